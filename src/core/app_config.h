@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Built-in defaults that the maker may change at build time (CMake cache variables).
+namespace AppConfig {
+
+#ifndef CM_PHOTO_HOST
+#define CM_PHOTO_HOST "https://www.coppermark.app"
+#endif
+#ifndef CM_SUPPORT_EMAIL
+#define CM_SUPPORT_EMAIL "support@coppermark.app"
+#endif
+#ifndef CM_FIRESTORE_PROJECT
+#define CM_FIRESTORE_PROJECT "coppermark"
+#endif
+
+// Base address of every photograph until the catalogue's settings replace it.
+inline QString defaultUrlBase() { return QStringLiteral(CM_PHOTO_HOST "/Coppermark/Photos/"); }
+inline QString supportEmail() { return QStringLiteral(CM_SUPPORT_EMAIL); }
+inline QString firestoreProject() { return QStringLiteral(CM_FIRESTORE_PROJECT); }
+
+} // namespace AppConfig
