@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Coppermark
+
+// The application frame: one window, the theme, and the navigator that every page goes through.
+ApplicationWindow {
+    id: root
+    objectName: "myApp"
+
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    readonly property Navigation navigator: AppState.navigatorKey
+
+    title: "Coppermark"
+    minimumWidth: 800
+    minimumHeight: 600
+    width: 1100
+    height: 820
+    visible: true
+
+    Material.theme: theme.isDarkMode ? Material.Dark : Material.Light
+    Material.primary: theme.primaryColor
+    Material.accent: theme.blue
+    Material.background: theme.pageBackground
+    color: theme.pageBackground
+
+    // Switching the look fades from a picture of the old one, since the toolkit's own colours
+    // change at once.
+    function setThemeAnimated(mode) {
+        if (theme.mode === mode)
+            return
+        stack.grabToImage(function (result) {
+            snapshot.color = root.color
+            snapshot.source = result.url
+            theme.setTheme(mode)
+            fade.restart()
+        })
+    }
+
+    StackView {
+        id: stack
+        objectName: "navigator"
+        anchors.fill: parent
+        onDepthChanged: root.publishRoutes()
+    }
+
+    function publishRoutes() {
+        const routes = []
+        for (let i = 0; i < stack.depth; ++i) {
+            const page = stack.get(i, StackView.ForceLoad)
+            routes.push(page && page.routeName !== undefined ? page.routeName : "")
+        }
+        navigator.setRoutes(routes)
+    }
+
+    Connections {
+        target: root.navigator
+        function onPushRequested(route, page, properties) {
+            stack.push(page, properties)
+            root.publishRoutes()
+        }
+        function onReplaceRequested(route, page, properties) {
+            stack.replace(null, page, properties)
+            root.publishRoutes()
+        }
+        function onPopRequested() {
+            stack.pop()
+            root.publishRoutes()
+        }
+    }
+
+    Rectangle {
+        id: snapshot
+        parent: root.Overlay.overlay
+        anchors.fill: parent
+        opacity: 0
+        visible: opacity > 0
+        property alias source: snapshotImage.source
+        Image { id: snapshotImage; anchors.fill: parent }
+        NumberAnimation on opacity { id: fade; running: false; from: 1; to: 0; duration: 200 }
+    }
+
+    Component.onCompleted: navigator.pushNamed("/")
+}

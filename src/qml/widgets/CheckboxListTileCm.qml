@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Coppermark
+
+// A check-box row: the title item on the left, the box (blue when checked) on the right.
+ItemDelegate {
+    id: root
+    default property alias title: titleHolder.data
+    property bool value: false
+    signal changed(bool value)
+
+    onClicked: root.changed(!root.value)
+    contentItem: RowLayout {
+        Item {
+            id: titleHolder
+            Layout.fillWidth: true
+            implicitHeight: childrenRect.height
+            implicitWidth: childrenRect.width
+        }
+        CheckBox {
+            objectName: "checkBox"
+            checked: root.value
+            Material.accent: AppState.themeProvider.blue
+            onToggled: {
+                const v = checked
+                checked = Qt.binding(() => root.value)
+                root.changed(v)
+            }
+        }
+    }
+}

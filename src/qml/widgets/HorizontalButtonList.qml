@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Coppermark
+
+// Raised blue buttons side by side, one per entry of `entries` ([{label, action}], in order).
+Row {
+    id: root
+    property var entries: []
+
+    Repeater {
+        model: root.entries
+        Item {
+            required property var modelData
+            implicitWidth: button.implicitWidth + 16
+            implicitHeight: button.implicitHeight
+            Button {
+                id: button
+                objectName: "button_" + modelData.label
+                x: 8
+                text: modelData.label
+                font.capitalization: Font.MixedCase
+                Material.foreground: "white"
+                background: Rectangle {
+                    implicitWidth: 88
+                    implicitHeight: 40
+                    radius: 8
+                    color: button.down ? Qt.darker(AppState.themeProvider.blue, 1.2)
+                                       : button.hovered ? Qt.lighter(AppState.themeProvider.blue, 1.1)
+                                                        : AppState.themeProvider.blue
+                }
+                onClicked: modelData.action()
+            }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Coppermark
+
+// The icon of a view-menu or bar entry, always drawn for a dark or coloured ground.
+MaterialIcon {
+    id: root
+    property string iconName: "help"
+
+    // Outlined moon and circle are not in the packaged icon font; the nearest glyphs stand in.
+    readonly property var table: ({
+        "single": ["radio_button_unchecked", 0],
+        "double": ["join_left", 0],
+        "flip": ["flip_to_back", 0],
+        "settings": ["settings", 0],
+        "credits": ["group", 0],
+        "upper": ["nightlight", 90],
+        "lower": ["nightlight", 270]
+    })
+    readonly property var entry: table[iconName] !== undefined ? table[iconName] : ["help_outline", 0]
+
+    name: entry[0]
+    rotation: entry[1]
+    color: { const t = AppState.themeProvider; return (t.isDarkMode, t.iconColor(true)) }
+}

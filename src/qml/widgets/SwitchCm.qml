@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Coppermark
+
+// On: blue track, white knob. Off: the given track colour with a grey knob.
+Switch {
+    id: root
+    property bool value: false
+    property color color: "#9E9E9E"
+    signal changed(bool value)
+
+    checked: value
+    // Report the new value and show what the caller gives back next.
+    onToggled: {
+        const v = checked
+        checked = Qt.binding(() => root.value)
+        root.changed(v)
+    }
+
+    indicator: Rectangle {
+        implicitWidth: 40
+        implicitHeight: 16
+        x: root.leftPadding + (root.availableWidth - width) / 2
+        y: root.topPadding + (root.availableHeight - height) / 2
+        radius: 8
+        color: root.checked ? AppState.themeProvider.blue : root.color
+        opacity: root.checked ? 0.6 : 1
+        border.width: root.checked ? 0 : 1
+        border.color: "#40808080"
+
+        Rectangle {
+            width: 22
+            height: 22
+            radius: 11
+            y: (parent.height - height) / 2
+            x: root.checked ? parent.width - width + 2 : -2
+            color: root.checked ? "white" : "#9E9E9E"
+            border.color: "#30000000"
+            Behavior on x { NumberAnimation { duration: 120 } }
+        }
+    }
+}

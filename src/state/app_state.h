@@ -1,0 +1,94 @@
+#pragma once
+
+#include "state/holders.h"
+#include "state/navigation.h"
+#include "state/persistent_state.h"
+#include "state/theme_state.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class DocumentStore;
+class ImageCache;
+class QQmlEngine;
+class QJSEngine;
+
+// The root container of every state holder. One instance lives for the run; QML reaches it as
+// the singleton `AppState`, C++ through instance().
+class AppState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(PersistentSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(StringHolder *persistentProvider READ persistentProvider CONSTANT)
+    Q_PROPERTY(ThemeNotifier *themeProvider READ themeProvider CONSTANT)
+    Q_PROPERTY(Navigation *navigatorKey READ navigatorKey CONSTANT)
+    Q_PROPERTY(BoolHolder *isSplashPageProvider READ isSplashPageProvider CONSTANT)
+    Q_PROPERTY(IntHolder *selectedViewSideProvider READ selectedViewSideProvider CONSTANT)
+    Q_PROPERTY(IntHolder *selectedViewClipProvider READ selectedViewClipProvider CONSTANT)
+    Q_PROPERTY(BoolHolder *isDisplayInfoProvider READ isDisplayInfoProvider CONSTANT)
+    Q_PROPERTY(StringHolder *selectedRarityProvider READ selectedRarityProvider CONSTANT)
+    Q_PROPERTY(StringHolder *buildVersionProvider READ buildVersionProvider CONSTANT)
+    Q_PROPERTY(StringHolder *loginStatusProvider READ loginStatusProvider CONSTANT)
+    Q_PROPERTY(StringHolder *loginErrorProvider READ loginErrorProvider CONSTANT)
+    Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
+public:
+    explicit AppState(QObject *parent = nullptr);
+    ~AppState() override;
+
+    static AppState *instance();
+    // The QML engine's singleton factory: hands out the C++-owned instance.
+    static AppState *create(QQmlEngine *, QJSEngine *);
+
+    // Start-up steps, in this order.
+    void openSettings(const QString &iniPath = QString());
+    void openStore(std::unique_ptr<DocumentStore> store);
+    void openImageCache(const QString &directory);
+
+    void setSplashGateMillis(int ms) { m_splashGateMillis = ms; }
+    int splashGateMillis() const { return m_splashGateMillis; }
+
+    PersistentSettings *settings() const { return m_settings; }
+    StringHolder *persistentProvider() const;
+    ThemeNotifier *themeProvider();
+    Navigation *navigatorKey() const { return m_navigation; }
+    DocumentStore *store() const { return m_store.get(); }
+    ImageCache *imageCache() const { return m_imageCache; }
+
+    BoolHolder *isSplashPageProvider();
+    IntHolder *selectedViewSideProvider() const { return m_selectedViewSide; }
+    IntHolder *selectedViewClipProvider() const { return m_selectedViewClip; }
+    BoolHolder *isDisplayInfoProvider() const { return m_isDisplayInfo; }
+    StringHolder *selectedRarityProvider() const { return m_selectedRarity; }
+    StringHolder *buildVersionProvider() const { return m_buildVersion; }
+    StringHolder *loginStatusProvider() const { return m_loginStatus; }
+    StringHolder *loginErrorProvider() const { return m_loginError; }
+
+    Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
+    Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
+    Q_INVOKABLE void launchURL(const QString &url) const;
+    // The picture shown on the splash: the built-in one, or the stored file under urlBase.
+    Q_INVOKABLE QUrl splashImageUrl() const;
+
+private:
+    PersistentSettings *m_settings;
+    ThemeNotifier *m_theme = nullptr;
+    Navigation *m_navigation;
+    std::unique_ptr<DocumentStore> m_store;
+    ImageCache *m_imageCache = nullptr;
+    BoolHolder *m_isSplashPage = nullptr;
+    IntHolder *m_selectedViewSide;
+    IntHolder *m_selectedViewClip;
+    BoolHolder *m_isDisplayInfo;
+    StringHolder *m_selectedRarity;
+    StringHolder *m_buildVersion;
+    StringHolder *m_loginStatus;
+    StringHolder *m_loginError;
+    int m_splashGateMillis = 2000;
+};

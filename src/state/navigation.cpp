@@ -1,0 +1,72 @@
+#include "state/navigation.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kPages = u"qrc:/qt/qml/Coppermark/"_s;
+
+// Route table of the frame, "/" first. Empty page name: the page is not built yet.
+const QList<QPair<QString, QString>> &routeTable()
+{
+    static const QList<QPair<QString, QString>> table = {
+        {u"/"_s, u"LoginPage.qml"_s},
+        {u"/home"_s, u"MainPage.qml"_s},
+        {u"/preferences"_s, QString()},
+        {u"/credits"_s, QString()},
+        {u"/rarity"_s, QString()},
+        {u"detail"_s, QString()},
+        {u"wiz"_s, QString()},
+        {u"filters"_s, QString()},
+        {u"collections"_s, QString()},
+    };
+    return table;
+}
+} // namespace
+
+Navigation::Navigation(QObject *parent) : QObject(parent) {}
+
+bool Navigation::isKnownRoute(const QString &route) const
+{
+    for (const auto &[name, page] : routeTable())
+        if (name == route)
+            return true;
+    return false;
+}
+
+QUrl Navigation::pageUrl(const QString &route) const
+{
+    for (const auto &[name, page] : routeTable())
+        if (name == route && !page.isEmpty())
+            return QUrl(kPages + page);
+    return QUrl(kPages + u"PlaceholderPage.qml"_s);
+}
+
+void Navigation::pushNamed(const QString &route, const QVariantMap &properties)
+{
+    QVariantMap props = properties;
+    props.insert(u"routeName"_s, route);
+    emit pushRequested(route, pageUrl(route), props);
+}
+
+void Navigation::replaceNamed(const QString &route, const QVariantMap &properties)
+{
+    QVariantMap props = properties;
+    props.insert(u"routeName"_s, route);
+    emit replaceRequested(route, pageUrl(route), props);
+}
+
+void Navigation::pop()
+{
+    if (m_routes.size() > 1)
+        emit popRequested();
+}
+
+void Navigation::setRoutes(const QStringList &routes)
+{
+    if (routes == m_routes)
+        return;
+    m_routes = routes;
+    emit routesChanged();
+}

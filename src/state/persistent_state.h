@@ -1,0 +1,60 @@
+#pragma once
+
+#include "state/holders.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QVariantMap>
+
+#include <memory>
+#include <stdexcept>
+
+// The machine-local key-value settings store. Opened once at start-up; every key the app uses is
+// one of the constants below. QSettings forgets types in some backends (INI and the Windows
+// registry hand booleans back as text), so the typed reads convert here, never in QML.
+class PersistentSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(StringHolder *persistentProvider READ persistentProvider CONSTANT)
+public:
+    static constexpr auto kEmail = "email";
+    static constexpr auto kTheme = "theme";
+    static constexpr auto kSplashFile = "splashFile";
+    static constexpr auto kIsCollectionsActive = "isCollectionsActive";
+    static constexpr auto kIsDefaultGridView = "isDefaultGridView";
+
+    explicit PersistentSettings(QObject *parent = nullptr);
+    ~PersistentSettings() override;
+
+    // Opens the platform's native store (registry on Windows, a .conf file elsewhere), or the
+    // INI file at `iniPath` when one is given (tests, portable installs). Throws std::logic_error
+    // when the store is already open.
+    void initPersistentSettingsCm(const QString &iniPath = QString());
+    bool isOpen() const { return m_prefs != nullptr; }
+
+    // Reads throw std::logic_error before the store is open.
+    Q_INVOKABLE QString getPersistentCm(const QString &key) const;
+    Q_INVOKABLE bool getPersistentBoolCm(const QString &key) const;
+    // Remembers the value for this run, stores strings and booleans, and publishes the run's map.
+    Q_INVOKABLE void setPersistentCm(const QString &key, const QVariant &value);
+
+    // Raw access for the few writers that go straight to the store without `_persistentMap`
+    // (the theme and the signed-in User ID).
+    void writeDirect(const QString &key, const QVariant &value);
+    bool contains(const QString &key) const;
+    // The raw boolean read with "absent means true", used where a missing key must show content.
+    bool readBool(const QString &key, bool absentValue) const;
+
+    const QVariantMap &_persistentMap() const { return m_persistentMap; }
+    StringHolder *persistentProvider() const { return m_persistentProvider; }
+
+private:
+    QVariant read(const QString &key) const;
+    void requireOpen() const;
+
+    std::unique_ptr<QSettings> m_prefs; // prefsSingleton
+    QVariantMap m_persistentMap;
+    StringHolder *m_persistentProvider;
+};

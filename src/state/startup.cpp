@@ -1,0 +1,34 @@
+#include "state/startup.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace Startup {
+
+void prepareToolkit()
+{
+    QCoreApplication::setOrganizationName(u"Coppermark"_s);
+    QCoreApplication::setOrganizationDomain(u"coppermark.app"_s);
+    QCoreApplication::setApplicationName(u"Coppermark"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(COPPERMARK_VERSION));
+    // English (United States) is the only locale the app speaks, whatever the machine's is.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(u"Material"_s);
+    static bool fontLoaded = false;
+    if (!fontLoaded)
+        fontLoaded = QFontDatabase::addApplicationFont(u":/assets/MaterialIcons-Regular.ttf"_s) >= 0;
+}
+
+QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
+
+QString defaultImageCacheDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
+}
+
+} // namespace Startup

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The pieces of start-up that the app and the UI tests share.
+namespace Startup {
+
+// Style, icon font, locale and application identity; call after the QGuiApplication exists.
+void prepareToolkit();
+
+// The frame's root QML file (the `MyApp` window).
+QUrl frameUrl();
+
+// Where the image cache lives when nothing else is asked for.
+QString defaultImageCacheDir();
+
+} // namespace Startup

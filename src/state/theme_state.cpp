@@ -1,0 +1,53 @@
+#include "state/theme_state.h"
+
+#include "state/persistent_state.h"
+
+using namespace Qt::StringLiterals;
+
+ThemeNotifier::ThemeNotifier(PersistentSettings *settings, QObject *parent)
+    : QObject(parent), m_settings(settings)
+{
+    const QString stored = settings && settings->isOpen()
+                               ? settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kTheme))
+                               : QString();
+    m_mode = (stored.isEmpty() || stored == u"dark"_s) ? Dark : Light;
+}
+
+void ThemeNotifier::setTheme(Mode mode)
+{
+    if (m_settings && m_settings->isOpen())
+        m_settings->writeDirect(QString::fromLatin1(PersistentSettings::kTheme),
+                                mode == Dark ? u"dark"_s : u"light"_s);
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit themeChanged();
+}
+
+QColor ThemeNotifier::iconColor(bool altBkg) const
+{
+    return (m_mode == Dark || altBkg) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor ThemeNotifier::textColor() const { return pick(0xFFE0E0E0, 0xFF202020); }
+QColor ThemeNotifier::textColorN() const { return pick(0xFFB0BEC5, 0xFF607D8B); }
+QColor ThemeNotifier::textColorNLight() const { return pick(0xFFB0BEC5, 0xFFB0BEC5); }
+QColor ThemeNotifier::cardBkgColor() const { return pick(0xFF181818, 0xFFFFFFFF); }
+QColor ThemeNotifier::cardFgColor() const { return pick(0xFF202020, 0xF7F2F0EC); }
+QColor ThemeNotifier::appBarColor() const { return pick(0xFF101010, 0xFF795548); }
+QColor ThemeNotifier::primaryColor() const { return pick(0xFF212121, 0xFFFFFFFF); }
+QColor ThemeNotifier::appBarBackground() const { return pick(0xFF202020, 0xFF795548); }
+// The light look keeps the toolkit's standard page background.
+QColor ThemeNotifier::pageBackground() const { return pick(0xFF303030, 0xFFFAFAFA); }
+QColor ThemeNotifier::raisedButtonBackground() const { return pick(0xFF40464B, 0xFFF3F9FE); }
+QColor ThemeNotifier::toggleFill() const { return pick(0x40202E3A, 0x20202E3A); }
+QColor ThemeNotifier::toggleHover() const { return pick(0x40203242, 0x20203242); }
+
+TextStyleCm ThemeNotifier::style(int size, QFont::Weight weight, const QColor &color)
+{
+    TextStyleCm s;
+    s.font.setPixelSize(size);
+    s.font.setWeight(weight);
+    s.color = color;
+    return s;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class PersistentSettings;
+
+// A named text style: font size and weight with its colour.
+class TextStyleCm
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QFont font MEMBER font)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(int size READ size)
+    Q_PROPERTY(int weight READ weight)
+public:
+    QFont font;
+    QColor color;
+    int size() const { return font.pixelSize(); }
+    int weight() const { return font.weight(); }
+    bool operator==(const TextStyleCm &o) const { return font == o.font && color == o.color; }
+};
+
+// The appearance mode with every named colour and text style, each answering for the current mode.
+class ThemeNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY themeChanged)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor textColorN READ textColorN NOTIFY themeChanged)
+    Q_PROPERTY(QColor textColorNLight READ textColorNLight NOTIFY themeChanged)
+    Q_PROPERTY(QColor cardBkgColor READ cardBkgColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor cardFgColor READ cardFgColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor appBarColor READ appBarColor NOTIFY themeChanged)
+    // Appearance definition pieces the frame applies to the toolkit's standard look.
+    Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor raisedButtonBackground READ raisedButtonBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor toggleFill READ toggleFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor toggleHover READ toggleHover NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyle READ textStyle NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleB READ textStyleB NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleN READ textStyleN NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleBoldVal READ textStyleBoldVal NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleH1 READ textStyleH1 NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleH2 READ textStyleH2 NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleH2Bold READ textStyleH2Bold NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleH2Val READ textStyleH2Val NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleH2BoldVal READ textStyleH2BoldVal NOTIFY themeChanged)
+public:
+    enum Mode { Dark, Light };
+    Q_ENUM(Mode)
+
+    // Reads "theme" once: dark when it is "dark" or absent, light for anything else.
+    explicit ThemeNotifier(PersistentSettings *settings, QObject *parent = nullptr);
+
+    bool isDarkMode() const { return m_mode == Dark; }
+    Mode mode() const { return m_mode; }
+    // Makes `mode` current and stores "dark"/"light" under "theme" straight in the settings store.
+    Q_INVOKABLE void setTheme(ThemeNotifier::Mode mode);
+    Q_INVOKABLE QColor iconColor(bool altBkg = false) const;
+
+    static QColor blue() { return QColor(0xFF2196F3u); }
+    QColor textColor() const;
+    QColor textColorN() const;
+    QColor textColorNLight() const;
+    QColor cardBkgColor() const;
+    QColor cardFgColor() const;
+    QColor appBarColor() const;
+    QColor primaryColor() const;
+    QColor appBarBackground() const;
+    QColor pageBackground() const;
+    QColor raisedButtonBackground() const;
+    QColor toggleFill() const;
+    QColor toggleHover() const;
+
+    TextStyleCm textStyle() const { return style(14, QFont::Normal, textColor()); }
+    TextStyleCm textStyleB() const { return style(14, QFont::Bold, textColor()); }
+    TextStyleCm textStyleN() const { return style(14, QFont::Normal, textColorN()); }
+    TextStyleCm textStyleBoldVal() const { return style(14, QFont::Bold, blue()); }
+    TextStyleCm textStyleH1() const { return style(18, QFont::Bold, textColor()); }
+    TextStyleCm textStyleH2() const { return style(16, QFont::Normal, textColor()); }
+    TextStyleCm textStyleH2Bold() const { return style(16, QFont::Bold, textColor()); }
+    TextStyleCm textStyleH2Val() const { return style(16, QFont::Normal, blue()); }
+    TextStyleCm textStyleH2BoldVal() const { return style(16, QFont::Bold, blue()); }
+
+signals:
+    void themeChanged();
+
+private:
+    static TextStyleCm style(int size, QFont::Weight weight, const QColor &color);
+    QColor pick(QRgb dark, QRgb light) const { return QColor::fromRgba(m_mode == Dark ? dark : light); }
+
+    PersistentSettings *m_settings;
+    Mode m_mode = Dark;
+};

@@ -1,0 +1,371 @@
+#include "store/local_store.h"
+
+#include "store/firestore_codec.h"
+#include "store/store_delivery.h"
+#include "store/store_ids.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One entry per schema version; entry N-1 moves a file from version N-1 to N. Statements run one
+// at a time (the driver refuses several in one exec) inside one transaction with the version bump.
+const QList<QStringList> &migrations()
+{
+    static const QList<QStringList> steps = {
+        // TEXT keys compare with memcmp over UTF-8, which is the cloud store's id order.
+        {u"CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, "
+         "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s},
+    };
+    return steps;
+}
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return u"coppermark-local-store-%1"_s.arg(++counter);
+}
+
+StoreError notOpen()
+{
+    return {GrpcCode::NoStatus, u"The local document store is not open."_s};
+}
+
+StoreError sqlFailure(const QSqlQuery &query)
+{
+    return {GrpcCode::Internal, u"The local document store failed: %1"_s.arg(query.lastError().text())};
+}
+
+QByteArray bodyFor(const QJsonObject &fields)
+{
+    return QJsonDocument(QJsonObject{{"fields"_L1, fields}}).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QJsonObject> fieldsOfBody(const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonValue fields = doc.object().value("fields"_L1);
+    if (fields.isUndefined())
+        return QJsonObject{};
+    if (!fields.isObject())
+        return std::nullopt;
+    return fields.toObject();
+}
+
+std::optional<Document> decodeRow(const QString &id, const QByteArray &body, StoreError *error)
+{
+    QString problem = u"its stored body is not a JSON object"_s;
+    if (const auto fields = fieldsOfBody(body)) {
+        if (auto decoded = FirestoreCodec::decodeFields(*fields, &problem))
+            return Document{id, *decoded};
+    }
+    *error = {GrpcCode::DataLoss, u"The stored document \"%1\" cannot be read: %2."_s.arg(id, problem)};
+    return std::nullopt;
+}
+
+} // namespace
+
+LocalStore::LocalStore(QObject *parent) : DocumentStore(parent) {}
+
+LocalStore::LocalStore(const QString &filePath, QObject *parent) : DocumentStore(parent)
+{
+    open(filePath);
+}
+
+LocalStore::~LocalStore()
+{
+    close();
+}
+
+bool LocalStore::isOpen() const
+{
+    return !m_connection.isEmpty();
+}
+
+void LocalStore::close()
+{
+    if (m_connection.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+bool LocalStore::open(const QString &filePath)
+{
+    close();
+    m_filePath = filePath;
+    m_connection = newConnectionName();
+    m_error = openConnection();
+    if (m_error.isEmpty())
+        return true;
+    // Every QSqlDatabase copy is gone by now, so the connection can be dropped cleanly.
+    close();
+    return false;
+}
+
+QString LocalStore::openConnection()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(m_filePath);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    if (!db.open())
+        return u"Cannot open the local document store %1: %2"_s.arg(m_filePath, db.lastError().text());
+    QSqlQuery wal(db);
+    if (!wal.exec(u"PRAGMA journal_mode=WAL"_s))
+        return u"Cannot switch %1 to write-ahead logging: %2"_s.arg(m_filePath, wal.lastError().text());
+    wal.finish();
+    return migrate(db);
+}
+
+QString LocalStore::migrate(QSqlDatabase &db)
+{
+    int current = 0;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
+            return u"Cannot read the schema version of %1: %2"_s.arg(m_filePath, q.lastError().text());
+        current = q.value(0).toInt();
+    }
+    if (current > SchemaVersion) {
+        return u"The local document store %1 has schema version %2, newer than this version of "
+               "Coppermark understands (%3). Use a newer Coppermark or another file."_s.arg(m_filePath)
+            .arg(current)
+            .arg(SchemaVersion);
+    }
+    for (int version = current + 1; version <= SchemaVersion; ++version) {
+        const QString failed = u"Cannot migrate %1 to schema version %2: "_s.arg(m_filePath).arg(version);
+        if (!db.transaction())
+            return failed + db.lastError().text();
+        QStringList statements = migrations().at(version - 1);
+        statements << u"PRAGMA user_version = %1"_s.arg(version);
+        for (const QString &sql : std::as_const(statements)) {
+            QSqlQuery step(db);
+            if (!step.exec(sql)) {
+                const QString reason = step.lastError().text();
+                step.finish();
+                db.rollback();
+                return failed + reason;
+            }
+        }
+        if (!db.commit())
+            return failed + db.lastError().text();
+    }
+    return {};
+}
+
+bool LocalStore::seedIfEmpty(const QString &resourcePath)
+{
+    if (!isOpen()) {
+        m_error = notOpen().message;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    {
+        QSqlQuery any(db);
+        if (!any.exec(u"SELECT EXISTS (SELECT 1 FROM documents)"_s) || !any.next()) {
+            m_error = sqlFailure(any).message;
+            return false;
+        }
+        if (any.value(0).toBool())
+            return true;
+    }
+
+    auto refuse = [&](const QString &why) {
+        m_error = u"Cannot load the documents of %1: %2"_s.arg(resourcePath, why);
+        return false;
+    };
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refuse(parseError.errorString());
+    const QJsonValue documents = json.object().value("documents"_L1);
+    if (!documents.isArray())
+        return refuse(u"it has no \"documents\" list"_s);
+
+    // Everything is checked before anything is written, so a broken file leaves the store empty.
+    struct Row
+    {
+        QString collection, id;
+        QByteArray body;
+    };
+    QList<Row> rows;
+    const QJsonArray array = documents.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonObject entry = array.at(i).toObject();
+        const QStringList path = entry.value("name"_L1).toString().split(u'/');
+        if (path.size() != 2)
+            return refuse(u"document %1 has no name of the form collection/id"_s.arg(i));
+        for (const QString &segment : path) {
+            const QString problem = StoreIds::segmentProblem(segment);
+            if (!problem.isEmpty())
+                return refuse(u"document %1: %2"_s.arg(i).arg(problem));
+        }
+        QString problem;
+        const auto fields = FirestoreCodec::decodeFields(entry.value("fields"_L1), &problem);
+        const auto encoded = fields ? FirestoreCodec::encodeFields(*fields, &problem) : std::nullopt;
+        if (!encoded)
+            return refuse(u"document %1: %2"_s.arg(i).arg(problem));
+        rows.append({path.at(0), path.at(1), bodyFor(*encoded)});
+    }
+
+    if (!db.transaction())
+        return refuse(db.lastError().text());
+    QSqlQuery insert(db);
+    insert.prepare(u"INSERT INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
+    for (const Row &row : std::as_const(rows)) {
+        insert.addBindValue(row.collection);
+        insert.addBindValue(row.id);
+        insert.addBindValue(QString::fromUtf8(row.body));
+        if (!insert.exec()) {
+            const QString reason = insert.lastError().text();
+            insert.finish();
+            db.rollback();
+            return refuse(u"%1/%2: %3"_s.arg(row.collection, row.id, reason));
+        }
+    }
+    if (!db.commit())
+        return refuse(db.lastError().text());
+    return true;
+}
+
+StoreReply<Document> LocalStore::readDocument(const QString &collection, const QString &id) const
+{
+    if (!isOpen())
+        return StoreReply<Document>::failure(notOpen());
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(u"SELECT body FROM documents WHERE collection = ? AND id = ?"_s);
+    q.addBindValue(collection);
+    q.addBindValue(id);
+    if (!q.exec())
+        return StoreReply<Document>::failure(sqlFailure(q));
+    if (!q.next()) {
+        return StoreReply<Document>::failure(
+            {GrpcCode::NotFound, u"The document %1/%2 does not exist."_s.arg(collection, id)});
+    }
+    StoreError error;
+    if (auto doc = decodeRow(id, q.value(0).toString().toUtf8(), &error))
+        return StoreReply<Document>::success(*doc);
+    return StoreReply<Document>::failure(error);
+}
+
+StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) const
+{
+    if (!isOpen())
+        return StoreReply<DocumentList>::failure(notOpen());
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(u"SELECT id, body FROM documents WHERE collection = ? ORDER BY id LIMIT ?"_s);
+    q.addBindValue(collection);
+    q.addBindValue(MaxCollectionSize);
+    if (!q.exec())
+        return StoreReply<DocumentList>::failure(sqlFailure(q));
+    DocumentList docs;
+    while (q.next()) {
+        StoreError error;
+        auto doc = decodeRow(q.value(0).toString(), q.value(1).toString().toUtf8(), &error);
+        if (!doc)
+            return StoreReply<DocumentList>::failure(error);
+        docs.append(*doc);
+    }
+    return StoreReply<DocumentList>::success(docs);
+}
+
+StoreReply<WriteDone> LocalStore::writeFields(const QString &collection, const QString &id, const QVariantMap &fields)
+{
+    if (!isOpen())
+        return StoreReply<WriteDone>::failure(notOpen());
+    QString problem;
+    const auto encoded = FirestoreCodec::encodeFields(fields, &problem);
+    if (!encoded)
+        return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+    if (encoded->isEmpty())
+        return StoreReply<WriteDone>::success({});
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return StoreReply<WriteDone>::failure({GrpcCode::Internal, db.lastError().text()});
+    auto rollback = [&](StoreError error) {
+        db.rollback();
+        return StoreReply<WriteDone>::failure(std::move(error));
+    };
+
+    QJsonObject merged;
+    {
+        QSqlQuery read(db);
+        read.prepare(u"SELECT body FROM documents WHERE collection = ? AND id = ?"_s);
+        read.addBindValue(collection);
+        read.addBindValue(id);
+        if (!read.exec())
+            return rollback(sqlFailure(read));
+        if (read.next()) {
+            const auto stored = fieldsOfBody(read.value(0).toString().toUtf8());
+            if (!stored) {
+                return rollback({GrpcCode::DataLoss,
+                                 u"The stored document %1/%2 cannot be read."_s.arg(collection, id)});
+            }
+            merged = *stored;
+        }
+    }
+    // Top-level replacement: a map given here replaces the stored map whole.
+    for (auto it = encoded->begin(); it != encoded->end(); ++it)
+        merged.insert(it.key(), it.value());
+
+    QSqlQuery write(db);
+    write.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
+    write.addBindValue(collection);
+    write.addBindValue(id);
+    write.addBindValue(QString::fromUtf8(bodyFor(merged)));
+    if (!write.exec())
+        return rollback(sqlFailure(write));
+    write.finish();
+    if (!db.commit())
+        return rollback({GrpcCode::Internal, db.lastError().text()});
+    return StoreReply<WriteDone>::success({});
+}
+
+void LocalStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)
+{
+    const PendingReply<Document> pending(context, std::move(done));
+    if (auto error = StoreIds::checkDocument(collection, id))
+        return pending.failLater(this, *error);
+    pending.finishLater(this, readDocument(collection, id));
+}
+
+void LocalStore::getCollection(const QString &collection, QObject *context, CollectionCallback done)
+{
+    const PendingReply<DocumentList> pending(context, std::move(done));
+    if (auto error = StoreIds::checkCollection(collection))
+        return pending.failLater(this, *error);
+    pending.finishLater(this, readCollection(collection));
+}
+
+void LocalStore::updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
+                              QObject *context, WriteCallback done)
+{
+    const PendingReply<WriteDone> pending(context, std::move(done));
+    auto error = StoreIds::checkDocument(collection, id);
+    if (!error)
+        error = StoreIds::checkFieldNames(fields);
+    if (error)
+        return pending.failLater(this, *error);
+    pending.finishLater(this, writeFields(collection, id, fields));
+}
