@@ -362,10 +362,7 @@ void LocalStore::updateFields(const QString &collection, const QString &id, cons
                               QObject *context, WriteCallback done)
 {
     const PendingReply<WriteDone> pending(context, std::move(done));
-    auto error = StoreIds::checkDocument(collection, id);
-    if (!error)
-        error = StoreIds::checkFieldNames(fields);
-    if (error)
+    if (auto error = StoreIds::checkUpdate(collection, id, fields))
         return pending.failLater(this, *error);
     pending.finishLater(this, writeFields(collection, id, fields));
 }

@@ -80,4 +80,11 @@ std::optional<StoreError> checkFieldNames(const QVariantMap &fields)
     return std::nullopt;
 }
 
+std::optional<StoreError> checkUpdate(const QString &collection, const QString &id, const QVariantMap &fields)
+{
+    if (auto error = checkDocument(collection, id))
+        return error;
+    return checkFieldNames(fields);
+}
+
 } // namespace StoreIds

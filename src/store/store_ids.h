@@ -21,5 +21,7 @@ QString fieldNameProblem(const QString &name);
 std::optional<StoreError> checkCollection(const QString &collection);
 std::optional<StoreError> checkDocument(const QString &collection, const QString &id);
 std::optional<StoreError> checkFieldNames(const QVariantMap &fields);
+// The document's names and then the names of the fields to write.
+std::optional<StoreError> checkUpdate(const QString &collection, const QString &id, const QVariantMap &fields);
 
 } // namespace StoreIds
