@@ -1,0 +1,279 @@
+#include "core/coin_static.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString stringOf(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
+}
+
+bool isMap(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QVariantMap;
+}
+
+bool isList(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QVariantList;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CoinFilter
+
+void CoinFilter::set(const QVariantMap &fields)
+{
+    order.clear();
+    filters.clear();
+    filterNames.clear();
+
+    const QVariant orderValue = fields.value(u"order"_s);
+    if (isList(orderValue)) {
+        for (const QVariant &key : orderValue.toList()) {
+            if (key.metaType().id() == QMetaType::QString)
+                order.append(key.toString());
+        }
+    }
+
+    const QVariant filtersValue = fields.value(u"filters"_s);
+    if (!isList(filtersValue))
+        return;
+    for (const QVariant &groupValue : filtersValue.toList()) {
+        if (!isMap(groupValue))
+            continue;
+        const QVariantMap source = groupValue.toMap();
+        QMap<QString, QString> group;
+        // A label that is not text still makes its key a member of the group.
+        for (auto it = source.cbegin(); it != source.cend(); ++it) {
+            const QString label = stringOf(it.value());
+            group.insert(it.key(), label);
+            filterNames.insert(it.key(), label);
+        }
+        filters.append(group);
+    }
+}
+
+int CoinFilter::filterToGroupIndex(const QString &key) const
+{
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters.at(i).contains(key))
+            return int(i);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CoinStaticYear
+
+void CoinStaticYear::set(int date, const QVariantMap &fields)
+{
+    year = date;
+    varieties.clear();
+    varietyList.clear();
+    drnCounts.clear();
+    coinFilter = CoinFilter();
+
+    const QVariant varietiesValue = fields.value(u"varieties"_s);
+    if (isMap(varietiesValue))
+        varieties = varietiesValue.toMap();
+
+    // Keys are computed once; stable_sort keeps names with equal keys in map order, so the
+    // catalogue order never depends on the sort implementation.
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(varieties.size());
+    for (auto it = varieties.cbegin(); it != varieties.cend(); ++it)
+        keyed.append({_getVarietySortString(it.key()), it.key()});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    varietyList.reserve(keyed.size());
+    for (const auto &entry : std::as_const(keyed))
+        varietyList.append(entry.second);
+
+    // Groups are only meaningful together with their display order.
+    if (fields.contains(u"order"_s))
+        coinFilter.set(fields);
+
+    if (date >= 1840 && date <= 1842)
+        drnCounts = {4};
+    else if (date == 1843)
+        drnCounts = {4, 6};
+    else if (date > 1843)
+        drnCounts = {6};
+}
+
+QVariantMap CoinStaticYear::record(const QString &variety) const
+{
+    const auto it = varieties.constFind(variety);
+    if (it == varieties.cend() || !isMap(it.value()))
+        return {};
+    return it.value().toMap();
+}
+
+QString CoinStaticYear::stringField(const QString &variety, const QString &field) const
+{
+    return stringOf(record(variety).value(field));
+}
+
+QString CoinStaticYear::getPhotoName(const QString &variety, ViewSide::Value side) const
+{
+    return stringField(variety, side == ViewSide::obverse ? u"obv"_s : u"rev"_s);
+}
+
+QString CoinStaticYear::getRarityStr(const QString &variety) const
+{
+    return stringField(variety, u"rarity"_s);
+}
+
+int CoinStaticYear::getRarity(const QString &variety) const
+{
+    const QString rarity = getRarityStr(variety);
+    if (rarity.size() < 2)
+        return 1;
+    const QChar digit = rarity.at(1);
+    if (digit < u'0' || digit > u'9')
+        return 1;
+    return digit.unicode() - u'0';
+}
+
+QSet<QString> CoinStaticYear::getFilterSet(const QString &variety) const
+{
+    const QStringList keys = stringField(variety, u"filter"_s).split(u',');
+    return QSet<QString>(keys.cbegin(), keys.cend());
+}
+
+void CoinStaticYear::_getDRNs(const QString &variety, const DRNVisitor &visit) const
+{
+    const auto it = varieties.constFind(variety);
+    if (it == varieties.cend() || !isMap(it.value()))
+        return;
+    const QVariantMap rec = it.value().toMap();
+
+    const QVariant dieStates = rec.value(u"drn_diestates"_s);
+    if (dieStates.metaType().id() == QMetaType::QString) {
+        const QStringList entries = dieStates.toString().split(u',');
+        for (const QString &entry : entries) {
+            const QStringList parts = entry.trimmed().split(u':');
+            if (parts.size() != 2)
+                continue;
+            visit(parts.at(1).trimmed(), parts.at(0).trimmed());
+        }
+        return;
+    }
+
+    const QVariant drn = rec.value(u"drn"_s);
+    if (drn.metaType().id() == QMetaType::QString)
+        visit(drn.toString(), QString());
+}
+
+QStringList CoinStaticYear::getDRNs(const QString &variety) const
+{
+    QStringList result;
+    _getDRNs(variety, [&result](const QString &drn, const QString &) { result.append(drn); });
+    return result;
+}
+
+QList<QStringList> CoinStaticYear::getDRNsWithDieStates(const QString &variety) const
+{
+    QList<QStringList> result;
+    _getDRNs(variety, [&result](const QString &drn, const QString &label) {
+        result.append(QStringList{drn, label});
+    });
+    return result;
+}
+
+QString CoinStaticYear::_getVarietySortString(const QString &name)
+{
+    const QStringList pieces = name.split(u' ');
+    const QString &head = pieces.first();
+    const QString tail = pieces.size() == 2 ? pieces.at(1) : QString();
+
+    const qsizetype slash = head.indexOf(u'/');
+    const QString stem = slash < 0 ? head : head.left(slash);
+
+    QString number;
+    QChar classDigit = u'0';
+    if (stem.size() >= 3 && stem.startsWith(u"NC-"_s)) {
+        number = stem.mid(3);
+        classDigit = u'1';
+    } else if (stem == u"Restrike"_s) {
+        number = stem;
+        classDigit = u'2';
+    } else if (stem.size() >= 2 && stem.startsWith(u"S-"_s)) {
+        number = stem.mid(2);
+    } else {
+        number = stem.mid(1);
+    }
+
+    QString key = classDigit + number.rightJustified(3, u'0') + tail;
+    // A lettered sub-variety ("15a") is one character longer than its parent; the extra zero
+    // keeps it directly after the parent instead of among the three-digit numbers.
+    if (!number.isEmpty() && number.back() >= u'a' && number.back() <= u'z')
+        key.prepend(u'0');
+    return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CoinStaticYears / CoinStaticData
+
+void CoinStaticYears::insert(int year, const CoinStaticYear &entry)
+{
+    if (!m_byYear.contains(year))
+        m_order.append(year);
+    m_byYear.insert(year, entry);
+}
+
+const CoinStaticYear *CoinStaticYears::find(int year) const
+{
+    const auto it = m_byYear.constFind(year);
+    return it == m_byYear.cend() ? nullptr : &it.value();
+}
+
+QList<int> CoinStaticData::yearList() const
+{
+    QList<int> list = years.keys();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+CoinStaticYear CoinStaticData::staticYear(int year) const
+{
+    const CoinStaticYear *entry = years.find(year);
+    return entry ? *entry : CoinStaticYear();
+}
+
+int CoinStaticData::parseDate(const QString &id)
+{
+    // Plain decimal digits only: no sign, no blanks, and short enough not to overflow.
+    if (id.isEmpty() || id.size() > 9)
+        return 0;
+    int value = 0;
+    for (const QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+int CoinStaticData::addDocuments(const DocumentList &documents)
+{
+    int taken = 0;
+    for (const Document &doc : documents) {
+        if (!isMap(doc.fields.value(u"varieties"_s)))
+            continue;
+        const int date = parseDate(doc.id);
+        if (date <= 0)
+            continue;
+        CoinStaticYear entry;
+        entry.set(date, doc.fields);
+        years.insert(date, entry);
+        ++taken;
+    }
+    return taken;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/coin_current_year.h"
+#include "core/coin_static.h"
+#include "core/document.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class IntHolder;
+
+// Holder of the catalogue (coinStaticInfoProvider). Loading fills the held data in place and sets
+// the selected date; only replacing the data object as a whole announces dataChanged, which is
+// what rebuilds the current-year state.
+class CoinStaticInfoNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(QString urlBase READ urlBase NOTIFY settingsChanged)
+    Q_PROPERTY(QString splashFile READ splashFile NOTIFY settingsChanged)
+    Q_PROPERTY(QList<int> yearList READ yearList NOTIFY yearListChanged)
+public:
+    explicit CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent = nullptr);
+
+    const CoinStaticInfo &info() const { return m_info; }
+    QString urlBase() const { return m_info.settings.urlBase; }
+    QString splashFile() const { return m_info.settings.splashFile; }
+    QList<int> yearList() const { return m_info.data.yearList(); }
+
+    // The embedded demo store serves its photos from local files or resources.
+    void setAllowLocalUrlBase(bool allow) { m_allowLocalUrlBase = allow; }
+    bool allowLocalUrlBase() const { return m_allowLocalUrlBase; }
+
+    // An unacceptable or missing "urlBase" falls back to the built-in address; a missing
+    // "splashFile" means the built-in picture.
+    void setGeneralSettings(const Document &document);
+    // Adds the dates of the coins documents and selects the first date loaded (notifying even
+    // when it is the date already selected). Returns false, leaving the selected date alone,
+    // when the catalogue still has no date: nothing was usable and nothing was loaded before.
+    bool setCoinData(const DocumentList &documents);
+    // Replaces the data object as a whole; the current-year state is rebuilt from it.
+    void replaceData(const CoinStaticData &data);
+
+signals:
+    void settingsChanged();
+    void yearListChanged();
+    void dataChanged();
+
+private:
+    IntHolder *m_selectedYear;
+    CoinStaticInfo m_info;
+    bool m_allowLocalUrlBase = false;
+};
+
+// Holder of the selected date's working state (currentYearProvider). It is rebuilt from the
+// catalogue whenever the selected date is set, also to the same date, and whenever the catalogue's
+// data object is replaced. Every change, rebuild or operation, emits changed() exactly once.
+class CoinCurrentYearNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(int year READ year NOTIFY changed)
+    Q_PROPERTY(int drnCount READ drnCount NOTIFY changed)
+    Q_PROPERTY(QList<int> drnCounts READ drnCounts NOTIFY changed)
+    Q_PROPERTY(int numVarietiesForSelectedYear READ numVarietiesForSelectedYear NOTIFY changed)
+    Q_PROPERTY(int numCoinsMatchingDRNFilter READ numCoinsMatchingDRNFilter NOTIFY changed)
+    Q_PROPERTY(bool isAllCoinsMatchDRNFilter READ isAllCoinsMatchDRNFilter NOTIFY changed)
+    Q_PROPERTY(QString drnStatusText READ drnStatusText NOTIFY changed)
+    Q_PROPERTY(QStringList varietyFilteredList READ varietyFilteredList NOTIFY changed)
+    Q_PROPERTY(QString filtersString READ filtersString NOTIFY changed)
+    Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY changed)
+    Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY changed)
+public:
+    CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
+                            QObject *parent = nullptr);
+
+    const CoinCurrentYear &currentYear() const { return m_state; }
+
+    int year() const { return m_state.year(); }
+    int drnCount() const { return m_state.drnCount(); }
+    QList<int> drnCounts() const { return m_state.yearStaticRef.drnCounts; }
+    int numVarietiesForSelectedYear() const { return m_state.numVarietiesForSelectedYear(); }
+    int numCoinsMatchingDRNFilter() const { return m_state.numCoinsMatchingDRNFilter(); }
+    bool isAllCoinsMatchDRNFilter() const { return m_state.isAllCoinsMatchDRNFilter(); }
+    QString drnStatusText() const { return m_state.drnStatusText(); }
+    QStringList varietyFilteredList() const { return m_state.varietyFilteredList(); }
+    QString filtersString() const { return m_state.buildFiltersString(); }
+    bool isAnyDRNSelected() const { return m_state.isAnyDRNSelected(); }
+    QStringList filterOrder() const { return m_state.yearStaticRef.coinFilter.order; }
+
+    Q_INVOKABLE bool isDisplayVariety(const QString &variety) const { return m_state.isDisplayVariety(variety); }
+    Q_INVOKABLE bool isDismissedVariety(const QString &variety) const { return m_state.isDismissedVariety(variety); }
+    Q_INVOKABLE int varietyToIndex(const QString &variety) const { return m_state.varietyToIndex(variety); }
+    Q_INVOKABLE bool isCheckedFilterItem(const QString &key) const { return m_state.isCheckedFilterItem(key); }
+    Q_INVOKABLE QString filterName(const QString &key) const
+    {
+        return m_state.yearStaticRef.coinFilter.filterNames.value(key);
+    }
+    Q_INVOKABLE int getNumDRNsInColumn(int column) const { return m_state.getNumDRNsInColumn(column); }
+    Q_INVOKABLE int getOrdinalToDRN(int column, int ordinal) const { return m_state.getOrdinalToDRN(column, ordinal); }
+    Q_INVOKABLE bool isValidDRN(int column, int value) const { return m_state.isValidDRN(column, value); }
+    Q_INVOKABLE bool isDRNFieldEnabled(int column, int value) const { return m_state.isDRNFieldEnabled(column, value); }
+    Q_INVOKABLE bool isDRNSelected(int column, int value) const { return m_state.isDRNSelected(column, value); }
+
+    // Catalogue reads of the selected date, for the photo cards and notes.
+    Q_INVOKABLE QString getPhotoName(const QString &variety, ViewSide::Value side) const
+    {
+        return m_state.yearStaticRef.getPhotoName(variety, side);
+    }
+    Q_INVOKABLE QString getRarityStr(const QString &variety) const { return m_state.yearStaticRef.getRarityStr(variety); }
+    Q_INVOKABLE int getRarity(const QString &variety) const { return m_state.yearStaticRef.getRarity(variety); }
+
+    Q_INVOKABLE void selectDRN(int column, int value, bool isSelected);
+    Q_INVOKABLE void clearAllDRN();
+    Q_INVOKABLE void setDRNCount(int count);
+    Q_INVOKABLE void dismissVariety(const QString &variety);
+    Q_INVOKABLE void toggleUserFilter(const QString &key);
+    Q_INVOKABLE void clearUserFilters();
+    Q_INVOKABLE bool isAnyFiltersSelected() const { return !m_state.userFilters.isEmpty(); }
+
+signals:
+    void changed();
+
+private:
+    CoinCurrentYear freshState() const;
+    void rebuild();
+
+    CoinStaticInfoNotifier *m_staticInfo;
+    IntHolder *m_selectedYear;
+    CoinCurrentYear m_state;
+};

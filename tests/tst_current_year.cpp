@@ -1,0 +1,338 @@
+#include "core/coin_current_year.h"
+#include "state/date_state.h"
+#include "state/holders.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantMap variety(const QString &filter, const QString &drn = QString())
+{
+    QVariantMap rec{{u"filter"_s, filter}};
+    if (!drn.isNull())
+        rec.insert(u"drn"_s, drn);
+    return rec;
+}
+
+// A six-column date with two filter groups: A = {a1, a2}, B = {b1}; "x" is in no group.
+QVariantMap fixtureFields()
+{
+    return {
+        {u"varieties"_s, QVariantMap{
+             {u"N1"_s, variety(u"a1,b1"_s, u"1 2 3 4 5 6"_s)},
+             {u"N2"_s, variety(u"a2,b1"_s, u"2 2 3 4+ 5 6"_s)},
+             {u"N3"_s, variety(u"a1"_s, u"3 2 3 4 5 6"_s)},
+             {u"N4"_s, variety(u"a2"_s)},            // no DRN data
+             {u"N5"_s, variety(QString(), u"9+ 1 1 1 1 1"_s)},
+         }},
+        {u"order"_s, QVariantList{u"b1"_s, u"a2"_s, u"a1"_s, u"nolabel"_s}},
+        {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Alpha one"_s}, {u"a2"_s, u"Alpha two"_s}},
+                                    QVariantMap{{u"b1"_s, u"Beta"_s}, {u"nolabel"_s, QVariant()}}}},
+    };
+}
+
+CoinStaticYear fixtureYear(int date = 1850)
+{
+    CoinStaticYear y;
+    y.set(date, fixtureFields());
+    return y;
+}
+
+Document doc(int date, const QVariantMap &fields)
+{
+    return Document{QString::number(date), fields};
+}
+
+// The catalogue and the two holders as the application wires them.
+struct Holders
+{
+    IntHolder selected;
+    CoinStaticInfoNotifier info{&selected};
+    CoinCurrentYearNotifier current{&info, &selected};
+};
+
+} // namespace
+
+class TestCurrentYear : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filterNarrowing_data();
+    void filterNarrowing();
+    void filtersString_data();
+    void filtersString();
+    void drnNarrowingAndStatus();
+    void missingDate();
+    void hiding();
+    void columnQueries();
+
+    void startsWithSelectedDate();
+    void sameDateAgainResetsAndNotifiesOnce();
+    void switchingCountsLeavesNoPicks();
+    void settingsChangeDoesNotRebuild();
+    void replacedDataRebuilds();
+    void operationsNotifyOnce();
+};
+
+void TestCurrentYear::filterNarrowing_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all = {u"N1"_s, u"N2"_s, u"N3"_s, u"N4"_s, u"N5"_s};
+    QTest::newRow("none checked") << QStringList{} << all;
+    QTest::newRow("one item") << QStringList{u"a1"_s} << QStringList{u"N1"_s, u"N3"_s};
+    QTest::newRow("OR within a group") << QStringList{u"a1"_s, u"a2"_s}
+                                       << QStringList{u"N1"_s, u"N2"_s, u"N3"_s, u"N4"_s};
+    QTest::newRow("AND across groups") << QStringList{u"a1"_s, u"b1"_s} << QStringList{u"N1"_s};
+    QTest::newRow("all three") << QStringList{u"a1"_s, u"a2"_s, u"b1"_s} << QStringList{u"N1"_s, u"N2"_s};
+    QTest::newRow("checked late in group") << QStringList{u"b1"_s, u"a2"_s, u"a1"_s}
+                                           << QStringList{u"N1"_s, u"N2"_s};
+    QTest::newRow("key in no group") << QStringList{u"x"_s} << all;
+    QTest::newRow("key in no group with a1") << QStringList{u"x"_s, u"a1"_s} << QStringList{u"N1"_s, u"N3"_s};
+}
+
+void TestCurrentYear::filterNarrowing()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, shown);
+    CoinCurrentYear state(fixtureYear());
+    for (const QString &key : checked)
+        state.toggleUserFilter(key);
+    QCOMPARE(state.varietyFilteredList(), shown);
+    // Checked filters do not touch the DRN count.
+    QCOMPARE(state.numCoinsMatchingDRNFilter(), 5);
+}
+
+void TestCurrentYear::filtersString_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << QStringList{} << u"None Selected"_s;
+    QTest::newRow("display order, not check order") << QStringList{u"a1"_s, u"b1"_s} << u"Beta, Alpha one"_s;
+    QTest::newRow("reverse of display order") << QStringList{u"a1"_s, u"a2"_s} << u"Alpha two, Alpha one"_s;
+    QTest::newRow("not in order is not named") << QStringList{u"x"_s} << u"None Selected"_s;
+    QTest::newRow("no label names nothing") << QStringList{u"nolabel"_s} << u"None Selected"_s;
+    QTest::newRow("no label still separated") << QStringList{u"nolabel"_s, u"b1"_s} << u"Beta, "_s;
+}
+
+void TestCurrentYear::filtersString()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(QString, text);
+    CoinCurrentYear state(fixtureYear());
+    for (const QString &key : checked)
+        state.toggleUserFilter(key);
+    QCOMPARE(state.buildFiltersString(), text);
+}
+
+void TestCurrentYear::drnNarrowingAndStatus()
+{
+    CoinCurrentYear state(fixtureYear());
+    QCOMPARE(state.drnCount(), 6);
+    QVERIFY(state.isAllCoinsMatchDRNFilter());
+    QCOMPARE(state.drnStatusText(), u"All coins match the DRN filter."_s);
+
+    // N2 reaches 5 through "4+"; N4 has no DRN data and always counts.
+    QVERIFY(state.selectDRN(3, 5, true));
+    QCOMPARE(state.varietyFilteredList(), (QStringList{u"N2"_s, u"N4"_s}));
+    QCOMPARE(state.numCoinsMatchingDRNFilter(), 2);
+    QVERIFY(!state.isAllCoinsMatchDRNFilter());
+    QCOMPARE(state.drnStatusText(), u"Coins matching DRN Filter: 2"_s);
+
+    // A second pick in another column: only N4 is left, so the status still counts it.
+    state.selectDRN(0, 7, true);
+    QCOMPARE(state.varietyFilteredList(), QStringList{u"N4"_s});
+    QCOMPARE(state.drnStatusText(), u"Coins matching DRN Filter: 1"_s);
+
+    state.selectDRN(3, 5, false);
+    state.selectDRN(0, 7, false);
+    QVERIFY(!state.isAnyDRNSelected());
+    state.selectDRN(0, 0, true); // N5's "9+" reaches 0
+    QCOMPARE(state.varietyFilteredList(), (QStringList{u"N4"_s, u"N5"_s}));
+
+    // Without a variety lacking DRN data, nothing matching gives the "no coins" line.
+    CoinStaticYear noFree = fixtureYear();
+    noFree.varieties.remove(u"N4"_s);
+    noFree.varietyList.removeAll(u"N4"_s);
+    CoinCurrentYear strict(noFree);
+    strict.selectDRN(5, 8, true);
+    QCOMPARE(strict.numCoinsMatchingDRNFilter(), 0);
+    QCOMPARE(strict.drnStatusText(), u"No coins match the DRN filter."_s);
+    strict.clearAllDRN();
+    QVERIFY(!strict.isAnyDRNSelected());
+    QCOMPARE(strict.drn.selectedDRNs, QList<QList<int>>(6));
+}
+
+void TestCurrentYear::missingDate()
+{
+    CoinStaticData data;
+    CoinCurrentYear state(data.staticYear(1850));
+    QCOMPARE(state.year(), 0);
+    QCOMPARE(state.drnCount(), 0);
+    QCOMPARE(state.numVarietiesForSelectedYear(), 0);
+    QVERIFY(state.varietyFilteredList().isEmpty());
+    QCOMPARE(state.drnStatusText(), u"No coins match the DRN filter."_s);
+    QCOMPARE(state.buildFiltersString(), u"None Selected"_s);
+    QVERIFY(!state.selectDRN(0, 1, true));
+    QCOMPARE(state.varietyToIndex(u"N1"_s), -1);
+}
+
+void TestCurrentYear::hiding()
+{
+    CoinCurrentYear state(fixtureYear());
+    QCOMPARE(state.varietyToIndex(u"N3"_s), 2);
+    state.dismissVariety(u"N2"_s);
+    state.dismissVariety(u"N2"_s);
+    QVERIFY(state.isDismissedVariety(u"N2"_s));
+    QVERIFY(!state.isDisplayVariety(u"N2"_s));
+    QCOMPARE(state.varietyToIndex(u"N2"_s), -1);
+    QCOMPARE(state.varietyToIndex(u"N3"_s), 1);
+    QCOMPARE(state.varietyFilteredList(), (QStringList{u"N1"_s, u"N3"_s, u"N4"_s, u"N5"_s}));
+    // Hidden varieties still count for the DRN status line.
+    QCOMPARE(state.drnStatusText(), u"All coins match the DRN filter."_s);
+    QVERIFY(!state.isDismissedVariety(u"n2"_s));
+}
+
+void TestCurrentYear::columnQueries()
+{
+    CoinCurrentYear state(fixtureYear());
+    QCOMPARE(state.getNumDRNsInColumn(0), 10);
+    QCOMPARE(state.getOrdinalToDRN(0, 9), 0);
+    QCOMPARE(state.getNumDRNsInColumn(4), 8);
+    QCOMPARE(state.getNumDRNsInColumn(6), 0);
+    QCOMPARE(state.getNumDRNsInColumn(-1), 0);
+    QCOMPARE(state.getOrdinalToDRN(4, 8), -1);
+    QCOMPARE(state.getOrdinalToDRN(7, 0), -1);
+    QVERIFY(!state.isDRNSelected(9, 1));
+    state.selectDRN(2, 3, true);
+    QVERIFY(state.isDRNSelected(2, 3));
+    QVERIFY(state.isDRNFieldEnabled(0, 9));
+    QVERIFY(!state.isDRNFieldEnabled(0, 7));
+}
+
+void TestCurrentYear::startsWithSelectedDate()
+{
+    Holders h;
+    QCOMPARE(h.current.year(), 0);
+    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
+    QVERIFY(h.info.setCoinData({doc(1843, fixtureFields()), doc(1850, fixtureFields())}));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(h.current.year(), 1843);
+    QCOMPARE(h.current.drnCount(), 4);
+    QCOMPARE(h.current.drnCounts(), (QList<int>{4, 6}));
+    QCOMPARE(h.current.varietyFilteredList().size(), 5);
+}
+
+void TestCurrentYear::sameDateAgainResetsAndNotifiesOnce()
+{
+    Holders h;
+    h.info.setCoinData({doc(1850, fixtureFields()), doc(1851, fixtureFields())});
+    h.current.dismissVariety(u"N1"_s);
+    h.current.toggleUserFilter(u"a1"_s);
+    h.current.selectDRN(0, 3, true);
+    QCOMPARE(h.current.varietyFilteredList(), QStringList{u"N3"_s});
+
+    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
+    h.selected.reset(1850);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(h.current.varietyFilteredList().size(), 5);
+    QVERIFY(!h.current.isAnyFiltersSelected());
+    QVERIFY(!h.current.isAnyDRNSelected());
+    QVERIFY(h.current.currentYear().dismissedVarieties.isEmpty());
+
+    // Another date and back: the first date starts clean again.
+    h.current.dismissVariety(u"N5"_s);
+    h.selected.reset(1851);
+    h.selected.reset(1850);
+    QCOMPARE(spy.count(), 4);
+    QVERIFY(h.current.isDisplayVariety(u"N5"_s));
+}
+
+void TestCurrentYear::switchingCountsLeavesNoPicks()
+{
+    Holders h;
+    h.info.setCoinData({doc(1843, fixtureFields())});
+    h.current.setDRNCount(6);
+    h.current.selectDRN(5, 6, true);
+    QVERIFY(h.current.isAnyDRNSelected());
+    h.current.setDRNCount(4);
+    QCOMPARE(h.current.drnCount(), 4);
+    QVERIFY(!h.current.isAnyDRNSelected());
+    h.current.setDRNCount(6);
+    QVERIFY(!h.current.isAnyDRNSelected());
+    QVERIFY(!h.current.isDRNSelected(5, 6));
+    QCOMPARE(h.current.varietyFilteredList().size(), 5);
+}
+
+void TestCurrentYear::settingsChangeDoesNotRebuild()
+{
+    Holders h;
+    h.info.setCoinData({doc(1850, fixtureFields())});
+    h.current.dismissVariety(u"N1"_s);
+    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
+    h.info.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://elsewhere.example.org/"_s},
+                                               {u"splashFile"_s, u"s.png"_s}}});
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(h.current.isDismissedVariety(u"N1"_s));
+}
+
+void TestCurrentYear::replacedDataRebuilds()
+{
+    Holders h;
+    h.info.setCoinData({doc(1850, fixtureFields())});
+    h.current.dismissVariety(u"N1"_s);
+
+    CoinStaticData other;
+    other.addDocuments({doc(1850, {{u"varieties"_s, QVariantMap{{u"S-7"_s, QVariantMap{}}}}})});
+    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
+    h.info.replaceData(other);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(h.current.varietyFilteredList(), QStringList{u"S-7"_s});
+    QCOMPARE(h.current.year(), 1850);
+}
+
+void TestCurrentYear::operationsNotifyOnce()
+{
+    Holders h;
+    h.info.setCoinData({doc(1850, fixtureFields())});
+    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
+    int expected = 0;
+    const auto step = [&](const char *what) {
+        ++expected;
+        QVERIFY2(spy.count() == expected, what);
+    };
+    h.current.selectDRN(0, 1, true);
+    step("selectDRN");
+    h.current.selectDRN(0, 1, false);
+    step("deselect");
+    h.current.clearAllDRN();
+    step("clearAllDRN");
+    h.current.setDRNCount(6);
+    step("setDRNCount");
+    h.current.dismissVariety(u"N3"_s);
+    step("dismissVariety");
+    h.current.toggleUserFilter(u"b1"_s);
+    step("toggleUserFilter on");
+    QVERIFY(h.current.isAnyFiltersSelected());
+    QVERIFY(h.current.isCheckedFilterItem(u"b1"_s));
+    h.current.toggleUserFilter(u"b1"_s);
+    step("toggleUserFilter off");
+    QVERIFY(!h.current.isCheckedFilterItem(u"b1"_s));
+    h.current.toggleUserFilter(u"a2"_s);
+    h.current.clearUserFilters();
+    expected += 2;
+    QCOMPARE(spy.count(), expected);
+    QVERIFY(!h.current.isAnyFiltersSelected());
+
+    // A column outside the columns in use changes nothing and announces nothing.
+    h.current.selectDRN(6, 1, true);
+    h.current.selectDRN(-1, 1, true);
+    QCOMPARE(spy.count(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestCurrentYear)
+#include "tst_current_year.moc"
