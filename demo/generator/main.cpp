@@ -1,0 +1,77 @@
+// Writes the demo data the app ships with: the catalogue as store documents, the photographs
+// the catalogue names and the splash picture. Output is a pure function of the arguments.
+#include "catalogue.h"
+#include "coin_art.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        QTextStream(stderr) << "cm_demo_gen: cannot write " << path << '\n';
+        return false;
+    }
+    return true;
+}
+
+QString photoName(bool obverse, int index)
+{
+    return (obverse ? u"obv"_s : u"rev"_s) + u"%1.jpg"_s.arg(index + 1, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Painting text needs a platform plugin, but the generator never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QStringList args = app.arguments();
+    bool countOk = false;
+    const int perSide = args.size() == 3 ? args.at(2).toInt(&countOk) : 0;
+    if (!countOk || perSide < 1 || perSide > 99) {
+        QTextStream(stderr) << "usage: cm_demo_gen <output dir> <photos per side, 1-99>\n";
+        return 2;
+    }
+    const QDir out(args.at(1));
+    if (!out.mkpath(u"demo/photos"_s) || !out.mkpath(u"assets"_s)) {
+        QTextStream(stderr) << "cm_demo_gen: cannot create " << out.path() << '\n';
+        return 1;
+    }
+
+    QStringList obverse;
+    QStringList reverse;
+    for (int i = 0; i < perSide; ++i) {
+        obverse << photoName(true, i);
+        reverse << photoName(false, i);
+    }
+    if (!writeFile(out.filePath(u"demo/catalogue.json"_s), buildCatalogueJson(obverse, reverse)))
+        return 1;
+
+    for (int i = 0; i < perSide; ++i) {
+        for (const bool obv : {true, false}) {
+            const QString path = out.filePath(u"demo/photos/"_s + photoName(obv, i));
+            if (!demoPhoto(obv, i, perSide, 512).save(path, "JPG", 85)) {
+                QTextStream(stderr) << "cm_demo_gen: cannot write " << path << '\n';
+                return 1;
+            }
+        }
+    }
+    const QString splash = out.filePath(u"assets/splash.png"_s);
+    if (!splashPicture(700).save(splash, "PNG")) {
+        QTextStream(stderr) << "cm_demo_gen: cannot write " << splash << '\n';
+        return 1;
+    }
+    return 0;
+}
