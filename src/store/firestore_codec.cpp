@@ -198,6 +198,8 @@ QJsonObject encodeDouble(double d)
         return {{"doubleValue"_L1, "NaN"_L1}};
     if (std::isinf(d))
         return {{"doubleValue"_L1, d > 0 ? "Infinity"_L1 : "-Infinity"_L1}};
+    if (d == 0.0 && std::signbit(d))
+        return {{"doubleValue"_L1, "-0"_L1}}; // Qt's writer drops the sign of a negative zero
     return {{"doubleValue"_L1, d}};
 }
 

@@ -1,0 +1,377 @@
+#include "store/firestore_store.h"
+
+#include "store/firestore_codec.h"
+#include "store/store_delivery.h"
+#include "store/store_ids.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Answer = FirestoreStore::Answer;
+
+struct RequestState
+{
+    bool timedOut = false;
+    bool certificateProblem = false;
+};
+
+Answer failure(int code, const QString &message)
+{
+    return {{}, StoreError{code, message}};
+}
+
+Answer unreadable(const QString &why)
+{
+    return failure(GrpcCode::Internal, u"The document store sent an answer that cannot be read: %1."_s.arg(why));
+}
+
+int codeForStatusName(const QString &name)
+{
+    static const QHash<QString, int> codes = {
+        {u"CANCELLED"_s, GrpcCode::Cancelled},
+        {u"UNKNOWN"_s, GrpcCode::Unknown},
+        {u"INVALID_ARGUMENT"_s, GrpcCode::InvalidArgument},
+        {u"DEADLINE_EXCEEDED"_s, GrpcCode::DeadlineExceeded},
+        {u"NOT_FOUND"_s, GrpcCode::NotFound},
+        {u"ALREADY_EXISTS"_s, GrpcCode::AlreadyExists},
+        {u"PERMISSION_DENIED"_s, GrpcCode::PermissionDenied},
+        {u"RESOURCE_EXHAUSTED"_s, GrpcCode::ResourceExhausted},
+        {u"FAILED_PRECONDITION"_s, GrpcCode::FailedPrecondition},
+        {u"ABORTED"_s, GrpcCode::Aborted},
+        {u"OUT_OF_RANGE"_s, GrpcCode::OutOfRange},
+        {u"UNIMPLEMENTED"_s, GrpcCode::Unimplemented},
+        {u"INTERNAL"_s, GrpcCode::Internal},
+        {u"UNAVAILABLE"_s, GrpcCode::Unavailable},
+        {u"DATA_LOSS"_s, GrpcCode::DataLoss},
+        {u"UNAUTHENTICATED"_s, GrpcCode::Unauthenticated},
+    };
+    return codes.value(name, GrpcCode::NoStatus);
+}
+
+// For an HTTP error whose body names no status (a proxy's page, a truncated body). Google's own
+// libraries disagree here; this follows the commonest choice per status.
+int codeForHttpStatus(int http)
+{
+    switch (http) {
+    case 400: return GrpcCode::InvalidArgument;
+    case 401: return GrpcCode::Unauthenticated;
+    case 403: return GrpcCode::PermissionDenied;
+    case 404: return GrpcCode::NotFound;
+    case 409: return GrpcCode::Aborted;
+    case 416: return GrpcCode::OutOfRange;
+    case 429: return GrpcCode::ResourceExhausted;
+    case 499: return GrpcCode::Cancelled;
+    case 500: return GrpcCode::Internal;
+    case 501: return GrpcCode::Unimplemented;
+    case 502: return GrpcCode::Unavailable;
+    case 503: return GrpcCode::Unavailable;
+    case 504: return GrpcCode::DeadlineExceeded;
+    default: break;
+    }
+    if (http >= 400 && http < 500)
+        return GrpcCode::FailedPrecondition;
+    if (http >= 500 && http < 600)
+        return GrpcCode::Internal;
+    return GrpcCode::Unknown;
+}
+
+// Failures below HTTP: nothing (or not all) of an answer arrived.
+std::optional<int> codeForTransportError(QNetworkReply::NetworkError error, const RequestState &state)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return GrpcCode::Unavailable;
+    case QNetworkReply::SslHandshakeFailedError:
+        // A bad certificate is not a passing outage: retrying the same request will not help.
+        return state.certificateProblem ? GrpcCode::Unknown : GrpcCode::Unavailable;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return GrpcCode::DeadlineExceeded;
+    case QNetworkReply::OperationCanceledError:
+        return GrpcCode::Cancelled;
+    default:
+        break;
+    }
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        return GrpcCode::Unknown; // redirect and proxy-authentication failures
+    return std::nullopt;
+}
+
+// An {"error":{...}} object, alone or as an element of an array (the streaming endpoints wrap it).
+std::optional<StoreError> errorInBody(const QJsonDocument &json, int http)
+{
+    QJsonObject error;
+    if (json.isObject()) {
+        error = json.object().value("error"_L1).toObject();
+    } else if (json.isArray()) {
+        const QJsonArray array = json.array();
+        const auto it = std::find_if(array.begin(), array.end(), [](const QJsonValue &element) {
+            return element.toObject().value("error"_L1).isObject();
+        });
+        if (it != array.end())
+            error = (*it).toObject().value("error"_L1).toObject();
+    }
+    if (error.isEmpty())
+        return std::nullopt;
+    int code = codeForStatusName(error.value("status"_L1).toString());
+    if (code == GrpcCode::NoStatus) {
+        const int errorHttp = error.value("code"_L1).toInt(http);
+        code = errorHttp >= 400 ? codeForHttpStatus(errorHttp) : GrpcCode::Unknown;
+    }
+    QString message = error.value("message"_L1).toString();
+    if (message.isEmpty())
+        message = u"The document store reported an error (status %1)."_s.arg(code);
+    return StoreError{code, message};
+}
+
+// The one place where a finished request becomes either usable JSON or a StoreError.
+Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs)
+{
+    if (state.timedOut) {
+        return failure(GrpcCode::DeadlineExceeded,
+                       u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
+    }
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int http = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const bool success = http >= 200 && http < 300;
+
+    if (const auto code = codeForTransportError(networkError, state)) {
+        return failure(*code, u"The document store could not be reached: %1"_s.arg(reply->errorString()));
+    }
+    if (!statusAttribute.isValid()) {
+        return failure(GrpcCode::Unknown, u"The document store could not be reached: %1"_s.arg(reply->errorString()));
+    }
+    if (success && networkError != QNetworkReply::NoError) {
+        return failure(GrpcCode::Unavailable,
+                       u"The connection to the document store broke: %1"_s.arg(reply->errorString()));
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const bool isJson = parseError.error == QJsonParseError::NoError;
+    if (isJson) {
+        if (auto error = errorInBody(json, http))
+            return {{}, error};
+    }
+    if (!success) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return failure(codeForHttpStatus(http),
+                       u"The document store answered HTTP %1 %2."_s.arg(http).arg(reason).trimmed());
+    }
+    if (!isJson)
+        return unreadable(u"not JSON (%1)"_s.arg(parseError.errorString()));
+    return {json, std::nullopt};
+}
+
+template <typename T>
+StoreReply<T> unreadableReply(const QString &why)
+{
+    return StoreReply<T>::failure(*unreadable(why).error);
+}
+
+StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name, const QString &path)
+{
+    const auto bad = unreadableReply<Document>;
+    if (!json.isArray())
+        return bad(u"the answer to a document read is not a list"_s);
+    const QJsonArray array = json.array();
+    for (const QJsonValue &element : array) {
+        const QJsonObject entry = element.toObject();
+        if (entry.value("missing"_L1).toString() == name) {
+            return StoreReply<Document>::failure(
+                {GrpcCode::NotFound, u"The document %1 does not exist."_s.arg(path)});
+        }
+        const QJsonValue found = entry.value("found"_L1);
+        if (found.isUndefined())
+            continue;
+        QString problem;
+        auto document = FirestoreCodec::decodeDocument(found, &problem);
+        if (!document)
+            return bad(problem);
+        if (found.toObject().value("name"_L1).toString() != name)
+            return bad(u"it holds another document than %1"_s.arg(path));
+        return StoreReply<Document>::success(*document);
+    }
+    return bad(u"it holds neither the document %1 nor word of its absence"_s.arg(path));
+}
+
+StoreReply<DocumentList> readRunQuery(const QJsonDocument &json)
+{
+    const auto bad = unreadableReply<DocumentList>;
+    if (!json.isArray())
+        return bad(u"the answer to a collection read is not a list"_s);
+    DocumentList documents;
+    const QJsonArray array = json.array();
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return bad(u"an element of the list is not an object"_s);
+        // Elements with only a read time (or skipped-result counts) carry no document.
+        const QJsonValue found = element.toObject().value("document"_L1);
+        if (found.isUndefined())
+            continue;
+        QString problem;
+        auto document = FirestoreCodec::decodeDocument(found, &problem);
+        if (!document)
+            return bad(problem);
+        documents.append(*document);
+    }
+    return StoreReply<DocumentList>::success(documents);
+}
+
+} // namespace
+
+FirestoreStore::FirestoreStore(QObject *parent) : FirestoreStore(FirestoreOptions{}, parent) {}
+
+FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
+    : DocumentStore(parent),
+      m_nam(new QNetworkAccessManager(this)),
+      m_project(options.project),
+      m_database(options.database),
+      m_baseUrl(options.baseUrl),
+      m_timeoutMs(options.timeoutMs > 0 ? options.timeoutMs : FirestoreOptions::DefaultTimeoutMs)
+{
+    if (m_baseUrl.isEmpty()) {
+        const QString emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+        m_baseUrl = emulator.isEmpty() ? QUrl(u"https://firestore.googleapis.com"_s)
+                                       : QUrl(u"http://"_s + emulator, QUrl::StrictMode);
+    }
+    // A redirected POST would come back as a GET elsewhere; treat any redirect as an answer.
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QString FirestoreStore::databasePath() const
+{
+    return u"projects/%1/databases/%2/documents"_s.arg(m_project, m_database);
+}
+
+void FirestoreStore::setTimeoutMs(int ms)
+{
+    if (ms > 0)
+        m_timeoutMs = ms;
+}
+
+QString FirestoreStore::documentName(const QString &collection, const QString &id) const
+{
+    return u"%1/%2/%3"_s.arg(databasePath(), collection, id);
+}
+
+void FirestoreStore::send(const QString &rpc, const QJsonObject &body, std::function<void(const Answer &)> handle)
+{
+    QUrl url = m_baseUrl;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(u"%1/v1/%2:%3"_s.arg(path, databasePath(), rpc));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+#ifdef COPPERMARK_VERSION
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Coppermark/" COPPERMARK_VERSION));
+#endif
+    QNetworkReply *reply = m_nam->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+
+    // Our own deadline rather than the transfer timeout: that one only measures silence and ends
+    // as an ordinary cancel, which must never be mistaken for a user's cancel.
+    auto state = std::make_shared<RequestState>();
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, state] {
+        state->timedOut = true;
+        reply->abort();
+    });
+    deadline->start(m_timeoutMs);
+#if QT_CONFIG(ssl)
+    connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
+#endif
+    connect(reply, &QNetworkReply::finished, this, [reply, deadline, state, timeoutMs = m_timeoutMs,
+                                                    handle = std::move(handle)] {
+        deadline->stop();
+        reply->deleteLater();
+        handle(interpret(reply, *state, timeoutMs));
+    });
+}
+
+void FirestoreStore::getDocument(const QString &collection, const QString &id, QObject *context,
+                                 DocumentCallback done)
+{
+    const PendingReply<Document> pending(context, std::move(done));
+    if (auto error = StoreIds::checkDocument(collection, id))
+        return pending.failLater(this, *error);
+    const QString name = documentName(collection, id);
+    const QJsonObject body{{"documents"_L1, QJsonArray{name}}};
+    send(u"batchGet"_s, body, [pending, name, path = collection + u'/' + id](const Answer &answer) {
+        if (answer.error)
+            return pending.finish(StoreReply<Document>::failure(*answer.error));
+        pending.finish(readBatchGet(answer.json, name, path));
+    });
+}
+
+void FirestoreStore::getCollection(const QString &collection, QObject *context, CollectionCallback done)
+{
+    const PendingReply<DocumentList> pending(context, std::move(done));
+    if (auto error = StoreIds::checkCollection(collection))
+        return pending.failLater(this, *error);
+    const QJsonObject query{
+        {"from"_L1, QJsonArray{QJsonObject{{"collectionId"_L1, collection}}}},
+        {"orderBy"_L1, QJsonArray{QJsonObject{{"field"_L1, QJsonObject{{"fieldPath"_L1, "__name__"_L1}}},
+                                              {"direction"_L1, "ASCENDING"_L1}}}},
+        {"limit"_L1, MaxCollectionSize},
+    };
+    send(u"runQuery"_s, {{"structuredQuery"_L1, query}}, [pending](const Answer &answer) {
+        if (answer.error)
+            return pending.finish(StoreReply<DocumentList>::failure(*answer.error));
+        pending.finish(readRunQuery(answer.json));
+    });
+}
+
+void FirestoreStore::updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
+                                  QObject *context, WriteCallback done)
+{
+    const PendingReply<WriteDone> pending(context, std::move(done));
+    if (auto error = StoreIds::checkUpdate(collection, id, fields))
+        return pending.failLater(this, *error);
+    QString problem;
+    const auto encoded = FirestoreCodec::encodeFields(fields, &problem);
+    if (!encoded)
+        return pending.failLater(this, {GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+    // An empty mask would make the server replace the whole document; writing nothing is a no-op.
+    if (encoded->isEmpty())
+        return pending.finishLater(this, StoreReply<WriteDone>::success({}));
+
+    QJsonArray mask;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        mask.append(FirestoreCodec::quoteFieldPath(it.key()));
+    const QJsonObject write{
+        {"update"_L1, QJsonObject{{"name"_L1, documentName(collection, id)}, {"fields"_L1, *encoded}}},
+        {"updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}}},
+    };
+    send(u"commit"_s, {{"writes"_L1, QJsonArray{write}}}, [pending](const Answer &answer) {
+        if (answer.error)
+            return pending.finish(StoreReply<WriteDone>::failure(*answer.error));
+        if (!answer.json.object().value("writeResults"_L1).isArray()) {
+            return pending.finish(unreadableReply<WriteDone>(u"the answer to a write has no write results"_s));
+        }
+        pending.finish(StoreReply<WriteDone>::success({}));
+    });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/app_config.h"
+#include "store/document_store.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct FirestoreOptions
+{
+    static constexpr int DefaultTimeoutMs = 30000;
+
+    QString project = AppConfig::firestoreProject();
+    QString database = QStringLiteral("(default)");
+    // Scheme, host and port the requests go to. When empty: plain http to FIRESTORE_EMULATOR_HOST
+    // (host:port) if that is set, otherwise https://firestore.googleapis.com.
+    QUrl baseUrl;
+    // Whole-request deadline; a request still running when it passes fails with DEADLINE_EXCEEDED.
+    int timeoutMs = DefaultTimeoutMs;
+};
+
+// The cloud document store over its REST interface: one POST per operation to :batchGet,
+// :runQuery or :commit. Ids and field names travel only inside the JSON bodies, never in the
+// URL. No request is retried here: the callers show the error and the user tries again, and
+// nothing is remembered from a failed request.
+class FirestoreStore : public DocumentStore
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxCollectionSize = 1024;
+
+    explicit FirestoreStore(QObject *parent = nullptr);
+    explicit FirestoreStore(const FirestoreOptions &options, QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+    // "projects/<project>/databases/<database>/documents", the prefix of every resource name.
+    QString databasePath() const;
+    int timeoutMs() const { return m_timeoutMs; }
+    void setTimeoutMs(int ms);
+
+    void getDocument(const QString &collection, const QString &id, QObject *context,
+                     DocumentCallback done) override;
+    void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
+    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
+                      QObject *context, WriteCallback done) override;
+
+    // The server's answer, or the one failure it maps to.
+    struct Answer
+    {
+        QJsonDocument json;
+        std::optional<StoreError> error;
+    };
+
+private:
+    void send(const QString &rpc, const QJsonObject &body, std::function<void(const Answer &)> handle);
+    QString documentName(const QString &collection, const QString &id) const;
+
+    QNetworkAccessManager *m_nam;
+    QString m_project;
+    QString m_database;
+    QUrl m_baseUrl;
+    int m_timeoutMs;
+};

@@ -1,0 +1,392 @@
+#include "support/firestore_test_server.h"
+
+#include "store/firestore_codec.h"
+#include "store/local_store.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+QByteArray httpHead(int status, const QByteArray &contentType, qsizetype contentLength)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: "
+           + contentType + "\r\nContent-Length: " + QByteArray::number(contentLength)
+           + "\r\nConnection: close\r\n\r\n";
+}
+
+void respond(QTcpSocket *socket, int status, const QByteArray &body,
+             const QByteArray &contentType = "application/json; charset=UTF-8")
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(httpHead(status, contentType, body.size()) + body);
+    socket->disconnectFromHost();
+}
+
+QByteArray json(const QJsonValue &value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject errorObject(int http, const QString &status, const QString &message)
+{
+    return {{"error"_L1, QJsonObject{{"code"_L1, http}, {"message"_L1, message}, {"status"_L1, status}}}};
+}
+
+void respondError(QTcpSocket *socket, int http, const QString &status, const QString &message)
+{
+    respond(socket, http, json(errorObject(http, status, message)));
+}
+
+// What the real service answers when the local store refuses or fails.
+void respondStoreError(QTcpSocket *socket, const StoreError &error)
+{
+    if (error.code == GrpcCode::NotFound)
+        return respondError(socket, 404, u"NOT_FOUND"_s, error.message);
+    if (error.code == GrpcCode::NoStatus)
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, error.message);
+    respondError(socket, 500, u"INTERNAL"_s, error.message);
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+FirestoreTestServer::FirestoreTestServer(QObject *parent)
+    : QObject(parent), m_store(std::make_unique<LocalStore>()), m_project(u"coppermark"_s)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FirestoreTestServer::onNewConnection);
+}
+
+FirestoreTestServer::~FirestoreTestServer() = default;
+
+bool FirestoreTestServer::start()
+{
+    if (!m_dir.isValid() || !m_store->open(m_dir.filePath(u"server.sqlite"_s)))
+        return false;
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        return false;
+    m_port = m_server.serverPort();
+    m_requestCount = 0;
+    return true;
+}
+
+QUrl FirestoreTestServer::baseUrl() const
+{
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(m_port));
+}
+
+FirestoreOptions FirestoreTestServer::clientOptions(int timeoutMs) const
+{
+    FirestoreOptions options;
+    options.project = m_project;
+    options.baseUrl = baseUrl();
+    options.timeoutMs = timeoutMs;
+    return options;
+}
+
+QString FirestoreTestServer::databasePath() const
+{
+    return u"projects/%1/databases/(default)/documents"_s.arg(m_project);
+}
+
+void FirestoreTestServer::setFault(Fault fault, int httpStatus, const QString &grpcStatus)
+{
+    m_fault = fault;
+    m_faultHttpStatus = httpStatus;
+    m_faultGrpcStatus = grpcStatus;
+    if (fault == Fault::Refuse) {
+        m_server.close();
+    } else if (!m_server.isListening() && m_port != 0) {
+        // Same port again, so a client that saw the refusal can simply retry.
+        m_server.listen(QHostAddress::LocalHost, m_port);
+    }
+}
+
+void FirestoreTestServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FirestoreTestServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    qsizetype contentLength = 0;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            contentLength = line.mid(colon + 1).trimmed().toLongLong();
+    }
+    if (buffer.size() < headEnd + 4 + contentLength)
+        return;
+
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    Request request;
+    request.method = requestLine.value(0);
+    request.path = QUrl::fromPercentEncoding(requestLine.value(1));
+    request.body = buffer.mid(headEnd + 4, contentLength);
+    buffer.clear();
+    ++m_requestCount;
+    handle(socket, request);
+}
+
+void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
+{
+    if (m_fault != Fault::None)
+        return answerFault(socket);
+
+    const QString prefix = u"/v1/%1:"_s.arg(databasePath());
+    const QString rpc = request.path.startsWith(prefix) ? request.path.mid(prefix.size()) : QString();
+    QJsonParseError parseError;
+    const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);
+    if (request.method != "POST" || rpc.isEmpty()) {
+        return respondError(socket, 404, u"NOT_FOUND"_s, u"No such method: %1"_s.arg(request.path));
+    }
+    if (parseError.error != QJsonParseError::NoError || !body.isObject())
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"The body is not a JSON object."_s);
+    if (rpc == "batchGet"_L1)
+        return batchGet(socket, body.object());
+    if (rpc == "runQuery"_L1)
+        return runQuery(socket, body.object());
+    if (rpc == "commit"_L1)
+        return commit(socket, body.object());
+    respondError(socket, 404, u"NOT_FOUND"_s, u"No such method: %1"_s.arg(rpc));
+}
+
+void FirestoreTestServer::answerFault(QTcpSocket *socket)
+{
+    const Fault fault = m_fault;
+    const int http = m_faultHttpStatus;
+    const QJsonObject error = errorObject(http, m_faultGrpcStatus, u"Injected failure"_s);
+    // Answers, even broken ones, come on a later turn like any network answer.
+    QTimer::singleShot(0, socket, [socket, fault, http, error] {
+        switch (fault) {
+        case Fault::None:
+        case Fault::Refuse:
+        case Fault::Stall:
+            return;
+        case Fault::ResetMidBody: {
+            const QByteArray part = R"([{"document":{"name":"projects/coppermark/databases/(default)/doc)";
+            socket->write(httpHead(200, "application/json", 4 * part.size()) + part);
+            socket->flush();
+            socket->abort();
+            return;
+        }
+        case Fault::ErrorStatus:
+            return respond(socket, http, json(error));
+        case Fault::ErrorStatusInArray:
+            return respond(socket, http, json(QJsonArray{error}));
+        case Fault::ErrorNotJson:
+            return respond(socket, http, "<html><body>upstream trouble</body></html>", "text/html");
+        case Fault::MalformedDocument:
+            return respond(socket, 200,
+                           R"([{"found":{"fields":{}},"document":{"fields":{}},"readTime":"2024-05-01T10:00:00Z"}])");
+        case Fault::NotJson:
+            return respond(socket, 200, "<html><body>Welcome to the captive portal</body></html>", "text/html");
+        }
+    });
+}
+
+std::optional<std::pair<QString, QString>> FirestoreTestServer::splitName(const QString &name) const
+{
+    const QString prefix = databasePath() + u'/';
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    const QStringList segments = name.mid(prefix.size()).split(u'/');
+    if (segments.size() != 2)
+        return std::nullopt;
+    return std::pair{segments.at(0), segments.at(1)};
+}
+
+void FirestoreTestServer::batchGet(QTcpSocket *socket, const QJsonObject &body)
+{
+    const QJsonArray names = body.value("documents"_L1).toArray();
+    const QString name = names.at(0).toString();
+    const auto path = splitName(name);
+    if (names.size() != 1 || !path)
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Expected one document name."_s);
+    QPointer<QTcpSocket> guard(socket);
+    m_store->getDocument(path->first, path->second, socket, [guard, name](const StoreReply<Document> &reply) {
+        if (!reply.ok() && reply.error.code != GrpcCode::NotFound)
+            return respondStoreError(guard, reply.error);
+        QJsonObject element{{"readTime"_L1, now()}};
+        if (reply.ok()) {
+            const QJsonObject fields = FirestoreCodec::encodeFields(reply.value->fields).value_or(QJsonObject{});
+            element.insert("found"_L1, QJsonObject{{"name"_L1, name}, {"fields"_L1, fields},
+                                                   {"createTime"_L1, now()}, {"updateTime"_L1, now()}});
+        } else {
+            element.insert("missing"_L1, name);
+        }
+        respond(guard, 200, json(QJsonArray{element}));
+    });
+}
+
+void FirestoreTestServer::runQuery(QTcpSocket *socket, const QJsonObject &body)
+{
+    const QJsonObject query = body.value("structuredQuery"_L1).toObject();
+    const QJsonArray from = query.value("from"_L1).toArray();
+    const QString collection = from.at(0).toObject().value("collectionId"_L1).toString();
+    if (from.size() != 1 || collection.isEmpty())
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Expected one collection."_s);
+    const int limit = query.value("limit"_L1).toInt(std::numeric_limits<int>::max());
+    const QString prefix = databasePath() + u'/' + collection + u'/';
+    QPointer<QTcpSocket> guard(socket);
+    m_store->getCollection(collection, socket, [guard, limit, prefix](const StoreReply<DocumentList> &reply) {
+        if (!reply.ok())
+            return respondStoreError(guard, reply.error);
+        QJsonArray answer;
+        for (const Document &doc : *reply.value) {
+            if (answer.size() >= limit)
+                break;
+            const QJsonObject fields = FirestoreCodec::encodeFields(doc.fields).value_or(QJsonObject{});
+            answer.append(QJsonObject{
+                {"document"_L1, QJsonObject{{"name"_L1, prefix + doc.id}, {"fields"_L1, fields}}},
+                {"readTime"_L1, now()}});
+        }
+        if (answer.isEmpty())
+            answer.append(QJsonObject{{"readTime"_L1, now()}});
+        respond(guard, 200, json(answer));
+    });
+}
+
+void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
+{
+    const QJsonArray writes = body.value("writes"_L1).toArray();
+    const QJsonObject write = writes.at(0).toObject();
+    const QJsonObject update = write.value("update"_L1).toObject();
+    const auto path = splitName(update.value("name"_L1).toString());
+    if (writes.size() != 1 || !path)
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Expected one update of one document."_s);
+
+    QString problem;
+    const auto fields = FirestoreCodec::decodeFields(update.value("fields"_L1), &problem);
+    if (!fields)
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, problem);
+    // Only masked updates are served: without a mask the real service would replace the whole
+    // document, which this app never wants.
+    QStringList masked;
+    const QJsonArray mask = write.value("updateMask"_L1).toObject().value("fieldPaths"_L1).toArray();
+    for (const QJsonValue &entry : mask) {
+        const auto name = FirestoreCodec::unquoteFieldPath(entry.toString());
+        if (!name)
+            return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Bad field path: %1"_s.arg(entry.toString()));
+        masked.append(*name);
+    }
+    masked.sort();
+    if (masked.isEmpty() || masked != fields->keys()) {
+        return respondError(socket, 400, u"INVALID_ARGUMENT"_s,
+                            u"The update mask must name exactly the given fields."_s);
+    }
+
+    QPointer<QTcpSocket> guard(socket);
+    auto store = m_store.get();
+    auto apply = [guard, store, path, fields = *fields] {
+        store->updateFields(path->first, path->second, fields, guard, [guard](const StoreReply<WriteDone> &reply) {
+            if (!reply.ok())
+                return respondStoreError(guard, reply.error);
+            respond(guard, 200,
+                    json(QJsonObject{{"writeResults"_L1, QJsonArray{QJsonObject{{"updateTime"_L1, now()}}}},
+                                     {"commitTime"_L1, now()}}));
+        });
+    };
+    const QJsonObject precondition = write.value("currentDocument"_L1).toObject();
+    if (!precondition.value("exists"_L1).toBool())
+        return apply();
+    m_store->getDocument(path->first, path->second, socket, [guard, apply](const StoreReply<Document> &reply) {
+        if (!reply.ok())
+            return respondStoreError(guard, reply.error);
+        apply();
+    });
+}
+
+namespace StoreTest {
+
+bool sameTyped(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameTyped);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        return x.keys() == y.keys()
+               && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString &k) { return sameTyped(x[k], y[k]); });
+    }
+    default:
+        return a == b;
+    }
+}
+
+QString describe(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantList: {
+        QStringList parts;
+        for (const QVariant &v : value.toList())
+            parts << describe(v);
+        return u"[%1]"_s.arg(parts.join(u", "_s));
+    }
+    case QMetaType::QVariantMap: {
+        QStringList parts;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            parts << it.key() + u": "_s + describe(it.value());
+        return u"{%1}"_s.arg(parts.join(u", "_s));
+    }
+    default:
+        return u"%1(%2)"_s.arg(QString::fromLatin1(value.typeName()), value.toString());
+    }
+}
+
+} // namespace StoreTest

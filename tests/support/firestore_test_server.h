@@ -1,0 +1,139 @@
+#pragma once
+
+#include "store/document_store.h"
+#include "store/firestore_store.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+class LocalStore;
+class QTcpSocket;
+
+// A loopback stand-in for the cloud document store's REST interface: POST :batchGet, :runQuery
+// and :commit under /v1/projects/<project>/databases/(default)/documents, answered from a
+// LocalStore in a temporary directory. It listens on 127.0.0.1 only, answers on a later
+// event-loop turn, and can be told to fail in the ways a real network fails.
+class FirestoreTestServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Fault {
+        None,
+        Refuse,             // stop listening: connections are refused
+        ResetMidBody,       // send the headers and part of a 200 body, then drop the connection
+        Stall,              // read the request and never answer
+        ErrorStatus,        // `httpStatus` with {"error":{"code":..,"message":..,"status":`grpcStatus`}}
+        ErrorStatusInArray, // the same error wrapped in a one-element array, as streaming answers are
+        ErrorNotJson,       // `httpStatus` with an HTML page
+        MalformedDocument,  // 200 whose JSON holds a document without a name (and no write results)
+        NotJson,            // 200 with an HTML page
+    };
+    Q_ENUM(Fault)
+
+    explicit FirestoreTestServer(QObject *parent = nullptr);
+    ~FirestoreTestServer() override;
+
+    // Binds 127.0.0.1 on a free port. False when the store or the socket could not be set up.
+    bool start();
+    quint16 port() const { return m_port; }
+    QUrl baseUrl() const;
+    QString project() const { return m_project; }
+    // Options that point a FirestoreStore at this server.
+    FirestoreOptions clientOptions(int timeoutMs = 5000) const;
+
+    void setFault(Fault fault, int httpStatus = 500, const QString &grpcStatus = QStringLiteral("INTERNAL"));
+    Fault fault() const { return m_fault; }
+
+    // Complete requests received (any fault included) since start or the last reset.
+    int requestCount() const { return m_requestCount; }
+    void resetRequestCount() { m_requestCount = 0; }
+
+    // The data behind the server; tests seed it directly.
+    LocalStore *store() const { return m_store.get(); }
+
+private:
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void handle(QTcpSocket *socket, const Request &request);
+    void answerFault(QTcpSocket *socket);
+    void batchGet(QTcpSocket *socket, const QJsonObject &body);
+    void runQuery(QTcpSocket *socket, const QJsonObject &body);
+    void commit(QTcpSocket *socket, const QJsonObject &body);
+    std::optional<std::pair<QString, QString>> splitName(const QString &name) const;
+    QString databasePath() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<LocalStore> m_store;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QString m_project;
+    quint16 m_port = 0;
+    Fault m_fault = Fault::None;
+    int m_faultHttpStatus = 500;
+    QString m_faultGrpcStatus;
+    int m_requestCount = 0;
+};
+
+// Helpers for store tests. The wrappers: run one store operation and wait for its answer; they also
+// check that the answer did not arrive inside the call; such an answer comes back as a failure
+// with code -2 (and no answer at all as code -1), which no assertion on a real code accepts.
+namespace StoreTest {
+
+template <typename T, typename Start>
+StoreReply<T> wait(Start start, int timeoutMs = 10000)
+{
+    std::optional<StoreReply<T>> result;
+    bool returned = false;
+    QObject context;
+    start(&context, [&](const StoreReply<T> &reply) {
+        result = returned ? reply
+                          : StoreReply<T>::failure({-2, QStringLiteral("answered inside the call")});
+    });
+    returned = true;
+    if (!result && !QTest::qWaitFor([&] { return result.has_value(); }, timeoutMs))
+        return StoreReply<T>::failure({-1, QStringLiteral("no answer")});
+    return *result;
+}
+
+inline StoreReply<Document> getDocument(DocumentStore &store, const QString &collection, const QString &id)
+{
+    return wait<Document>([&](QObject *context, DocumentCallback done) {
+        store.getDocument(collection, id, context, std::move(done));
+    });
+}
+
+inline StoreReply<DocumentList> getCollection(DocumentStore &store, const QString &collection)
+{
+    return wait<DocumentList>([&](QObject *context, CollectionCallback done) {
+        store.getCollection(collection, context, std::move(done));
+    });
+}
+
+inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &collection, const QString &id,
+                                          const QVariantMap &fields)
+{
+    return wait<WriteDone>([&](QObject *context, WriteCallback done) {
+        store.updateFields(collection, id, fields, context, std::move(done));
+    });
+}
+
+// Equal values of the same kinds all the way down: a qint64 never passes for a double, nor a
+// QVariantList for a QStringList. NaN equals NaN here.
+bool sameTyped(const QVariant &a, const QVariant &b);
+QString describe(const QVariant &value);
+
+} // namespace StoreTest

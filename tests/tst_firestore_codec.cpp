@@ -1,0 +1,229 @@
+#include "store/firestore_codec.h"
+#include "support/firestore_test_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonValue parse(const QByteArray &text)
+{
+    return QJsonDocument::fromJson("[" + text + "]").array().at(0);
+}
+
+// The wire trip: a value written as JSON text and read back, as the server would see it.
+QJsonValue throughText(const QJsonObject &object)
+{
+    return QJsonDocument::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact)).object();
+}
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+class TestFirestoreCodec : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decodesEveryKind_data();
+    void decodesEveryKind();
+    void refusesMalformedValues_data();
+    void refusesMalformedValues();
+    void roundTripsThroughWireText_data();
+    void roundTripsThroughWireText();
+    void refusesValuesWithoutStoredForm_data();
+    void refusesValuesWithoutStoredForm();
+    void decodesDocuments();
+    void quotesFieldPaths_data();
+    void quotesFieldPaths();
+};
+
+void TestFirestoreCodec::decodesEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("null") << QByteArray(R"({"nullValue":null})") << QVariant::fromValue(nullptr);
+    QTest::newRow("boolean") << QByteArray(R"({"booleanValue":false})") << QVariant(false);
+    QTest::newRow("integer text") << QByteArray(R"({"integerValue":"-42"})") << QVariant::fromValue<qint64>(-42);
+    QTest::newRow("integer beyond 2^53") << QByteArray(R"({"integerValue":"9007199254740993"})")
+                                         << QVariant::fromValue<qint64>(9007199254740993LL);
+    QTest::newRow("integer as JSON number") << QByteArray(R"({"integerValue":9007199254740993})")
+                                            << QVariant::fromValue<qint64>(9007199254740993LL);
+    QTest::newRow("integral double stays double") << QByteArray(R"({"doubleValue":2})") << QVariant(2.0);
+    QTest::newRow("double") << QByteArray(R"({"doubleValue":-1.5})") << QVariant(-1.5);
+    QTest::newRow("double as text") << QByteArray(R"({"doubleValue":"2.5"})") << QVariant(2.5);
+    QTest::newRow("NaN") << QByteArray(R"({"doubleValue":"NaN"})") << QVariant(notANumber);
+    QTest::newRow("Infinity") << QByteArray(R"({"doubleValue":"Infinity"})") << QVariant(inf);
+    QTest::newRow("-Infinity") << QByteArray(R"({"doubleValue":"-Infinity"})") << QVariant(-inf);
+    QTest::newRow("string") << QByteArray(R"({"stringValue":"Liberty ☆ 1794"})") << QVariant(u"Liberty ☆ 1794"_s);
+    QTest::newRow("digits in a string stay text") << QByteArray(R"({"stringValue":"1794"})") << QVariant(u"1794"_s);
+    QTest::newRow("timestamp as text") << QByteArray(R"({"timestampValue":"2024-05-01T10:00:00.123456Z"})")
+                                       << QVariant(u"2024-05-01T10:00:00.123456Z"_s);
+    QTest::newRow("empty map") << QByteArray(R"({"mapValue":{}})") << QVariant(QVariantMap{});
+    QTest::newRow("empty array") << QByteArray(R"({"arrayValue":{}})") << QVariant(QVariantList{});
+    QTest::newRow("nested") << QByteArray(R"({"mapValue":{"fields":{
+            "list":{"arrayValue":{"values":[{"integerValue":"1"},{"doubleValue":1},{"mapValue":{"fields":{"b":{"booleanValue":true}}}}]}},
+            "none":{"nullValue":null}}}})")
+                            << QVariant(QVariantMap{
+                                   {u"list"_s, QVariantList{QVariant::fromValue<qint64>(1), 1.0,
+                                                            QVariantMap{{u"b"_s, true}}}},
+                                   {u"none"_s, QVariant::fromValue(nullptr)}});
+}
+
+void TestFirestoreCodec::decodesEveryKind()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QVariant, expected);
+    QString error;
+    const auto decoded = FirestoreCodec::decodeValue(parse(json), &error);
+    QVERIFY2(decoded, qPrintable(error));
+    QVERIFY2(StoreTest::sameTyped(*decoded, expected),
+             qPrintable(StoreTest::describe(*decoded) + u" != "_s + StoreTest::describe(expected)));
+}
+
+void TestFirestoreCodec::refusesMalformedValues_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not an object") << QByteArray("3");
+    QTest::newRow("no kind") << QByteArray("{}");
+    QTest::newRow("two kinds") << QByteArray(R"({"stringValue":"a","integerValue":"1"})");
+    QTest::newRow("unknown kind") << QByteArray(R"({"decimalValue":"1.0"})");
+    QTest::newRow("bytes") << QByteArray(R"({"bytesValue":"AAEC"})");
+    QTest::newRow("reference") << QByteArray(R"({"referenceValue":"projects/p/databases/(default)/documents/c/d"})");
+    QTest::newRow("geo point") << QByteArray(R"({"geoPointValue":{"latitude":1,"longitude":2}})");
+    QTest::newRow("integer not digits") << QByteArray(R"({"integerValue":"12x"})");
+    QTest::newRow("integer with fraction") << QByteArray(R"({"integerValue":1.5})");
+    QTest::newRow("integer beyond int64") << QByteArray(R"({"integerValue":"9223372036854775808"})");
+    QTest::newRow("boolean as text") << QByteArray(R"({"booleanValue":"true"})");
+    QTest::newRow("double as word") << QByteArray(R"({"doubleValue":"lots"})");
+    QTest::newRow("string as number") << QByteArray(R"({"stringValue":3})");
+    QTest::newRow("map fields not an object") << QByteArray(R"({"mapValue":{"fields":[]}})");
+    QTest::newRow("array values not a list") << QByteArray(R"({"arrayValue":{"values":{}}})");
+    QTest::newRow("bad value deep inside")
+        << QByteArray(R"({"mapValue":{"fields":{"a":{"arrayValue":{"values":[{"integerValue":"one"}]}}}}})");
+}
+
+void TestFirestoreCodec::refusesMalformedValues()
+{
+    QFETCH(QByteArray, json);
+    QString error;
+    const auto decoded = FirestoreCodec::decodeValue(parse(json), &error);
+    QVERIFY2(!decoded, qPrintable(StoreTest::describe(decoded.value_or(QVariant()))));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestFirestoreCodec::roundTripsThroughWireText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("2^53+1") << QVariant::fromValue<qint64>(9007199254740993LL) << u"integerValue"_s;
+    QTest::newRow("int64 min") << QVariant::fromValue(std::numeric_limits<qint64>::min()) << u"integerValue"_s;
+    QTest::newRow("int64 max") << QVariant::fromValue(std::numeric_limits<qint64>::max()) << u"integerValue"_s;
+    QTest::newRow("negative") << QVariant::fromValue<qint64>(-1793) << u"integerValue"_s;
+    QTest::newRow("integral double") << QVariant(3.0) << u"doubleValue"_s;
+    QTest::newRow("tenth") << QVariant(0.1) << u"doubleValue"_s;
+    QTest::newRow("negative zero") << QVariant(-0.0) << u"doubleValue"_s;
+    QTest::newRow("NaN") << QVariant(notANumber) << u"doubleValue"_s;
+    QTest::newRow("Infinity") << QVariant(inf) << u"doubleValue"_s;
+    QTest::newRow("-Infinity") << QVariant(-inf) << u"doubleValue"_s;
+    QTest::newRow("true") << QVariant(true) << u"booleanValue"_s;
+    QTest::newRow("null") << QVariant::fromValue(nullptr) << u"nullValue"_s;
+    QTest::newRow("text") << QVariant(u"S-17b \"late\" 🪙"_s) << u"stringValue"_s;
+    QTest::newRow("empty text") << QVariant(QString()) << u"stringValue"_s;
+    QTest::newRow("empty map") << QVariant(QVariantMap{}) << u"mapValue"_s;
+    QTest::newRow("empty list") << QVariant(QVariantList{}) << u"arrayValue"_s;
+    QTest::newRow("grades") << QVariant(QVariantMap{{u"S-17b"_s, u"VF20"_s},
+                                                    {u"counts"_s, QVariantList{QVariant::fromValue<qint64>(2), 2.5,
+                                                                               QVariantList{}, QVariantMap{}}}})
+                            << u"mapValue"_s;
+}
+
+void TestFirestoreCodec::roundTripsThroughWireText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, kind);
+    QString error;
+    const auto encoded = FirestoreCodec::encodeValue(value, &error);
+    QVERIFY2(encoded, qPrintable(error));
+    QCOMPARE(encoded->keys(), QStringList{kind});
+    if (kind == "integerValue"_L1) // as text, or readers that go through double lose the low digits
+        QVERIFY(encoded->value(kind).isString());
+    const auto decoded = FirestoreCodec::decodeValue(throughText(*encoded), &error);
+    QVERIFY2(decoded, qPrintable(error));
+    QVERIFY2(StoreTest::sameTyped(*decoded, value),
+             qPrintable(StoreTest::describe(*decoded) + u" != "_s + StoreTest::describe(value)));
+}
+
+void TestFirestoreCodec::refusesValuesWithoutStoredForm_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("date-time") << QVariant(QDateTime::currentDateTimeUtc());
+    QTest::newRow("bytes") << QVariant(QByteArray("abc"));
+    QTest::newRow("unsigned beyond int64") << QVariant::fromValue(std::numeric_limits<quint64>::max());
+    QTest::newRow("inside a map") << QVariant(QVariantMap{{u"when"_s, QDate(1794, 1, 1)}});
+}
+
+void TestFirestoreCodec::refusesValuesWithoutStoredForm()
+{
+    QFETCH(QVariant, value);
+    QString error;
+    QVERIFY(!FirestoreCodec::encodeValue(value, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestFirestoreCodec::decodesDocuments()
+{
+    QString error;
+    auto doc = FirestoreCodec::decodeDocument(
+        parse(R"({"name":"projects/p/databases/(default)/documents/coins/1794",
+                 "fields":{"year":{"integerValue":"1794"}},"createTime":"2024-05-01T10:00:00Z"})"),
+        &error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->id, u"1794"_s);
+    QVERIFY(StoreTest::sameTyped(doc->fields, QVariantMap{{u"year"_s, QVariant::fromValue<qint64>(1794)}}));
+
+    doc = FirestoreCodec::decodeDocument(parse(R"({"name":"projects/p/databases/(default)/documents/users/x"})"));
+    QVERIFY(doc);
+    QCOMPARE(doc->id, u"x"_s);
+    QVERIFY(doc->fields.isEmpty());
+
+    QVERIFY(!FirestoreCodec::decodeDocument(parse(R"({"fields":{}})")));
+    QVERIFY(!FirestoreCodec::decodeDocument(parse(R"({"name":"projects/p/databases/(default)/documents/c/"})")));
+    QVERIFY(!FirestoreCodec::decodeDocument(parse(R"({"name":7,"fields":{}})")));
+    QVERIFY(!FirestoreCodec::decodeDocument(parse(R"({"name":"c/d","fields":{"a":{"integerValue":"x"}}})")));
+}
+
+void TestFirestoreCodec::quotesFieldPaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("simple") << u"urlBase"_s << u"urlBase"_s;
+    QTest::newRow("leading underscore") << u"_notes"_s << u"_notes"_s;
+    QTest::newRow("leading digit") << u"1794"_s << u"`1794`"_s;
+    QTest::newRow("space") << u"die state"_s << u"`die state`"_s;
+    QTest::newRow("dot") << u"a.b"_s << u"`a.b`"_s;
+    QTest::newRow("dash") << u"drn-diestates"_s << u"`drn-diestates`"_s;
+    QTest::newRow("backtick") << u"we`ird"_s << u"`we\\`ird`"_s;
+    QTest::newRow("backslash") << u"a\\b"_s << u"`a\\\\b`"_s;
+    QTest::newRow("non-ASCII") << u"état"_s << u"`état`"_s;
+}
+
+void TestFirestoreCodec::quotesFieldPaths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(FirestoreCodec::quoteFieldPath(name), path);
+    QCOMPARE(FirestoreCodec::unquoteFieldPath(path), std::optional<QString>(name));
+}
+
+QTEST_GUILESS_MAIN(TestFirestoreCodec)
+#include "tst_firestore_codec.moc"
