@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     parser.addOption(delayOption);
     parser.process(app);
 
-    AppState state;
+    AppState state(nullptr);
     state.openSettings();
     state.openImageCache(Startup::defaultImageCacheDir());
 

@@ -4,6 +4,7 @@
 #include "state/navigation.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
+#include "store/document_store.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-class DocumentStore;
 class ImageCache;
 class QQmlEngine;
 class QJSEngine;
@@ -39,7 +39,8 @@ class AppState : public QObject
     Q_PROPERTY(StringHolder *loginErrorProvider READ loginErrorProvider CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
-    explicit AppState(QObject *parent = nullptr);
+    // Not default-constructible on purpose: QML must take the existing instance from create().
+    explicit AppState(QObject *parent);
     ~AppState() override;
 
     static AppState *instance();

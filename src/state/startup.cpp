@@ -18,10 +18,12 @@ void prepareToolkit()
     QCoreApplication::setApplicationVersion(QStringLiteral(COPPERMARK_VERSION));
     // English (United States) is the only locale the app speaks, whatever the machine's is.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QQuickStyle::setStyle(u"Material"_s);
-    static bool fontLoaded = false;
-    if (!fontLoaded)
-        fontLoaded = QFontDatabase::addApplicationFont(u":/assets/MaterialIcons-Regular.ttf"_s) >= 0;
+    // Once per process: the style cannot change after the first QML engine has loaded controls.
+    static const bool prepared = [] {
+        QQuickStyle::setStyle(u"Material"_s);
+        return QFontDatabase::addApplicationFont(u":/assets/MaterialIcons-Regular.ttf"_s) >= 0;
+    }();
+    Q_UNUSED(prepared);
 }
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }

@@ -1,0 +1,53 @@
+#include "support/app_harness.h"
+
+#include "state/startup.h"
+#include "store/document_store.h"
+
+#include <QQuickItem>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+void prepareTestEnvironment()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+}
+
+AppHarness::AppHarness(int splashGateMillis) : m_state(std::make_unique<AppState>(nullptr))
+{
+    Startup::prepareToolkit();
+    m_state->setSplashGateMillis(splashGateMillis);
+}
+
+AppHarness::~AppHarness()
+{
+    m_engine.reset();
+    m_state.reset();
+}
+
+void AppHarness::open(std::unique_ptr<DocumentStore> store)
+{
+    m_state->openSettings(settingsFile());
+    if (store)
+        m_state->openStore(std::move(store));
+    m_state->openImageCache(m_dir.filePath(u"cache"_s));
+}
+
+QQuickWindow *AppHarness::loadFrame()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(u"qrc:/qt/qml"_s);
+    m_engine->load(Startup::frameUrl());
+    if (m_engine->rootObjects().isEmpty())
+        return nullptr;
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    return m_window;
+}
+
+QObject *AppHarness::currentPage() const
+{
+    auto *stack = find<QQuickItem>(u"navigator"_s);
+    return stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "state/app_state.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DocumentStore;
+
+// A whole app as main() builds it, on throw-away settings and cache directories, for tests that
+// drive real pages offscreen.
+class AppHarness
+{
+public:
+    explicit AppHarness(int splashGateMillis = 0);
+    ~AppHarness();
+
+    AppState &state() { return *m_state; }
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+    QString dir() const { return m_dir.path(); }
+
+    // Start-up steps; the store is optional for pages that never reach it.
+    void open(std::unique_ptr<DocumentStore> store = nullptr);
+    // Loads the frame; returns its window (nullptr on failure).
+    QQuickWindow *loadFrame();
+    QQuickWindow *window() const { return m_window; }
+    template <typename T = QObject>
+    T *find(const QString &objectName) const
+    {
+        return m_window ? m_window->findChild<T *>(objectName) : nullptr;
+    }
+    // The page on top of the navigator.
+    QObject *currentPage() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+// Call once from a test's main before the application object exists.
+void prepareTestEnvironment();

@@ -1,0 +1,78 @@
+#include "support/app_harness.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The real frame loaded offscreen.
+class TestFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareTestEnvironment(); }
+    void splashGateThenForm();
+    void placeholderForUnbuiltRoutes();
+};
+
+void TestFrame::splashGateThenForm()
+{
+    AppHarness app(2000);
+    app.open();
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    QCOMPARE(window->title(), u"Coppermark"_s);
+    QCOMPARE(window->minimumSize(), QSize(800, 600));
+    QTRY_COMPARE(app.state().navigatorKey()->routes(), QStringList{u"/"_s});
+
+    auto *title = app.find<QQuickItem>(u"splashTitle"_s);
+    auto *form = app.find<QQuickItem>(u"signInFormArea"_s);
+    auto *emptyLine = app.find<QQuickItem>(u"splashEmptyLine"_s);
+    QVERIFY(title && form && emptyLine);
+    QCOMPARE(title->property("text").toString(), u"Coppermark"_s);
+    QCOMPARE(title->property("font").value<QFont>().pixelSize(), 25);
+    QVERIFY(title->isVisible());
+    QVERIFY(emptyLine->isVisible());
+    QVERIFY(!form->isVisible());
+
+    // Without a stored splash file the built-in picture shows, 350 wide in any allowed window.
+    auto *picture = app.find<QQuickItem>(u"splashPicture"_s);
+    QVERIFY(picture);
+    QCOMPARE(picture->property("source").toUrl(), QUrl(u"qrc:/assets/splash.png"_s));
+    QCOMPARE(picture->width(), 350.0);
+
+    QTest::qWait(1500);
+    QVERIFY(!form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 2000);
+    QVERIFY(!emptyLine->isVisible());
+    QVERIFY(title->isVisible());
+
+    auto *version = app.find<QQuickItem>(u"versionText"_s);
+    QVERIFY(version);
+    QCOMPARE(version->property("text").toString(), u"V" COPPERMARK_VERSION ""_s);
+}
+
+void TestFrame::placeholderForUnbuiltRoutes()
+{
+    AppHarness app;
+    app.open();
+    QVERIFY(app.loadFrame());
+    Navigation *nav = app.state().navigatorKey();
+    QTRY_COMPARE(nav->currentRoute(), u"/"_s);
+    nav->pushNamed(u"/credits"_s);
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/credits"_s}));
+    QObject *page = app.currentPage();
+    QVERIFY(page);
+    QCOMPARE(page->property("routeName").toString(), u"/credits"_s);
+    QVERIFY(QString::fromLatin1(page->metaObject()->className()).startsWith(u"PlaceholderPage"_s));
+    nav->pop();
+    QTRY_COMPARE(nav->routes(), QStringList{u"/"_s});
+    // The first page cannot be popped.
+    nav->pop();
+    QTest::qWait(50);
+    QCOMPARE(nav->routes(), QStringList{u"/"_s});
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"

@@ -1,0 +1,97 @@
+#include "state/persistent_state.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripAndRunMap();
+    void typesSurviveARestart();
+    void misuseIsAnError();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSettings::roundTripAndRunMap()
+{
+    PersistentSettings prefs;
+    prefs.initPersistentSettingsCm(m_dir.filePath(u"a.ini"_s));
+
+    QCOMPARE(prefs.getPersistentCm(u"email"_s), u""_s);
+    QCOMPARE(prefs.getPersistentBoolCm(u"isCollectionsActive"_s), false);
+    QCOMPARE(prefs.persistentProvider()->value(), u""_s);
+
+    prefs.setPersistentCm(u"splashFile"_s, u"obv-01.jpg"_s);
+    QCOMPARE(prefs.getPersistentCm(u"splashFile"_s), u"obv-01.jpg"_s);
+    QCOMPARE(QJsonDocument::fromJson(prefs.persistentProvider()->value().toUtf8()).object(),
+             QJsonObject({{u"splashFile"_s, u"obv-01.jpg"_s}}));
+
+    prefs.setPersistentCm(u"isDefaultGridView"_s, true);
+    QCOMPARE(prefs.getPersistentBoolCm(u"isDefaultGridView"_s), true);
+    QCOMPARE(QJsonDocument::fromJson(prefs.persistentProvider()->value().toUtf8()).object(),
+             QJsonObject({{u"splashFile"_s, u"obv-01.jpg"_s}, {u"isDefaultGridView"_s, true}}));
+
+    // A value that is neither string nor boolean is remembered for the run but not stored.
+    prefs.setPersistentCm(u"isCollectionsActive"_s, 7);
+    QVERIFY(!prefs.contains(u"isCollectionsActive"_s));
+    QCOMPARE(prefs._persistentMap().value(u"isCollectionsActive"_s).toInt(), 7);
+
+    // Direct writes reach the store without touching the run's map.
+    const QString before = prefs.persistentProvider()->value();
+    prefs.writeDirect(u"email"_s, u"demo"_s);
+    QCOMPARE(prefs.getPersistentCm(u"email"_s), u"demo"_s);
+    QCOMPARE(prefs.persistentProvider()->value(), before);
+}
+
+void TestSettings::typesSurviveARestart()
+{
+    const QString file = m_dir.filePath(u"b.ini"_s);
+    {
+        PersistentSettings prefs;
+        prefs.initPersistentSettingsCm(file);
+        prefs.setPersistentCm(u"isDefaultGridView"_s, true);
+        prefs.setPersistentCm(u"isCollectionsActive"_s, false);
+        prefs.setPersistentCm(u"email"_s, u"true"_s);
+    }
+    // What another process sees: the file as text, no typed in-process cache. The values are
+    // written by hand the way the INI backend stores them.
+    QSettings raw(file, QSettings::IniFormat);
+    raw.setValue(u"theme"_s, u"false"_s);
+    raw.sync();
+    QVERIFY(QFile::exists(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.contains("isDefaultGridView=true"));
+
+    PersistentSettings again;
+    again.initPersistentSettingsCm(file);
+    QCOMPARE(again.getPersistentBoolCm(u"isDefaultGridView"_s), true);
+    QCOMPARE(again.getPersistentBoolCm(u"isCollectionsActive"_s), false);
+    QCOMPARE(again.getPersistentCm(u"email"_s), u"true"_s);
+    QCOMPARE(again.getPersistentCm(u"theme"_s), u"false"_s);
+    // The run's map starts empty on every run.
+    QVERIFY(again._persistentMap().isEmpty());
+    QCOMPARE(again.persistentProvider()->value(), u""_s);
+}
+
+void TestSettings::misuseIsAnError()
+{
+    PersistentSettings prefs;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.getPersistentCm(u"email"_s));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.getPersistentBoolCm(u"email"_s));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.setPersistentCm(u"email"_s, u"x"_s));
+    prefs.initPersistentSettingsCm(m_dir.filePath(u"c.ini"_s));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.initPersistentSettingsCm(m_dir.filePath(u"c.ini"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
