@@ -1,5 +1,6 @@
 #include "state/app_state.h"
 #include "state/startup.h"
+#include "state/store_choice.h"
 #include "store/document_store.h"
 
 #include <QCommandLineParser>
@@ -28,12 +29,33 @@ int main(int argc, char *argv[])
     const QCommandLineOption delayOption(u"screenshot-delay"_s,
                                          u"Milliseconds to wait before --screenshot (default 3000)."_s,
                                          u"ms"_s, u"3000"_s);
+    const QCommandLineOption storeOption(
+        u"store"_s,
+        u"Document store: 'firestore' (the cloud, default), 'local' (the embedded demo catalogue) "
+        "or 'local=PATH' (an embedded store file at PATH)."_s,
+        u"kind"_s, u"firestore"_s);
+    parser.addOption(storeOption);
     parser.addOption(screenshotOption);
     parser.addOption(delayOption);
     parser.process(app);
 
+    StoreChoice choice;
+    if (!StoreChoice::parse(parser.value(storeOption), &choice)) {
+        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(storeOption)));
+        return 2;
+    }
+
     AppState state(nullptr);
     state.openSettings();
+    QString storeError;
+    std::unique_ptr<DocumentStore> store = openStore(choice, &storeError);
+    if (!store) {
+        qCritical("Could not open the document store: %s", qPrintable(storeError));
+        return 1;
+    }
+    state.openStore(std::move(store));
+    // The embedded demo catalogue keeps its photos inside the app.
+    state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
 
     QQmlApplicationEngine engine;

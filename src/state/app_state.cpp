@@ -1,6 +1,5 @@
 #include "state/app_state.h"
 
-#include "core/app_config.h"
 #include "core/common.h"
 #include "core/enums.h"
 #include "state/image_cache.h"
@@ -8,6 +7,7 @@
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
 #include "store/document_store.h"
+#include "store/not_open_store.h"
 #include "ui/cached_image.h"
 
 #include <QDesktopServices>
@@ -24,13 +24,18 @@ AppState::AppState(QObject *parent)
     : QObject(parent),
       m_settings(new PersistentSettings(this)),
       m_navigation(new Navigation(this)),
+      m_store(std::make_unique<NotOpenStore>()),
       m_selectedViewSide(new IntHolder(ViewSide::both, this)),
       m_selectedViewClip(new IntHolder(ViewClip::all, this)),
       m_isDisplayInfo(new BoolHolder(true, this)),
       m_selectedRarity(new StringHolder(u""_s, this)),
       m_buildVersion(new StringHolder(u""_s, this)),
       m_loginStatus(new StringHolder(u""_s, this)),
-      m_loginError(new StringHolder(u""_s, this))
+      m_loginError(new StringHolder(u""_s, this)),
+      m_selectedYear(new IntHolder(0, this)),
+      m_coinStaticInfo(new CoinStaticInfoNotifier(m_selectedYear, this)),
+      m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, m_selectedYear, this)),
+      m_login(new LoginState(this))
 {
     g_instance = this;
     // The version arrives like a platform answer: after creation, on a later turn.
@@ -56,8 +61,9 @@ void AppState::openSettings(const QString &iniPath) { m_settings->initPersistent
 
 void AppState::openStore(std::unique_ptr<DocumentStore> store)
 {
-    if (store)
-        store->setParent(nullptr);
+    if (!store)
+        return;
+    store->setParent(nullptr);
     m_store = std::move(store);
 }
 
@@ -89,6 +95,30 @@ BoolHolder *AppState::isSplashPageProvider()
     return m_isSplashPage;
 }
 
+StringHolder *AppState::fbUserIDProvider()
+{
+    if (!m_fbUserID) {
+        const QString key = QString::fromLatin1(PersistentSettings::kEmail);
+        m_fbUserID = new StringHolder(m_settings->isOpen() && m_settings->contains(key)
+                                          ? m_settings->getPersistentCm(key)
+                                          : QString(),
+                                      this);
+    }
+    return m_fbUserID;
+}
+
+StringHolder *AppState::userIDProvider()
+{
+    if (!m_userID) {
+        StringHolder *source = fbUserIDProvider();
+        m_userID = new StringHolder(source->value().isEmpty() ? u""_s : source->value(), this);
+        connect(source, &StringHolder::valueChanged, m_userID, [source, target = m_userID] {
+            target->setValue(source->value().isEmpty() ? u""_s : source->value());
+        });
+    }
+    return m_userID;
+}
+
 QColor AppState::getSecondaryColor(const QColor &color) const { return ::getSecondaryColor(color); }
 
 bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPortraitView(width, height); }
@@ -107,6 +137,5 @@ QUrl AppState::splashImageUrl() const
                              : QString();
     if (file.isEmpty())
         return QUrl(u"qrc:/assets/splash.png"_s);
-    // TODO(catalogue): urlBase from the catalogue holder once it is wired in.
-    return QUrl(AppConfig::defaultUrlBase() + file);
+    return QUrl(m_coinStaticInfo->urlBase() + file);
 }

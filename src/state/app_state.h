@@ -1,6 +1,8 @@
 #pragma once
 
+#include "state/date_state.h"
 #include "state/holders.h"
+#include "state/login_state.h"
 #include "state/navigation.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
@@ -37,6 +39,12 @@ class AppState : public QObject
     Q_PROPERTY(StringHolder *buildVersionProvider READ buildVersionProvider CONSTANT)
     Q_PROPERTY(StringHolder *loginStatusProvider READ loginStatusProvider CONSTANT)
     Q_PROPERTY(StringHolder *loginErrorProvider READ loginErrorProvider CONSTANT)
+    Q_PROPERTY(StringHolder *fbUserIDProvider READ fbUserIDProvider CONSTANT)
+    Q_PROPERTY(StringHolder *userIDProvider READ userIDProvider CONSTANT)
+    Q_PROPERTY(CoinStaticInfoNotifier *coinStaticInfoProvider READ coinStaticInfoProvider CONSTANT)
+    Q_PROPERTY(IntHolder *selectedYearProvider READ selectedYearProvider CONSTANT)
+    Q_PROPERTY(CoinCurrentYearNotifier *currentYearProvider READ currentYearProvider CONSTANT)
+    Q_PROPERTY(LoginState *login READ login CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
     // Not default-constructible on purpose: QML must take the existing instance from create().
@@ -71,6 +79,14 @@ public:
     StringHolder *loginStatusProvider() const { return m_loginStatus; }
     StringHolder *loginErrorProvider() const { return m_loginError; }
 
+    // The User ID being signed in (null until one is stored or typed) and its plain-string view.
+    StringHolder *fbUserIDProvider();
+    StringHolder *userIDProvider();
+    CoinStaticInfoNotifier *coinStaticInfoProvider() const { return m_coinStaticInfo; }
+    IntHolder *selectedYearProvider() const { return m_selectedYear; }
+    CoinCurrentYearNotifier *currentYearProvider() const { return m_currentYear; }
+    LoginState *login() const { return m_login; }
+
     Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
     Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
     Q_INVOKABLE void launchURL(const QString &url) const;
@@ -91,5 +107,11 @@ private:
     StringHolder *m_buildVersion;
     StringHolder *m_loginStatus;
     StringHolder *m_loginError;
+    StringHolder *m_fbUserID = nullptr;
+    StringHolder *m_userID = nullptr;
+    IntHolder *m_selectedYear;
+    CoinStaticInfoNotifier *m_coinStaticInfo;
+    CoinCurrentYearNotifier *m_currentYear;
+    LoginState *m_login;
     int m_splashGateMillis = 2000;
 };

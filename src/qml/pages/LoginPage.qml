@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Coppermark
 
 // Route "/": the splash content alone while the splash gate is closed, then the sign-in form.
@@ -9,7 +10,17 @@ Page {
     property string routeName: "/"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property bool isSplash: AppState.isSplashPageProvider.value
+    readonly property string status: AppState.loginStatusProvider.value
+    readonly property string error: AppState.loginErrorProvider.value
     background: Rectangle { color: root.theme.pageBackground }
+
+    // Hand over to the main page once the sign-in has succeeded; "/" is not kept behind it.
+    function handOverIfDone() {
+        if (status === "Success")
+            Qt.callLater(() => AppState.navigatorKey.replaceNamed("/home"))
+    }
+    onStatusChanged: handOverIfDone()
+    Component.onCompleted: handOverIfDone()
 
     SplashScreen {
         anchors.fill: parent
@@ -23,12 +34,102 @@ Page {
             width: parent.width
             text: ""
         }
-        Item {
+        Column {
             id: formArea
             objectName: "signInFormArea"
             visible: !root.isSplash
             width: parent.width
-            implicitHeight: 120
+            spacing: 16
+            topPadding: 8
+
+            Column {
+                objectName: "signInForm"
+                visible: root.status === ""
+                width: parent.width
+                spacing: 16
+
+                TextField {
+                    id: userIdField
+                    objectName: "userIdField"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(600, parent.width)
+                    horizontalAlignment: TextInput.AlignHCenter
+                    font: root.theme.textStyleH2.font
+                    color: root.theme.textStyleH2.color
+                    placeholderText: "Please enter your User ID"
+                    placeholderTextColor: root.theme.textColorN
+                    leftPadding: 44
+                    rightPadding: 44
+                    topPadding: 12
+                    bottomPadding: 12
+                    selectByMouse: true
+                    // Only the button signs in; Enter in the field does nothing.
+                    Keys.onReturnPressed: (event) => event.accepted = true
+                    Keys.onEnterPressed: (event) => event.accepted = true
+                    background: Rectangle {
+                        radius: 4
+                        color: "transparent"
+                        border.width: userIdField.activeFocus ? 2 : 1
+                        border.color: userIdField.activeFocus ? root.theme.blue : "black"
+                        MaterialIcon {
+                            name: "send"
+                            size: 22
+                            color: root.theme.textColorN
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 12
+                        }
+                    }
+                    Component.onCompleted: {
+                        const stored = AppState.fbUserIDProvider
+                        if (!stored.isNull && text === "")
+                            text = stored.value
+                    }
+                }
+                HorizontalButtonList {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    entries: [{ label: "Login", action: function () { AppState.login.pressLogin(userIdField.text) } }]
+                }
+            }
+
+            Column {
+                objectName: "signInError"
+                visible: root.error !== ""
+                width: parent.width
+                spacing: 8
+                MaterialIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "warning"
+                    size: 36
+                    color: "#FFC107"
+                }
+                TextCm {
+                    objectName: "signInErrorText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textStyle: root.theme.textStyleH2
+                    text: root.error
+                }
+            }
+
+            Column {
+                objectName: "signInProgress"
+                visible: root.error === "" && root.status !== ""
+                width: parent.width
+                spacing: 12
+                TextCm {
+                    objectName: "signInStatusText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: root.theme.textStyleH2
+                    text: root.status === "Success" ? "" : root.status
+                }
+                CircularProgressIndicatorCm {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 24
+                    height: 24
+                }
+            }
         }
     }
 }

@@ -1,0 +1,161 @@
+#include "state/login_state.h"
+
+#include "core/app_config.h"
+#include "state/app_state.h"
+#include "state/date_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString noConnectionMessage()
+{
+    return u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s;
+}
+QString contactSupport() { return u"Please contact "_s + AppConfig::supportEmail() + u" for assistance."_s; }
+} // namespace
+
+LoginState::LoginState(AppState *app) : QObject(app), m_app(app) {}
+
+QString LoginState::loginMessage(const StoreError &error)
+{
+    switch (error.code) {
+    case GrpcCode::NotFound:
+        return u"This User ID has not been registered.\n"_s + contactSupport();
+    case GrpcCode::Unavailable:
+        return noConnectionMessage();
+    case GrpcCode::NoStatus:
+        // Refused before anything was asked of the store, e.g. a User ID that cannot name a
+        // document ("a/b", "..").
+        return u"This User ID cannot be used: "_s + error.message + u"\nPlease check the User ID, or contact "_s
+               + AppConfig::supportEmail() + u" for assistance."_s;
+    default:
+        return u"Unknown error (%1).\n"_s.arg(error.code) + contactSupport();
+    }
+}
+
+QString LoginState::loadCoinsMessage(const StoreError &error)
+{
+    if (error.code == GrpcCode::Unavailable)
+        return noConnectionMessage();
+    if (error.code == GrpcCode::NoStatus)
+        return u"The coin catalogue could not be read: "_s + error.message + u"\n"_s + contactSupport();
+    return u"Unknown error (%1) loading coins.\n"_s.arg(error.code) + contactSupport();
+}
+
+QString LoginState::emptyCatalogueMessage()
+{
+    return u"The coin catalogue holds no dates that can be shown.\n"_s + contactSupport();
+}
+
+bool LoginState::pressLogin(const QString &typed)
+{
+    const QString userId = typed.trimmed().toLower();
+    if (userId.isEmpty() || m_busy)
+        return false;
+    m_app->fbUserIDProvider()->setValue(userId);
+    signin();
+    return true;
+}
+
+void LoginState::signin(std::function<void(bool)> done)
+{
+    m_busy = true;
+    m_app->loginErrorProvider()->setValue(u""_s);
+    _login([this, done](bool registered) {
+        if (!registered) {
+            m_busy = false;
+            if (done)
+                done(false);
+            return;
+        }
+        _loadCoins([this, done](bool loaded) {
+            if (loaded)
+                m_app->loginStatusProvider()->setValue(kSuccess);
+            m_busy = false;
+            if (done)
+                done(loaded);
+        });
+    });
+}
+
+void LoginState::_login(std::function<void(bool)> done)
+{
+    const QString userId = m_app->fbUserIDProvider()->value();
+    m_app->loginStatusProvider()->setValue(kAuthenticating);
+    _logLoginTry(userId, [this, userId, done](std::optional<StoreError> failure) {
+        if (failure) {
+            failLogin(*failure);
+            done(false);
+            return;
+        }
+        m_app->store()->getDocument(u"users"_s, userId, this, [this, userId, done](const StoreReply<Document> &reply) {
+            if (!reply.ok()) {
+                failLogin(reply.error);
+                done(false);
+                return;
+            }
+            m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
+            done(true);
+        });
+    });
+}
+
+void LoginState::_logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done)
+{
+    DocumentStore *store = m_app->store();
+    store->getDocument(u"login"_s, userId, this, [this, store, userId, done](const StoreReply<Document> &reply) {
+        qint64 tries = 1;
+        if (reply.ok()) {
+            // Only a stored whole number counts on; anything else starts again from 1.
+            const QVariant stored = reply.value->fields.value(u"tries"_s);
+            if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
+                tries = stored.toLongLong() + 1;
+        }
+        store->updateFields(u"login"_s, userId, {{u"tries"_s, tries}}, this,
+                            [done](const StoreReply<WriteDone> &written) {
+                                done(written.ok() ? std::nullopt : std::optional<StoreError>(written.error));
+                            });
+    });
+}
+
+void LoginState::_loadCoins(std::function<void(bool)> done)
+{
+    m_app->loginStatusProvider()->setValue(kLoadingCoinData);
+    DocumentStore *store = m_app->store();
+    store->getDocument(u"general"_s, u"settings"_s, this, [this, store, done](const StoreReply<Document> &settings) {
+        if (!settings.ok()) {
+            failLoad(loadCoinsMessage(settings.error));
+            done(false);
+            return;
+        }
+        CoinStaticInfoNotifier *catalogue = m_app->coinStaticInfoProvider();
+        catalogue->setGeneralSettings(*settings.value);
+        m_app->settings()->setPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile),
+                                           catalogue->splashFile());
+        store->getCollection(u"coins"_s, this, [this, catalogue, done](const StoreReply<DocumentList> &coins) {
+            if (!coins.ok()) {
+                failLoad(loadCoinsMessage(coins.error));
+                done(false);
+                return;
+            }
+            if (!catalogue->setCoinData(*coins.value)) {
+                failLoad(emptyCatalogueMessage());
+                done(false);
+                return;
+            }
+            done(true);
+        });
+    });
+}
+
+void LoginState::failLogin(const StoreError &error)
+{
+    m_app->loginStatusProvider()->setValue(u""_s);
+    m_app->loginErrorProvider()->setValue(loginMessage(error));
+}
+
+void LoginState::failLoad(const QString &message)
+{
+    m_app->loginStatusProvider()->setValue(u""_s);
+    m_app->loginErrorProvider()->setValue(message);
+}

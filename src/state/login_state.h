@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/document_store.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class AppState;
+
+// The User ID sign-in and the catalogue loading that follows it. Each step waits for its store
+// request before the next one starts; the page shows the progress and the messages through the
+// app's loginStatusProvider and loginErrorProvider.
+class LoginState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+public:
+    static inline const QString kAuthenticating = QStringLiteral("Authenticating...");
+    static inline const QString kLoadingCoinData = QStringLiteral("Loading Coin Data...");
+    static inline const QString kSuccess = QStringLiteral("Success");
+
+    explicit LoginState(AppState *app);
+
+    // The "Login" button: trims and lower-cases the typed User ID; an empty one does nothing.
+    // Returns whether a sign-in started.
+    Q_INVOKABLE bool pressLogin(const QString &typed);
+
+    // The whole sign-in for the User ID in fbUserIDProvider; `done` gets whether it succeeded.
+    void signin(std::function<void(bool)> done = {});
+    void _login(std::function<void(bool)> done);
+    // Raises "login"/<userId>."tries"; `done` gets the write's failure, if any.
+    void _logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done);
+    void _loadCoins(std::function<void(bool)> done);
+
+    bool isBusy() const { return m_busy; }
+
+    static QString loginMessage(const StoreError &error);
+    static QString loadCoinsMessage(const StoreError &error);
+    static QString emptyCatalogueMessage();
+
+private:
+    void failLogin(const StoreError &error);
+    void failLoad(const QString &message);
+
+    AppState *m_app;
+    bool m_busy = false;
+};

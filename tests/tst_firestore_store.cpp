@@ -1,0 +1,276 @@
+#include "store/firestore_store.h"
+#include "store/local_store.h"
+#include "support/firestore_test_server.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Fault = FirestoreTestServer::Fault;
+
+namespace {
+
+qint64 i64(qint64 v)
+{
+    return v;
+}
+
+QStringList idsOf(const DocumentList &docs)
+{
+    QStringList ids;
+    for (const Document &doc : docs)
+        ids << doc.id;
+    return ids;
+}
+
+const QVariantMap coin1794{
+    {u"varieties"_s, QVariantMap{{u"S-17b"_s, QVariantMap{{u"rarity"_s, u"R2"_s}, {u"finest"_s, i64(65)}}}}},
+    {u"order"_s, QVariantList{u"head"_s}},
+    {u"weight"_s, 10.0},
+};
+
+} // namespace
+
+class TestFirestoreStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void writesAndReadsBackWithKinds();
+    void updateReplacesNamedFieldsOnly();
+    void readsCollectionInIdOrder();
+    void missingDocumentIsNotFound();
+    void emptyUpdateSendsNothing();
+    void refusesHostileNamesWithoutRequest_data();
+    void refusesHostileNamesWithoutRequest();
+    void mapsEveryFailure_data();
+    void mapsEveryFailure();
+    void dropsAnswersForDestroyedContext();
+    void followsEmulatorHostVariable();
+
+private:
+    FirestoreTestServer m_server;
+    std::unique_ptr<FirestoreStore> m_store;
+};
+
+void TestFirestoreStore::initTestCase()
+{
+    QVERIFY(m_server.start());
+    QVERIFY(m_server.store()->isOpen());
+    QVERIFY(StoreTest::updateFields(*m_server.store(), u"coins"_s, u"1794"_s, coin1794).ok());
+}
+
+void TestFirestoreStore::init()
+{
+    m_server.setFault(Fault::None);
+    m_server.resetRequestCount();
+    m_store = std::make_unique<FirestoreStore>(m_server.clientOptions());
+}
+
+void TestFirestoreStore::writesAndReadsBackWithKinds()
+{
+    // Field names that need quoting in the update mask; the server refuses a mask that does not
+    // name exactly the fields sent.
+    const QVariantMap fields{
+        {u"1794"_s, QVariantMap{{u"S-17b"_s, u"VF20"_s}}},
+        {u"die state"_s, u"late"_s},
+        {u"a.b"_s, i64(9007199254740993LL)},
+        {u"we`ird\\"_s, QVariantList{1.5, false, QVariant::fromValue(nullptr), QVariantMap{}}},
+        {u"count"_s, i64(-3)},
+        {u"ratio"_s, std::numeric_limits<double>::infinity()},
+    };
+    const auto write = StoreTest::updateFields(*m_store, u"collections"_s, u"ann@example.com"_s, fields);
+    QVERIFY2(write.ok(), qPrintable(write.error.message));
+    QCOMPARE(m_server.requestCount(), 1);
+
+    const auto read = StoreTest::getDocument(*m_store, u"collections"_s, u"ann@example.com"_s);
+    QVERIFY2(read.ok(), qPrintable(read.error.message));
+    QCOMPARE(read.value->id, u"ann@example.com"_s);
+    QVERIFY2(StoreTest::sameTyped(read.value->fields, fields), qPrintable(StoreTest::describe(read.value->fields)));
+
+    // What reached the server's store, not only what came back.
+    const auto stored = StoreTest::getDocument(*m_server.store(), u"collections"_s, u"ann@example.com"_s);
+    QVERIFY(stored.ok());
+    QVERIFY(StoreTest::sameTyped(stored.value->fields, fields));
+}
+
+void TestFirestoreStore::updateReplacesNamedFieldsOnly()
+{
+    const QVariantMap first{{u"1794"_s, QVariantMap{{u"S-17b"_s, u"VF20"_s}, {u"S-18"_s, u"G4"_s}}},
+                            {u"1795"_s, QVariantMap{{u"S-76"_s, u"AU55"_s}}}};
+    QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"bob"_s, first).ok());
+    QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"bob"_s, {{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}}})
+                .ok());
+    const auto read = StoreTest::getDocument(*m_store, u"collections"_s, u"bob"_s);
+    QVERIFY(read.ok());
+    QCOMPARE(read.value->fields, (QVariantMap{{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}},
+                                              {u"1795"_s, QVariantMap{{u"S-76"_s, u"AU55"_s}}}}));
+}
+
+void TestFirestoreStore::readsCollectionInIdOrder()
+{
+    for (const QString &id : {u"1857"_s, u"1793"_s, u"18"_s})
+        QVERIFY(StoreTest::updateFields(*m_server.store(), u"coins"_s, id, {{u"year"_s, id}}).ok());
+    const auto read = StoreTest::getCollection(*m_store, u"coins"_s);
+    QVERIFY2(read.ok(), qPrintable(read.error.message));
+    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(idsOf(*read.value), (QStringList{u"1793"_s, u"1794"_s, u"18"_s, u"1857"_s}));
+    QVERIFY(StoreTest::sameTyped(read.value->at(1).fields, coin1794));
+
+    const auto empty = StoreTest::getCollection(*m_store, u"nobody"_s);
+    QVERIFY2(empty.ok(), qPrintable(empty.error.message));
+    QVERIFY(empty.value->isEmpty());
+}
+
+void TestFirestoreStore::missingDocumentIsNotFound()
+{
+    const auto read = StoreTest::getDocument(*m_store, u"users"_s, u"nobody"_s);
+    QCOMPARE(read.error.code, int(GrpcCode::NotFound));
+    QCOMPARE(m_server.requestCount(), 1);
+}
+
+void TestFirestoreStore::emptyUpdateSendsNothing()
+{
+    QVERIFY(StoreTest::updateFields(*m_store, u"users"_s, u"empty"_s, {}).ok());
+    QCOMPARE(m_server.requestCount(), 0);
+    QCOMPARE(StoreTest::getDocument(*m_store, u"users"_s, u"empty"_s).error.code, int(GrpcCode::NotFound));
+}
+
+void TestFirestoreStore::refusesHostileNamesWithoutRequest_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("field");
+    const QString ok = u"coins"_s;
+    QTest::newRow("slash in id") << ok << u"a/b"_s << ok;
+    QTest::newRow("dot-dot id") << ok << u".."_s << ok;
+    QTest::newRow("reserved id") << ok << u"__x__"_s << ok;
+    QTest::newRow("2 KB id") << ok << QString(2048, u'x') << ok;
+    QTest::newRow("empty id") << ok << QString() << ok;
+    QTest::newRow("path as collection") << u"coins/1794/notes"_s << ok << ok;
+    QTest::newRow("dot collection") << u"."_s << ok << ok;
+    QTest::newRow("reserved field") << ok << ok << u"__name__"_s;
+}
+
+void TestFirestoreStore::refusesHostileNamesWithoutRequest()
+{
+    QFETCH(QString, collection);
+    QFETCH(QString, id);
+    QFETCH(QString, field);
+    const auto write = StoreTest::updateFields(*m_store, collection, id, {{field, true}});
+    QCOMPARE(write.error.code, int(GrpcCode::NoStatus));
+    QVERIFY(!write.ok());
+    if (field == u"coins"_s) {
+        const auto read = StoreTest::getDocument(*m_store, collection, id);
+        QCOMPARE(read.error.code, int(GrpcCode::NoStatus));
+        QVERIFY(!read.ok());
+    }
+    if (collection != u"coins"_s) {
+        const auto list = StoreTest::getCollection(*m_store, collection);
+        QCOMPARE(list.error.code, int(GrpcCode::NoStatus));
+        QVERIFY(!list.ok());
+    }
+    QCOMPARE(m_server.requestCount(), 0);
+}
+
+void TestFirestoreStore::mapsEveryFailure_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("http");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("expected");
+
+    const QString none;
+    QTest::newRow("refused") << Fault::Refuse << 0 << none << int(GrpcCode::Unavailable);
+    QTest::newRow("reset mid-body") << Fault::ResetMidBody << 0 << none << int(GrpcCode::Unavailable);
+    QTest::newRow("stall") << Fault::Stall << 0 << none << int(GrpcCode::DeadlineExceeded);
+    QTest::newRow("body status wins over HTTP")
+        << Fault::ErrorStatus << 500 << u"UNAVAILABLE"_s << int(GrpcCode::Unavailable);
+    QTest::newRow("permission denied")
+        << Fault::ErrorStatus << 403 << u"PERMISSION_DENIED"_s << int(GrpcCode::PermissionDenied);
+    QTest::newRow("not found body") << Fault::ErrorStatus << 404 << u"NOT_FOUND"_s << int(GrpcCode::NotFound);
+    QTest::newRow("error in array")
+        << Fault::ErrorStatusInArray << 400 << u"FAILED_PRECONDITION"_s << int(GrpcCode::FailedPrecondition);
+    QTest::newRow("unknown status name falls back to HTTP")
+        << Fault::ErrorStatus << 429 << u"SLOW_DOWN"_s << int(GrpcCode::ResourceExhausted);
+    QTest::newRow("HTML 400") << Fault::ErrorNotJson << 400 << none << int(GrpcCode::InvalidArgument);
+    QTest::newRow("HTML 401") << Fault::ErrorNotJson << 401 << none << int(GrpcCode::Unauthenticated);
+    QTest::newRow("HTML 404") << Fault::ErrorNotJson << 404 << none << int(GrpcCode::NotFound);
+    QTest::newRow("HTML 429") << Fault::ErrorNotJson << 429 << none << int(GrpcCode::ResourceExhausted);
+    QTest::newRow("HTML 500") << Fault::ErrorNotJson << 500 << none << int(GrpcCode::Internal);
+    QTest::newRow("HTML 502") << Fault::ErrorNotJson << 502 << none << int(GrpcCode::Unavailable);
+    QTest::newRow("HTML 503") << Fault::ErrorNotJson << 503 << none << int(GrpcCode::Unavailable);
+    QTest::newRow("HTML 504") << Fault::ErrorNotJson << 504 << none << int(GrpcCode::DeadlineExceeded);
+    QTest::newRow("HTML 418") << Fault::ErrorNotJson << 418 << none << int(GrpcCode::FailedPrecondition);
+    QTest::newRow("malformed document") << Fault::MalformedDocument << 0 << none << int(GrpcCode::Internal);
+    QTest::newRow("200 not JSON") << Fault::NotJson << 0 << none << int(GrpcCode::Internal);
+}
+
+void TestFirestoreStore::mapsEveryFailure()
+{
+    QFETCH(Fault, fault);
+    QFETCH(int, http);
+    QFETCH(QString, status);
+    QFETCH(int, expected);
+
+    m_store->setTimeoutMs(300);
+    m_server.setFault(fault, http, status);
+    const auto read = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
+    const auto list = StoreTest::getCollection(*m_store, u"coins"_s);
+    const auto write = StoreTest::updateFields(*m_store, u"collections"_s, u"ann"_s, {{u"x"_s, true}});
+    for (const StoreError &error : {read.error, list.error, write.error}) {
+        QVERIFY2(error.code == expected, qPrintable(u"code %1: %2"_s.arg(error.code).arg(error.message)));
+        QVERIFY(!error.message.isEmpty());
+    }
+    QVERIFY(!read.ok() && !list.ok() && !write.ok());
+    QCOMPARE(m_server.requestCount(), fault == Fault::Refuse ? 0 : 3);
+
+    // Nothing sticks: once the fault is gone the same store succeeds.
+    m_server.setFault(Fault::None);
+    const auto again = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
+    QVERIFY2(again.ok(), qPrintable(again.error.message));
+    QVERIFY(StoreTest::sameTyped(again.value->fields, coin1794));
+}
+
+void TestFirestoreStore::dropsAnswersForDestroyedContext()
+{
+    int answered = 0;
+    auto *gone = new QObject;
+    m_store->getDocument(u"coins"_s, u"1794"_s, gone, [&](const StoreReply<Document> &) { ++answered; });
+    m_store->getDocument(u"coins"_s, u"a/b"_s, gone, [&](const StoreReply<Document> &) { ++answered; });
+    delete gone;
+    QTRY_COMPARE(m_server.requestCount(), 1); // the request still went out
+    // Wait until a later request has been answered; by then the first answer has arrived too.
+    QVERIFY(StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s).ok());
+    QTest::qWait(100);
+    QCOMPARE(answered, 0);
+}
+
+void TestFirestoreStore::followsEmulatorHostVariable()
+{
+    const QByteArray saved = qgetenv("FIRESTORE_EMULATOR_HOST");
+    const bool wasSet = qEnvironmentVariableIsSet("FIRESTORE_EMULATOR_HOST");
+    auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv("FIRESTORE_EMULATOR_HOST", saved);
+        else
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+    });
+
+    qunsetenv("FIRESTORE_EMULATOR_HOST");
+    QCOMPARE(FirestoreStore().baseUrl(), QUrl(u"https://firestore.googleapis.com"_s));
+    QCOMPARE(FirestoreStore().databasePath(), u"projects/coppermark/databases/(default)/documents"_s);
+
+    qputenv("FIRESTORE_EMULATOR_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_server.port()));
+    FirestoreStore emulated;
+    QCOMPARE(emulated.baseUrl(), m_server.baseUrl());
+    QCOMPARE(emulated.timeoutMs(), FirestoreOptions::DefaultTimeoutMs);
+    const auto read = StoreTest::getDocument(emulated, u"coins"_s, u"1794"_s);
+    QVERIFY2(read.ok(), qPrintable(read.error.message));
+    QCOMPARE(m_server.requestCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestFirestoreStore)
+#include "tst_firestore_store.moc"
