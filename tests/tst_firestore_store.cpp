@@ -10,21 +10,8 @@ using Fault = FirestoreTestServer::Fault;
 
 namespace {
 
-qint64 i64(qint64 v)
-{
-    return v;
-}
-
-QStringList idsOf(const DocumentList &docs)
-{
-    QStringList ids;
-    for (const Document &doc : docs)
-        ids << doc.id;
-    return ids;
-}
-
 const QVariantMap coin1794{
-    {u"varieties"_s, QVariantMap{{u"S-17b"_s, QVariantMap{{u"rarity"_s, u"R2"_s}, {u"finest"_s, i64(65)}}}}},
+    {u"varieties"_s, QVariantMap{{u"S-17b"_s, QVariantMap{{u"rarity"_s, u"R2"_s}, {u"finest"_s, qint64(65)}}}}},
     {u"order"_s, QVariantList{u"head"_s}},
     {u"weight"_s, 10.0},
 };
@@ -76,9 +63,9 @@ void TestFirestoreStore::writesAndReadsBackWithKinds()
     const QVariantMap fields{
         {u"1794"_s, QVariantMap{{u"S-17b"_s, u"VF20"_s}}},
         {u"die state"_s, u"late"_s},
-        {u"a.b"_s, i64(9007199254740993LL)},
+        {u"a.b"_s, qint64(9007199254740993LL)},
         {u"we`ird\\"_s, QVariantList{1.5, false, QVariant::fromValue(nullptr), QVariantMap{}}},
-        {u"count"_s, i64(-3)},
+        {u"count"_s, qint64(-3)},
         {u"ratio"_s, std::numeric_limits<double>::infinity()},
     };
     const auto write = StoreTest::updateFields(*m_store, u"collections"_s, u"ann@example.com"_s, fields);
@@ -116,7 +103,7 @@ void TestFirestoreStore::readsCollectionInIdOrder()
     const auto read = StoreTest::getCollection(*m_store, u"coins"_s);
     QVERIFY2(read.ok(), qPrintable(read.error.message));
     QCOMPARE(m_server.requestCount(), 1);
-    QCOMPARE(idsOf(*read.value), (QStringList{u"1793"_s, u"1794"_s, u"18"_s, u"1857"_s}));
+    QCOMPARE(StoreTest::idsOf(*read.value), (QStringList{u"1793"_s, u"1794"_s, u"18"_s, u"1857"_s}));
     QVERIFY(StoreTest::sameTyped(read.value->at(1).fields, coin1794));
 
     const auto empty = StoreTest::getCollection(*m_store, u"nobody"_s);

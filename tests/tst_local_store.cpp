@@ -15,19 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 i64(qint64 v)
-{
-    return v;
-}
-
-QStringList idsOf(const DocumentList &docs)
-{
-    QStringList ids;
-    for (const Document &doc : docs)
-        ids << doc.id;
-    return ids;
-}
-
 QString fixture(const QString &name)
 {
     return QStringLiteral(CM_TEST_SOURCE_DIR "/fixtures/") + name;
@@ -82,7 +69,7 @@ void TestLocalStore::updateCreatesThenReplacesTopLevelFields()
 {
     const QVariantMap first{{u"1794"_s, QVariantMap{{u"S-17b"_s, u"VF20"_s}, {u"S-18"_s, u"G4"_s}}},
                             {u"name"_s, u"kept"_s},
-                            {u"count"_s, i64(2)}};
+                            {u"count"_s, qint64(2)}};
     QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"ann"_s, first).ok());
     auto read = StoreTest::getDocument(*m_store, u"collections"_s, u"ann"_s);
     QVERIFY2(read.ok(), qPrintable(read.error.message));
@@ -104,12 +91,12 @@ void TestLocalStore::updateCreatesThenReplacesTopLevelFields()
 void TestLocalStore::valuesKeepTheirKinds()
 {
     const QVariantMap fields{
-        {u"big"_s, i64(9007199254740993LL)},
-        {u"negative"_s, i64(-5)},
+        {u"big"_s, qint64(9007199254740993LL)},
+        {u"negative"_s, qint64(-5)},
         {u"real"_s, 2.0},
         {u"flag"_s, false},
         {u"text"_s, u"65"_s},
-        {u"list"_s, QVariantList{i64(1), 1.5, u"x"_s, QVariantList{}}},
+        {u"list"_s, QVariantList{qint64(1), 1.5, u"x"_s, QVariantList{}}},
         {u"map"_s, QVariantMap{{u"inner"_s, QVariantMap{}}}},
         {u"nothing"_s, QVariant::fromValue(nullptr)},
     };
@@ -146,7 +133,7 @@ void TestLocalStore::collectionInUtf8IdOrder()
     const auto read = StoreTest::getCollection(*m_store, u"coins"_s);
     QVERIFY(read.ok());
     const QStringList expected{u"01794"_s, u"1794"_s, u"18"_s, u"95"_s, u"Zz"_s, u"_x"_s, u"a"_s, u"é"_s, u"～"_s, u"😀"_s};
-    QCOMPARE(idsOf(*read.value), expected);
+    QCOMPARE(StoreTest::idsOf(*read.value), expected);
     QCOMPARE(read.value->first().fields.value(u"id"_s), QVariant(u"01794"_s));
 
     const auto empty = StoreTest::getCollection(*m_store, u"nothing"_s);
@@ -173,7 +160,7 @@ void TestLocalStore::collectionStopsAt1024()
     QCOMPARE(read.value->size(), 1024);
     QCOMPARE(read.value->first().id, u"0000"_s);
     QCOMPARE(read.value->last().id, u"1023"_s);
-    QCOMPARE(read.value->last().fields.value(u"n"_s), QVariant::fromValue(i64(1023)));
+    QCOMPARE(read.value->last().fields.value(u"n"_s), QVariant::fromValue(qint64(1023)));
 }
 
 void TestLocalStore::refusesHostileNames_data()
@@ -216,7 +203,7 @@ void TestLocalStore::refusesHostileNames()
     // Nothing was written anywhere.
     const auto all = StoreTest::getCollection(*m_store, fine);
     QVERIFY(all.ok());
-    QCOMPARE(idsOf(*all.value), QStringList{fine});
+    QCOMPARE(StoreTest::idsOf(*all.value), QStringList{fine});
     QCOMPARE(all.value->first().fields, (QVariantMap{{fine, true}}));
 }
 
@@ -234,7 +221,7 @@ void TestLocalStore::reopeningKeepsData()
 
 void TestLocalStore::refusesNewerSchema()
 {
-    QVERIFY(StoreTest::updateFields(*m_store, u"users"_s, u"ann"_s, {{u"x"_s, i64(1)}}).ok());
+    QVERIFY(StoreTest::updateFields(*m_store, u"users"_s, u"ann"_s, {{u"x"_s, qint64(1)}}).ok());
     m_store.reset();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"future"_s);
@@ -256,11 +243,11 @@ void TestLocalStore::seedsOnlyAnEmptyStore()
     QVERIFY2(m_store->seedIfEmpty(fixture(u"store_seed.json"_s)), qPrintable(m_store->errorString()));
     const auto coins = StoreTest::getCollection(*m_store, u"coins"_s);
     QVERIFY(coins.ok());
-    QCOMPARE(idsOf(*coins.value), (QStringList{u"1793"_s, u"1794"_s}));
+    QCOMPARE(StoreTest::idsOf(*coins.value), (QStringList{u"1793"_s, u"1794"_s}));
     const QVariantMap expected1794{
         {u"varieties"_s, QVariantMap{{u"S-17b"_s, QVariantMap{{u"obv"_s, u"1794-S17b-O.jpg"_s},
                                                              {u"rarity"_s, u"R2"_s},
-                                                             {u"finest"_s, i64(65)}}}}},
+                                                             {u"finest"_s, qint64(65)}}}}},
         {u"order"_s, QVariantList{u"head"_s, u"edge"_s}},
         {u"filters"_s, QVariantList{}},
         {u"weight"_s, 10.0}};

@@ -389,4 +389,12 @@ QString describe(const QVariant &value)
     }
 }
 
+QStringList idsOf(const DocumentList &documents)
+{
+    QStringList ids;
+    for (const Document &doc : documents)
+        ids << doc.id;
+    return ids;
+}
+
 } // namespace StoreTest

@@ -135,5 +135,6 @@ inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &c
 // QVariantList for a QStringList. NaN equals NaN here.
 bool sameTyped(const QVariant &a, const QVariant &b);
 QString describe(const QVariant &value);
+QStringList idsOf(const DocumentList &documents);
 
 } // namespace StoreTest
