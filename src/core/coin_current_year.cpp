@@ -76,12 +76,12 @@ bool CoinCurrentYear::_isMatchFilter(const QString &variety) const
     enum class Slot : char { unset, pass, fail };
     const CoinFilter &filter = yearStaticRef.coinFilter;
     QVarLengthArray<Slot, 16> groupState(filter.filters.size(), Slot::unset);
-    const QSet<QString> filterSet = yearStaticRef.getFilterSet(variety);
+    const QString filterText = yearStaticRef.filterText(variety);
     for (const QString &key : userFilters) {
         const int group = filter.filterToGroupIndex(key);
         if (group < 0)
             continue;
-        if (filterSet.contains(key))
+        if (CoinStaticYear::filterTextHas(filterText, key))
             groupState[group] = Slot::pass;
         else if (groupState[group] != Slot::pass)
             groupState[group] = Slot::fail;

@@ -141,10 +141,23 @@ int CoinStaticYear::getRarity(const QString &variety) const
     return digit.unicode() - u'0';
 }
 
+QString CoinStaticYear::filterText(const QString &variety) const
+{
+    return stringField(variety, u"filter"_s);
+}
+
 QSet<QString> CoinStaticYear::getFilterSet(const QString &variety) const
 {
-    const QStringList keys = stringField(variety, u"filter"_s).split(u',');
+    const QStringList keys = filterText(variety).split(u',');
     return QSet<QString>(keys.cbegin(), keys.cend());
+}
+
+bool CoinStaticYear::filterTextHas(QStringView text, QStringView key)
+{
+    for (const QStringView piece : text.tokenize(u','))
+        if (piece == key)
+            return true;
+    return false;
 }
 
 void CoinStaticYear::_getDRNs(const QString &variety, const DRNVisitor &visit) const
@@ -189,32 +202,44 @@ QList<QStringList> CoinStaticYear::getDRNsWithDieStates(const QString &variety) 
 
 QString CoinStaticYear::_getVarietySortString(const QString &name)
 {
-    const QStringList pieces = name.split(u' ');
-    const QString &head = pieces.first();
-    const QString tail = pieces.size() == 2 ? pieces.at(1) : QString();
+    // Views instead of split(): loading computes one key per variety of the whole catalogue.
+    const QStringView all(name);
+    const qsizetype firstBlank = all.indexOf(u' ');
+    const QStringView head = firstBlank < 0 ? all : all.left(firstBlank);
+    // Only a name with exactly one blank has a tail.
+    QStringView tail;
+    if (firstBlank >= 0 && all.indexOf(u' ', firstBlank + 1) < 0)
+        tail = all.mid(firstBlank + 1);
 
     const qsizetype slash = head.indexOf(u'/');
-    const QString stem = slash < 0 ? head : head.left(slash);
+    const QStringView stem = slash < 0 ? head : head.left(slash);
 
-    QString number;
+    QStringView number;
     QChar classDigit = u'0';
-    if (stem.size() >= 3 && stem.startsWith(u"NC-"_s)) {
+    if (stem.size() >= 3 && stem.startsWith(u"NC-")) {
         number = stem.mid(3);
         classDigit = u'1';
-    } else if (stem == u"Restrike"_s) {
+    } else if (stem == u"Restrike") {
         number = stem;
         classDigit = u'2';
-    } else if (stem.size() >= 2 && stem.startsWith(u"S-"_s)) {
+    } else if (stem.size() >= 2 && stem.startsWith(u"S-")) {
         number = stem.mid(2);
     } else {
-        number = stem.mid(1);
+        number = stem.isEmpty() ? stem : stem.mid(1);
     }
 
-    QString key = classDigit + number.rightJustified(3, u'0') + tail;
     // A lettered sub-variety ("15a") is one character longer than its parent; the extra zero
     // keeps it directly after the parent instead of among the three-digit numbers.
-    if (!number.isEmpty() && number.back() >= u'a' && number.back() <= u'z')
-        key.prepend(u'0');
+    const bool lettered = !number.isEmpty() && number.back() >= u'a' && number.back() <= u'z';
+    QString key;
+    key.reserve(2 + std::max<qsizetype>(number.size(), 3) + tail.size());
+    if (lettered)
+        key += u'0';
+    key += classDigit;
+    for (qsizetype pad = number.size(); pad < 3; ++pad)
+        key += u'0';
+    key += number;
+    key += tail;
     return key;
 }
 

@@ -50,6 +50,11 @@ public:
     // is not a digit.
     int getRarity(const QString &variety) const;
     QSet<QString> getFilterSet(const QString &variety) const;
+    // The raw "filter" value, and a membership test on it that gives the same answer as
+    // getFilterSet().contains() without building the set (the filter test runs per variety,
+    // per checked key, on every rebuild).
+    QString filterText(const QString &variety) const;
+    static bool filterTextHas(QStringView text, QStringView key);
 
     using DRNVisitor = std::function<void(const QString &drnString, const QString &dieStateLabel)>;
     // Walks the variety's DRN strings in stored order: from "drn_diestates" when the record has
