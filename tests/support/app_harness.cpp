@@ -46,6 +46,31 @@ QQuickWindow *AppHarness::loadFrame()
     return m_window;
 }
 
+namespace {
+QObject *findInItems(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    if (QObject *found = item->findChild<QObject *>(objectName))
+        return found;
+    for (QQuickItem *child : item->childItems())
+        if (QObject *found = findInItems(child, objectName))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+QObject *AppHarness::findObject(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    if (QObject *found = m_window->findChild<QObject *>(objectName))
+        return found;
+    return findInItems(m_window->contentItem(), objectName);
+}
+
 QObject *AppHarness::currentPage() const
 {
     auto *stack = find<QQuickItem>(u"navigator"_s);

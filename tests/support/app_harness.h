@@ -19,7 +19,12 @@ public:
     ~AppHarness();
 
     AppState &state() { return *m_state; }
-    QString settingsFile() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+    QString settingsFile() const
+    {
+        return m_settingsFile.isEmpty() ? m_dir.filePath(QStringLiteral("settings.ini")) : m_settingsFile;
+    }
+    // Settings that outlive this harness (a restart of the app).
+    void setSettingsFile(const QString &path) { m_settingsFile = path; }
     QString dir() const { return m_dir.path(); }
 
     // Start-up steps; the store is optional for pages that never reach it.
@@ -27,16 +32,19 @@ public:
     // Loads the frame; returns its window (nullptr on failure).
     QQuickWindow *loadFrame();
     QQuickWindow *window() const { return m_window; }
+    // Searches the visual item tree too: items made by a Repeater have no QObject parent.
     template <typename T = QObject>
     T *find(const QString &objectName) const
     {
-        return m_window ? m_window->findChild<T *>(objectName) : nullptr;
+        return qobject_cast<T *>(findObject(objectName));
     }
+    QObject *findObject(const QString &objectName) const;
     // The page on top of the navigator.
     QObject *currentPage() const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_settingsFile;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;

@@ -1,0 +1,237 @@
+#include "state/store_choice.h"
+#include "store/firestore_store.h"
+#include "store/local_store.h"
+#include "support/app_harness.h"
+#include "support/firestore_test_server.h"
+
+#include <QQuickItem>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The sign-in page driven for real: typed User IDs, the Login button, a real store behind it.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void successCountsStoresAndHandsOver();
+    void unregisteredUserIdKeepsTheForm();
+    void blankOrHostileIds();
+    void catalogueFailureAfterCheck();
+    void noConnectionThenRetry();
+
+private:
+    // A store file seeded with the demo catalogue, shared by the tests that only read it.
+    std::unique_ptr<LocalStore> seededStore(const QString &path);
+    bool typeAndLogin(AppHarness &app, const QString &text);
+    qint64 tries(DocumentStore *store, const QString &userId);
+
+    QTemporaryDir m_dir;
+};
+
+void TestLogin::initTestCase() { prepareTestEnvironment(); }
+
+std::unique_ptr<LocalStore> TestLogin::seededStore(const QString &path)
+{
+    auto store = std::make_unique<LocalStore>();
+    if (!store->open(path) || !store->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)))
+        return nullptr;
+    return store;
+}
+
+bool TestLogin::typeAndLogin(AppHarness &app, const QString &text)
+{
+    auto *field = app.find<QQuickItem>(u"userIdField"_s);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    if (!field || !button || !field->isVisible() || !button->isVisible()) {
+        qWarning() << "form not ready" << field << button;
+        return false;
+    }
+    field->setProperty("text", QString());
+    field->forceActiveFocus();
+    for (const QChar c : text)
+        QTest::keyClick(app.window(), c.toLatin1());
+    // Enter in the field must not sign in.
+    QTest::keyClick(app.window(), Qt::Key_Return);
+    if (app.state().loginStatusProvider()->value() != u""_s) {
+        qWarning() << "Enter started a sign-in";
+        return false;
+    }
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(app.window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+qint64 TestLogin::tries(DocumentStore *store, const QString &userId)
+{
+    qint64 result = -1;
+    bool done = false;
+    store->getDocument(u"login"_s, userId, this, [&](const StoreReply<Document> &reply) {
+        if (reply.ok())
+            result = reply.value->fields.value(u"tries"_s).toLongLong();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }))
+        return -2;
+    return result;
+}
+
+void TestLogin::successCountsStoresAndHandsOver()
+{
+    const QString storePath = m_dir.filePath(u"success.sqlite"_s);
+    const QString settingsFile = m_dir.filePath(u"success.ini"_s);
+    {
+        AppHarness app;
+        app.setSettingsFile(settingsFile);
+        app.open(seededStore(storePath));
+        QVERIFY(app.loadFrame());
+        QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+        QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u""_s);
+
+        QSignalSpy statuses(app.state().loginStatusProvider(), &StringHolder::valueChanged);
+        QVERIFY(typeAndLogin(app, u"  Demo "_s));
+        QTRY_COMPARE(app.state().navigatorKey()->routes(), QStringList{u"/home"_s});
+        QCOMPARE(statuses.count(), 3); // Authenticating..., Loading Coin Data..., Success
+        QCOMPARE(app.state().loginStatusProvider()->value(), u"Success"_s);
+        QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+        QCOMPARE(app.state().userIDProvider()->value(), u"demo"_s);
+        QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
+        QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
+        QCOMPARE(app.state().currentYearProvider()->year(), 1793);
+        QVERIFY(app.state().currentYearProvider()->numVarietiesForSelectedYear() > 0);
+        QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
+        QVERIFY(!app.state().settings()->getPersistentCm(u"splashFile"_s).isEmpty());
+        auto *title = app.find<QQuickItem>(u"mainTitle"_s);
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), u"1793"_s);
+    }
+    // The next start: the field holds the stored User ID and nothing happens by itself.
+    AppHarness app;
+    app.setSettingsFile(settingsFile);
+    app.open(seededStore(storePath));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    QCOMPARE(app.state().fbUserIDProvider()->value(), u"demo"_s);
+    QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"demo"_s);
+    QTest::qWait(100);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    QTest::mouseClick(app.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
+    QCOMPARE(tries(app.state().store(), u"demo"_s), 2);
+}
+
+void TestLogin::unregisteredUserIdKeepsTheForm()
+{
+    AppHarness app;
+    app.open(seededStore(m_dir.filePath(u"unregistered.sqlite"_s)));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    QVERIFY(typeAndLogin(app, u"Nobody"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(app.state().loginErrorProvider()->value(),
+             u"This User ID has not been registered.\nPlease contact "_s + AppConfig::supportEmail()
+                 + u" for assistance."_s);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
+    QVERIFY(app.find<QQuickItem>(u"signInError"_s)->isVisible());
+    QVERIFY(!app.find<QQuickItem>(u"signInProgress"_s)->isVisible());
+    QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"Nobody"_s);
+    QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
+    QCOMPARE(app.state().userIDProvider()->value(), u"nobody"_s);
+    // Attempts with unregistered ids are counted too.
+    QCOMPARE(tries(app.state().store(), u"nobody"_s), 1);
+    QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
+}
+
+void TestLogin::blankOrHostileIds()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    QVERIFY(typeAndLogin(app, u"   "_s));
+    QTest::qWait(100);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+    QVERIFY(app.state().fbUserIDProvider()->isNull());
+
+    QVERIFY(typeAndLogin(app, u"a/b"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QVERIFY(app.state().loginErrorProvider()->value().startsWith(u"This User ID cannot be used"_s));
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
+    QCOMPARE(server.requestCount(), 0);
+}
+
+void TestLogin::catalogueFailureAfterCheck()
+{
+    // A catalogue without its general settings document.
+    const QString path = m_dir.filePath(u"nosettings.sqlite"_s);
+    {
+        auto store = seededStore(path);
+        QVERIFY(store);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"surgery"_s);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"DELETE FROM documents WHERE collection = 'general'"_s));
+        QVERIFY(q.numRowsAffected() == 1);
+    }
+    QSqlDatabase::removeDatabase(u"surgery"_s);
+
+    AppHarness app;
+    app.open(seededStore(path));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(app.state().loginErrorProvider()->value(),
+             u"Unknown error (5) loading coins.\nPlease contact "_s + AppConfig::supportEmail()
+                 + u" for assistance."_s);
+    QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
+    QCOMPARE(app.state().selectedYearProvider()->value(), 0);
+    QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
+    QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
+}
+
+void TestLogin::noConnectionThenRetry()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    server.setFault(FirestoreTestServer::Fault::Refuse);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(app.state().loginErrorProvider()->value(),
+             u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s);
+    QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
+
+    server.setFault(FirestoreTestServer::Fault::None);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    QTest::mouseClick(app.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+    QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
+    QCOMPARE(tries(server.store(), u"demo"_s), 1);
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
