@@ -2,8 +2,13 @@
 #include "state/date_state.h"
 #include "state/holders.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +81,7 @@ private slots:
     void settingsChangeDoesNotRebuild();
     void replacedDataRebuilds();
     void operationsNotifyOnce();
+    void qmlBindingsFollowChanges();
 };
 
 void TestCurrentYear::filterNarrowing_data()
@@ -334,5 +340,47 @@ void TestCurrentYear::operationsNotifyOnce()
     QCOMPARE(spy.count(), expected);
 }
 
-QTEST_GUILESS_MAIN(TestCurrentYear)
+void TestCurrentYear::qmlBindingsFollowChanges()
+{
+    Holders h;
+    QVariantMap fields = fixtureFields();
+    QVariantMap varieties = fields.value(u"varieties"_s).toMap();
+    QVariantMap n1 = varieties.value(u"N1"_s).toMap();
+    n1.insert(u"obv"_s, u"n1-o.jpg"_s);
+    n1.insert(u"rev"_s, u"n1-r.jpg"_s);
+    varieties.insert(u"N1"_s, n1);
+    fields.insert(u"varieties"_s, varieties);
+    h.info.setCoinData({doc(1850, fields)});
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Coppermark
+        QtObject {
+            property CoinCurrentYearNotifier current
+            readonly property int shown: current ? current.varietyFilteredList.length : -1
+            readonly property string status: current ? current.drnStatusText : ""
+            // 1 is ViewSide::reverse: QML cannot name lower-case enum keys.
+            function reverseOf(v) { return current.getPhotoName(v, 1) }
+            function pick() { current.selectDRN(3, 5, true) }
+        })", QUrl(u"qrc:/tst_current_year/Probe.qml"_s));
+    QScopedPointer<QObject> probe(component.createWithInitialProperties({{u"current"_s, QVariant::fromValue(&h.current)}}));
+    QVERIFY2(probe, qPrintable(component.errorString()));
+    QCOMPARE(probe->property("shown").toInt(), 5);
+
+    QVariant photo;
+    QVERIFY(QMetaObject::invokeMethod(probe.get(), "reverseOf", Q_RETURN_ARG(QVariant, photo),
+                                      Q_ARG(QVariant, u"N1"_s)));
+    QCOMPARE(photo.toString(), u"n1-r.jpg"_s);
+
+    QVERIFY(QMetaObject::invokeMethod(probe.get(), "pick"));
+    QCOMPARE(probe->property("shown").toInt(), 2);
+    QCOMPARE(probe->property("status").toString(), u"Coins matching DRN Filter: 2"_s);
+    h.selected.reset(1850);
+    QCOMPARE(probe->property("shown").toInt(), 5);
+}
+
+QTEST_MAIN(TestCurrentYear)
 #include "tst_current_year.moc"

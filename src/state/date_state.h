@@ -106,9 +106,11 @@ public:
     Q_INVOKABLE bool isDRNSelected(int column, int value) const { return m_state.isDRNSelected(column, value); }
 
     // Catalogue reads of the selected date, for the photo cards and notes.
-    Q_INVOKABLE QString getPhotoName(const QString &variety, ViewSide::Value side) const
+    // The side is a plain int: QML cannot name the lower-case ViewSide keys, so pages pass the
+    // number, and an int parameter takes it without relying on enum conversion.
+    Q_INVOKABLE QString getPhotoName(const QString &variety, int side) const
     {
-        return m_state.yearStaticRef.getPhotoName(variety, side);
+        return m_state.yearStaticRef.getPhotoName(variety, ViewSide::Value(side));
     }
     Q_INVOKABLE QString getRarityStr(const QString &variety) const { return m_state.yearStaticRef.getRarityStr(variety); }
     Q_INVOKABLE int getRarity(const QString &variety) const { return m_state.yearStaticRef.getRarity(variety); }
