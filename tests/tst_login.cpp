@@ -21,8 +21,10 @@ private slots:
     void successCountsStoresAndHandsOver();
     void unregisteredUserIdKeepsTheForm();
     void blankOrHostileIds();
+    void catalogueFailureAfterCheck_data();
     void catalogueFailureAfterCheck();
     void noConnectionThenRetry();
+    void coinsReadFailureKeepsSettings();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -173,10 +175,22 @@ void TestLogin::blankOrHostileIds()
     QCOMPARE(server.requestCount(), 0);
 }
 
+void TestLogin::catalogueFailureAfterCheck_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no general settings")
+        << u"general"_s
+        << u"Unknown error (5) loading coins.\nPlease contact "_s + AppConfig::supportEmail() + u" for assistance."_s;
+    QTest::newRow("no dates") << u"coins"_s << LoginState::emptyCatalogueMessage();
+}
+
 void TestLogin::catalogueFailureAfterCheck()
 {
-    // A catalogue without its general settings document.
-    const QString path = m_dir.filePath(u"nosettings.sqlite"_s);
+    QFETCH(QString, collection);
+    QFETCH(QString, message);
+    // A catalogue that lacks a whole collection.
+    const QString path = m_dir.filePath(u"without-%1.sqlite"_s.arg(collection));
     {
         auto store = seededStore(path);
         QVERIFY(store);
@@ -186,8 +200,10 @@ void TestLogin::catalogueFailureAfterCheck()
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"DELETE FROM documents WHERE collection = 'general'"_s));
-        QVERIFY(q.numRowsAffected() == 1);
+        q.prepare(u"DELETE FROM documents WHERE collection = ?"_s);
+        q.addBindValue(collection);
+        QVERIFY(q.exec());
+        QVERIFY(q.numRowsAffected() >= 1);
     }
     QSqlDatabase::removeDatabase(u"surgery"_s);
 
@@ -197,9 +213,8 @@ void TestLogin::catalogueFailureAfterCheck()
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
     QVERIFY(typeAndLogin(app, u"demo"_s));
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(app.state().loginErrorProvider()->value(),
-             u"Unknown error (5) loading coins.\nPlease contact "_s + AppConfig::supportEmail()
-                 + u" for assistance."_s);
+    QCOMPARE(app.state().loginErrorProvider()->value(), message);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
     QCOMPARE(app.state().selectedYearProvider()->value(), 0);
     QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
@@ -231,6 +246,48 @@ void TestLogin::noConnectionThenRetry()
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
     QCOMPARE(tries(server.store(), u"demo"_s), 1);
+}
+
+void TestLogin::coinsReadFailureKeepsSettings()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    server.setFault(FirestoreTestServer::Fault::ErrorStatus, 403, u"PERMISSION_DENIED"_s);
+    server.setFaultOnly(u"runQuery"_s);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(app.state().loginErrorProvider()->value(),
+             u"Unknown error (7) loading coins.\nPlease contact "_s + AppConfig::supportEmail()
+                 + u" for assistance."_s);
+    // What was read before the failure stays: the general settings and the stored splash file.
+    QCOMPARE(app.state().coinStaticInfoProvider()->urlBase(), u"qrc:/demo/photos/"_s);
+    QVERIFY(!app.state().settings()->getPersistentCm(u"splashFile"_s).isEmpty());
+    QCOMPARE(app.state().settings()->getPersistentCm(u"splashFile"_s),
+             app.state().coinStaticInfoProvider()->splashFile());
+    QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
+    QCOMPARE(app.state().selectedYearProvider()->value(), 0);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+
+    // A malformed answer to the catalogue read is reported by its code, never left loading.
+    server.setFault(FirestoreTestServer::Fault::MalformedDocument);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    QTest::mouseClick(app.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY(app.state().loginErrorProvider()->value().startsWith(u"Unknown error (13) loading coins."_s));
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+
+    server.setFault(FirestoreTestServer::Fault::None);
+    QTest::mouseClick(app.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
 }
 
 QTEST_MAIN(TestLogin)

@@ -176,11 +176,10 @@ void FirestoreTestServer::onReadyRead(QTcpSocket *socket)
 
 void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
 {
-    if (m_fault != Fault::None)
-        return answerFault(socket);
-
     const QString prefix = u"/v1/%1:"_s.arg(databasePath());
     const QString rpc = request.path.startsWith(prefix) ? request.path.mid(prefix.size()) : QString();
+    if (m_fault != Fault::None && (m_faultRpc.isEmpty() || rpc == m_faultRpc))
+        return answerFault(socket);
     QJsonParseError parseError;
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);
     if (request.method != "POST" || rpc.isEmpty()) {

@@ -50,6 +50,9 @@ public:
 
     void setFault(Fault fault, int httpStatus = 500, const QString &grpcStatus = QStringLiteral("INTERNAL"));
     Fault fault() const { return m_fault; }
+    // Limits the fault (other than Refuse) to one method: "batchGet", "runQuery" or "commit".
+    // Empty: every request.
+    void setFaultOnly(const QString &rpc) { m_faultRpc = rpc; }
 
     // Complete requests received (any fault included) since start or the last reset.
     int requestCount() const { return m_requestCount; }
@@ -78,6 +81,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<LocalStore> m_store;
+    QString m_faultRpc;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QString m_project;
