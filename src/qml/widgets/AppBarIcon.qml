@@ -1,35 +1,44 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 
-// An action in a page bar: the given icon item, a tooltip, and a press action.
-AbstractButton {
+// An action in a page bar: the given icon item (24 points), a tooltip, and a press action.
+Item {
     id: root
     default property alias icon: holder.data
     property string tooltip
+    signal pressed()
 
     implicitWidth: 40
     implicitHeight: 40
-    hoverEnabled: true
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.text: tooltip
 
-    contentItem: Item {
-        id: holder
-        implicitWidth: 24
-        implicitHeight: 24
-        // Centre whatever icon item is given.
-        onChildrenChanged: {
-            for (let i = 0; i < children.length; ++i)
-                children[i].anchors.centerIn = holder
+    AbstractButton {
+        id: button
+        objectName: "appBarButton"
+        anchors.fill: parent
+        hoverEnabled: true
+        ToolTip.visible: hovered && root.tooltip.length > 0
+        ToolTip.text: root.tooltip
+        onClicked: root.pressed()
+
+        contentItem: Item {
+            id: holder
+            implicitWidth: 24
+            implicitHeight: 24
+            // Centre whatever icon item is given.
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i)
+                    children[i].anchors.centerIn = holder
+            }
         }
-    }
-    background: Ripple {
-        clip: true
-        clipRadius: width / 2
-        pressed: root.pressed
-        anchor: root
-        active: root.down || root.hovered
-        color: root.Material.rippleColor
+        background: Ripple {
+            clip: true
+            clipRadius: width / 2
+            pressed: button.pressed
+            anchor: button
+            active: button.down || button.hovered
+            color: button.Material.rippleColor
+        }
     }
 }

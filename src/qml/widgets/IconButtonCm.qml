@@ -4,7 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Coppermark
 
-AbstractButton {
+// An icon button in a square box (iconSize + 4 unless boxSize is given), in the theme's icon
+// colour unless a colour is given.
+Item {
     id: root
     property string icon: "help_outline"
     property real iconSize: 24
@@ -13,6 +15,7 @@ AbstractButton {
     property real boxSize: iconSize + 4
     property string tooltip
     property bool altBkg: false
+    signal pressed()
 
     readonly property color effectiveColor: {
         const t = AppState.themeProvider
@@ -21,24 +24,29 @@ AbstractButton {
 
     implicitWidth: boxSize
     implicitHeight: boxSize
-    padding: 0
-    hoverEnabled: true
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.text: tooltip
 
-    contentItem: MaterialIcon {
-        name: root.icon
-        size: root.iconSize
-        color: root.effectiveColor
-    }
-    background: Ripple {
-        clip: true
-        clipRadius: width / 2
-        implicitWidth: root.boxSize
-        implicitHeight: root.boxSize
-        pressed: root.pressed
-        anchor: root
-        active: root.down || root.visualFocus || root.hovered
-        color: root.Material.rippleColor
+    AbstractButton {
+        id: button
+        objectName: "iconButton"
+        anchors.fill: parent
+        padding: 0
+        hoverEnabled: true
+        ToolTip.visible: hovered && root.tooltip.length > 0
+        ToolTip.text: root.tooltip
+        onClicked: root.pressed()
+
+        contentItem: MaterialIcon {
+            name: root.icon
+            size: root.iconSize
+            color: root.effectiveColor
+        }
+        background: Ripple {
+            clip: true
+            clipRadius: width / 2
+            pressed: button.pressed
+            anchor: button
+            active: button.down || button.visualFocus || button.hovered
+            color: button.Material.rippleColor
+        }
     }
 }
