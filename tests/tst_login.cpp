@@ -30,6 +30,7 @@ private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
     std::unique_ptr<LocalStore> seededStore(const QString &path);
     bool typeAndLogin(AppHarness &app, const QString &text);
+    static void clickLogin(AppHarness &app);
     qint64 tries(DocumentStore *store, const QString &userId);
 
     QTemporaryDir m_dir;
@@ -63,9 +64,16 @@ bool TestLogin::typeAndLogin(AppHarness &app, const QString &text)
         qWarning() << "Enter started a sign-in";
         return false;
     }
+    clickLogin(app);
+    return true;
+}
+
+void TestLogin::clickLogin(AppHarness &app)
+{
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    QVERIFY(button);
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
     QTest::mouseClick(app.window(), Qt::LeftButton, {}, centre.toPoint());
-    return true;
 }
 
 qint64 TestLogin::tries(DocumentStore *store, const QString &userId)
@@ -122,9 +130,7 @@ void TestLogin::successCountsStoresAndHandsOver()
     QTest::qWait(100);
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
-    auto *button = app.find<QQuickItem>(u"button_Login"_s);
-    QTest::mouseClick(app.window(), Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    clickLogin(app);
     QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
     QCOMPARE(tries(app.state().store(), u"demo"_s), 2);
 }
@@ -239,9 +245,7 @@ void TestLogin::noConnectionThenRetry()
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
 
     server.setFault(FirestoreTestServer::Fault::None);
-    auto *button = app.find<QQuickItem>(u"button_Login"_s);
-    QTest::mouseClick(app.window(), Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
@@ -277,15 +281,12 @@ void TestLogin::coinsReadFailureKeepsSettings()
 
     // A malformed answer to the catalogue read is reported by its code, never left loading.
     server.setFault(FirestoreTestServer::Fault::MalformedDocument);
-    auto *button = app.find<QQuickItem>(u"button_Login"_s);
-    QTest::mouseClick(app.window(), Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    clickLogin(app);
     QTRY_VERIFY(app.state().loginErrorProvider()->value().startsWith(u"Unknown error (13) loading coins."_s));
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
 
     server.setFault(FirestoreTestServer::Fault::None);
-    QTest::mouseClick(app.window(), Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
 }
