@@ -43,18 +43,26 @@ QUrl Navigation::pageUrl(const QString &route) const
     return QUrl(kPages + u"PlaceholderPage.qml"_s);
 }
 
+namespace {
+// The placeholder page takes no arguments of the page it stands in for.
+QVariantMap pageProperties(const QString &route, const QUrl &page, const QVariantMap &properties)
+{
+    QVariantMap props = page.fileName() == u"PlaceholderPage.qml"_s ? QVariantMap() : properties;
+    props.insert(u"routeName"_s, route);
+    return props;
+}
+} // namespace
+
 void Navigation::pushNamed(const QString &route, const QVariantMap &properties)
 {
-    QVariantMap props = properties;
-    props.insert(u"routeName"_s, route);
-    emit pushRequested(route, pageUrl(route), props);
+    const QUrl page = pageUrl(route);
+    emit pushRequested(route, page, pageProperties(route, page, properties));
 }
 
 void Navigation::replaceNamed(const QString &route, const QVariantMap &properties)
 {
-    QVariantMap props = properties;
-    props.insert(u"routeName"_s, route);
-    emit replaceRequested(route, pageUrl(route), props);
+    const QUrl page = pageUrl(route);
+    emit replaceRequested(route, page, pageProperties(route, page, properties));
 }
 
 void Navigation::pop()

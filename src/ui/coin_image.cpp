@@ -1,0 +1,167 @@
+#include "ui/coin_image.h"
+
+#include "core/coin_geometry.h"
+#include "state/app_state.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+#include <numbers>
+
+CoinImageItem::CoinImageItem(QQuickItem *parent) : CachedImage(parent)
+{
+    connect(this, &CoinImageItem::angleChanged, this, [this] { update(); });
+}
+
+void CoinImageItem::setVariety(const QString &variety)
+{
+    if (variety == m_variety)
+        return;
+    m_variety = variety;
+    emit varietyChanged();
+    reload();
+}
+
+void CoinImageItem::setSide(int side)
+{
+    if (side == m_side)
+        return;
+    m_side = side;
+    emit sideChanged();
+    reload();
+}
+
+void CoinImageItem::setClip(int clip)
+{
+    if (clip == m_clip)
+        return;
+    m_clip = clip;
+    relayout();
+}
+
+void CoinImageItem::setHeightFraction(qreal fraction)
+{
+    if (qFuzzyCompare(fraction, m_heightFraction) || !(fraction > 0) || fraction > 1)
+        return;
+    m_heightFraction = fraction;
+    relayout();
+}
+
+void CoinImageItem::setAngle(qreal angle)
+{
+    if (qFuzzyCompare(angle, m_angle))
+        return;
+    m_angle = angle;
+    emit angleChanged();
+}
+
+void CoinImageItem::setMaxWidth(qreal w)
+{
+    if (qFuzzyCompare(w, m_maxWidth))
+        return;
+    m_maxWidth = w;
+    relayout();
+}
+
+void CoinImageItem::setMaxHeight(qreal h)
+{
+    if (qFuzzyCompare(h, m_maxHeight))
+        return;
+    m_maxHeight = h;
+    relayout();
+}
+
+qreal CoinImageItem::coinSide() const
+{
+    return CoinGeometry::coinSide(m_maxWidth, m_maxHeight, m_heightFraction);
+}
+
+void CoinImageItem::relayout()
+{
+    const qreal s = coinSide();
+    setImplicitSize(s, s * m_heightFraction);
+    emit geometryInputsChanged();
+    update();
+}
+
+QUrl CoinImageItem::_getURL() const
+{
+    AppState *app = AppState::instance();
+    if (!app)
+        return {};
+    const QString name = app->currentYearProvider()->currentYear().yearStaticRef.getPhotoName(
+        m_variety, static_cast<ViewSide::Value>(m_side));
+    return QUrl(app->coinStaticInfoProvider()->urlBase() + name);
+}
+
+void CoinImageItem::componentComplete()
+{
+    CachedImage::componentComplete();
+    m_complete = true;
+    reload();
+}
+
+void CoinImageItem::reload()
+{
+    // The address is the picture's identity; it is read once per variety and side, not watched.
+    if (m_complete)
+        setSource(_getURL());
+}
+
+void CoinImageItem::paint(QPainter *painter)
+{
+    if (image().isNull())
+        return;
+    const QSizeF strip = size();
+    const double s = strip.width();
+    const auto clip = static_cast<ViewClip::Value>(m_clip);
+
+    QPainterPath visible;
+    visible.addEllipse(CoinGeometry::getClip(strip, clip, m_heightFraction));
+    QPainterPath stripRect;
+    stripRect.addRect(QRectF(QPointF(0, 0), strip));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setClipPath(visible.intersected(stripRect));
+
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothScaling());
+    painter->translate(strip.width() / 2, strip.height() / 2 + CoinGeometry::verticalShift(s, clip, m_heightFraction));
+    painter->rotate(m_angle);
+    const QSizeF fitted = QSizeF(image().size()).scaled(QSizeF(s, s), Qt::KeepAspectRatio);
+    painter->drawImage(QRectF(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted), image());
+}
+
+void GestureDetectorRotate::setRotateKey(QQuickItem *key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    emit rotateKeyChanged();
+}
+
+QRectF GestureDetectorRotate::_getAbsWidgetRect() const
+{
+    if (!m_key || !m_key->window() || !m_key->isVisible())
+        return {};
+    const QPointF topLeft = m_key->mapToGlobal(QPointF(0, 0));
+    return QRectF(topLeft, m_key->size());
+}
+
+QRectF GestureDetectorRotate::_getExpandedWidgetRect() const
+{
+    return CoinGeometry::expandedRect(_getAbsWidgetRect(), static_cast<ViewClip::Value>(m_clip), m_heightFraction);
+}
+
+void GestureDetectorRotate::dragStarted(const QPointF &globalPointer, qreal currentAngleDegrees)
+{
+    const QPointF centre = _getExpandedWidgetRect().center();
+    m_startAngle = currentAngleDegrees * std::numbers::pi / 180.0;
+    m_startPointerAngle = CoinGeometry::pointerBearing(centre, globalPointer);
+}
+
+qreal GestureDetectorRotate::dragUpdated(const QPointF &globalPointer) const
+{
+    const QPointF centre = _getExpandedWidgetRect().center();
+    return CoinGeometry::draggedAngle(m_startAngle, m_startPointerAngle,
+                                      CoinGeometry::pointerBearing(centre, globalPointer));
+}
