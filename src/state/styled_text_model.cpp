@@ -1,0 +1,180 @@
+#include "state/styled_text_model.h"
+
+#include "state/holders.h"
+#include "state/navigation.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The light styles are meant for dark grounds such as the footer bar and do not follow the mode.
+const QColor kOnDarkText(0xFFE0E0E0u);
+
+TextStyleCm recoloured(TextStyleCm style, const QColor &color)
+{
+    style.color = color;
+    return style;
+}
+
+QString cssColor(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return u"rgba(%1,%2,%3,%4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QString css(const TextStyleCm &style)
+{
+    return u"font-size:%1px;font-weight:%2;color:%3"_s.arg(style.font.pixelSize())
+        .arg(style.font.weight())
+        .arg(cssColor(style.color));
+}
+
+} // namespace
+
+TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme)
+{
+    switch (tag) {
+    case StyledTag::b:
+        return theme.textStyleB();
+    case StyledTag::bw: {
+        TextStyleCm style = recoloured(theme.textStyleN(), kOnDarkText);
+        style.font.setWeight(QFont::Bold);
+        return style;
+    }
+    case StyledTag::h:
+        return theme.textStyleH2Bold();
+    case StyledTag::hval:
+        return theme.textStyleH2BoldVal();
+    case StyledTag::link:
+        return recoloured(theme.textStyleH2Bold(), ThemeNotifier::blue());
+    case StyledTag::linkrc:
+        return recoloured(theme.textStyleH2Bold(), RarityColors::green());
+    case StyledTag::linkrs:
+        return recoloured(theme.textStyleH2Bold(), RarityColors::orange());
+    case StyledTag::linkrr:
+        return recoloured(theme.textStyleH2Bold(), RarityColors::red());
+    case StyledTag::nalt:
+        return recoloured(theme.textStyleN(), theme.textColorNLight());
+    case StyledTag::w:
+        return recoloured(theme.textStyleN(), kOnDarkText);
+    case StyledTag::n:
+        break;
+    }
+    return theme.textStyleN();
+}
+
+QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier &theme)
+{
+    // pre-wrap keeps runs of blanks ("Filters:  None Selected") that HTML would fold into one.
+    QString html = u"<div style=\"white-space:pre-wrap\">"_s;
+    for (qsizetype i = 0; i < paragraph.lines.size(); ++i) {
+        if (i > 0)
+            html += u"<br/>"_s;
+        for (const StyledTextRun &run : paragraph.lines.at(i)) {
+            const QString span = u"<span style=\"%1\">%2</span>"_s.arg(css(styledTagStyle(run.tag, theme)),
+                                                                        run.text.toHtmlEscaped());
+            if (run.link >= 0)
+                html += u"<a href=\"#%1\" style=\"text-decoration:none\">%2</a>"_s.arg(run.link).arg(span);
+            else
+                html += span;
+        }
+    }
+    html += u"</div>"_s;
+    return html;
+}
+
+StyledTextModel::StyledTextModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void StyledTextModel::setTexts(const QStringList &texts)
+{
+    if (texts == m_texts)
+        return;
+    beginResetModel();
+    m_texts = texts;
+    m_paragraphs.clear();
+    m_paragraphs.reserve(texts.size());
+    for (const QString &text : texts)
+        m_paragraphs.append(parseStyledText(text));
+    endResetModel();
+    emit textsChanged();
+}
+
+void StyledTextModel::setTheme(ThemeNotifier *theme)
+{
+    if (theme == m_theme)
+        return;
+    if (m_theme)
+        disconnect(m_theme, nullptr, this, nullptr);
+    m_theme = theme;
+    if (m_theme)
+        connect(m_theme, &ThemeNotifier::themeChanged, this, &StyledTextModel::themeRestyled);
+    themeRestyled();
+    emit themeChanged();
+}
+
+void StyledTextModel::setRarityHolder(StringHolder *holder)
+{
+    if (holder == m_rarityHolder)
+        return;
+    m_rarityHolder = holder;
+    emit rarityHolderChanged();
+}
+
+void StyledTextModel::setNavigator(Navigation *navigator)
+{
+    if (navigator == m_navigator)
+        return;
+    m_navigator = navigator;
+    emit navigatorChanged();
+}
+
+void StyledTextModel::themeRestyled()
+{
+    if (!m_paragraphs.isEmpty())
+        emit dataChanged(index(0), index(int(m_paragraphs.size()) - 1), {HtmlRole});
+}
+
+int StyledTextModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_paragraphs.size());
+}
+
+QVariant StyledTextModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const StyledTextParagraph &paragraph = m_paragraphs.at(index.row());
+    switch (role) {
+    case HtmlRole:
+        if (m_theme)
+            return styledTextHtml(paragraph, *m_theme);
+        return paragraph.plainText().toHtmlEscaped();
+    case PlainTextRole:
+    case Qt::DisplayRole:
+        return paragraph.plainText();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StyledTextModel::roleNames() const
+{
+    return {{HtmlRole, "html"}, {PlainTextRole, "plainText"}};
+}
+
+bool StyledTextModel::activateLink(int row, const QString &href)
+{
+    if (row < 0 || row >= m_paragraphs.size() || !href.startsWith(u'#'))
+        return false;
+    bool ok = false;
+    const int link = href.mid(1).toInt(&ok);
+    const QStringList &links = m_paragraphs.at(row).links;
+    if (!ok || link < 0 || link >= links.size())
+        return false;
+    if (m_rarityHolder)
+        m_rarityHolder->setValue(links.at(link));
+    if (m_navigator)
+        m_navigator->pushNamed(u"/rarity"_s);
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/styled_text.h"
+#include "state/theme_state.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class Navigation;
+class StringHolder;
+
+// The toolkit's standard shades that colour the rarity links and the rarity page's labels.
+namespace RarityColors {
+inline QColor green() { return QColor(0xFF4CAF50u); }
+inline QColor orange() { return QColor(0xFFFF9800u); }
+inline QColor red() { return QColor(0xFFF44336u); }
+} // namespace RarityColors
+
+// The style of a tag under the theme's present mode.
+TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme);
+
+// A paragraph as rich text for a Text item. Every character of the markup's content is escaped,
+// so catalogue text can never reach the rich-text reader as markup; links point at "#<index>"
+// into the paragraph's link list and never at an address.
+QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier &theme);
+
+// The paragraphs of StyledTextList: one row per marked-up text, rendered for the current theme
+// and re-rendered when the theme changes. Taps on rarity links come back through activateLink.
+class StyledTextModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(ThemeNotifier *theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(StringHolder *rarityHolder READ rarityHolder WRITE setRarityHolder NOTIFY rarityHolderChanged)
+    Q_PROPERTY(Navigation *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+public:
+    enum Role { HtmlRole = Qt::UserRole + 1, PlainTextRole };
+    Q_ENUM(Role)
+
+    explicit StyledTextModel(QObject *parent = nullptr);
+
+    QStringList texts() const { return m_texts; }
+    void setTexts(const QStringList &texts);
+    ThemeNotifier *theme() const { return m_theme; }
+    void setTheme(ThemeNotifier *theme);
+    StringHolder *rarityHolder() const { return m_rarityHolder; }
+    void setRarityHolder(StringHolder *holder);
+    Navigation *navigator() const { return m_navigator; }
+    void setNavigator(Navigation *navigator);
+
+    const StyledTextParagraph &paragraph(int row) const { return m_paragraphs.at(row); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The rarity link action for a link the Text item of `row` reported: the span's text becomes
+    // the selected rarity and the rarity page is pushed. Anything that is not one of this
+    // paragraph's links is refused (returns false) and changes nothing.
+    Q_INVOKABLE bool activateLink(int row, const QString &href);
+
+signals:
+    void textsChanged();
+    void themeChanged();
+    void rarityHolderChanged();
+    void navigatorChanged();
+
+private:
+    void themeRestyled();
+
+    QStringList m_texts;
+    QList<StyledTextParagraph> m_paragraphs;
+    QPointer<ThemeNotifier> m_theme;
+    QPointer<StringHolder> m_rarityHolder;
+    QPointer<Navigation> m_navigator;
+};

@@ -1,0 +1,112 @@
+#include "state/year_list_model.h"
+
+#include "core/common.h"
+#include "state/date_state.h"
+#include "state/holders.h"
+#include "state/theme_state.h"
+
+DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void DatePickerListModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
+{
+    if (catalogue == m_catalogue)
+        return;
+    if (m_catalogue)
+        disconnect(m_catalogue, nullptr, this, nullptr);
+    m_catalogue = catalogue;
+    if (m_catalogue)
+        connect(m_catalogue, &CoinStaticInfoNotifier::yearListChanged, this, &DatePickerListModel::reloadYears);
+    reloadYears();
+    emit catalogueChanged();
+}
+
+void DatePickerListModel::setSelectedYear(IntHolder *holder)
+{
+    if (holder == m_selectedYear)
+        return;
+    if (m_selectedYear)
+        disconnect(m_selectedYear, nullptr, this, nullptr);
+    m_selectedYear = holder;
+    if (m_selectedYear)
+        connect(m_selectedYear, &IntHolder::valueChanged, this, &DatePickerListModel::recolour);
+    recolour();
+    emit selectedYearChanged();
+}
+
+void DatePickerListModel::setTheme(ThemeNotifier *theme)
+{
+    if (theme == m_theme)
+        return;
+    if (m_theme)
+        disconnect(m_theme, nullptr, this, nullptr);
+    m_theme = theme;
+    if (m_theme) {
+        connect(m_theme, &ThemeNotifier::themeChanged, this, &DatePickerListModel::recolour);
+        connect(m_theme, &ThemeNotifier::themeChanged, this, &DatePickerListModel::themeChanged);
+    }
+    recolour();
+    emit themeChanged();
+}
+
+QColor DatePickerListModel::backgroundColor() const
+{
+    return m_theme ? m_theme->primaryColor() : QColor(0xFF212121u);
+}
+
+QColor DatePickerListModel::dividerColor() const
+{
+    const bool dark = !m_theme || m_theme->isDarkMode();
+    return dark ? QColor(0x1FFFFFFFu) : QColor(0x1F000000u);
+}
+
+void DatePickerListModel::reloadYears()
+{
+    // The list keeps its delegates (and so its scroll position) unless the dates themselves change.
+    const QList<int> years = m_catalogue ? m_catalogue->yearList() : QList<int>();
+    if (years == m_years)
+        return;
+    beginResetModel();
+    m_years = years;
+    endResetModel();
+}
+
+void DatePickerListModel::recolour()
+{
+    if (!m_years.isEmpty())
+        emit dataChanged(index(0), index(int(m_years.size()) - 1), {TileColorRole, IsSelectedRole});
+}
+
+int DatePickerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_years.size());
+}
+
+QVariant DatePickerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int year = m_years.at(index.row());
+    const bool selected = m_selectedYear && m_selectedYear->value() == year;
+    switch (role) {
+    case YearRole:
+    case Qt::DisplayRole:
+        return year;
+    case TileColorRole:
+        return selected ? getSecondaryColor(backgroundColor()) : backgroundColor();
+    case IsSelectedRole:
+        return selected;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DatePickerListModel::roleNames() const
+{
+    return {{YearRole, "year"}, {TileColorRole, "tileColor"}, {IsSelectedRole, "isSelected"}};
+}
+
+void DatePickerListModel::selectYear(int year)
+{
+    if (m_selectedYear)
+        m_selectedYear->reset(year);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class CoinStaticInfoNotifier;
+class IntHolder;
+class ThemeNotifier;
+
+// The rows of the year list: one per catalogue date, ascending, each with the tile colour that
+// marks the selected date. Keeps no selection of its own: it reads the selected-date holder, and
+// selecting writes to it.
+class DatePickerListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
+    Q_PROPERTY(IntHolder *selectedYear READ selectedYear WRITE setSelectedYear NOTIFY selectedYearChanged)
+    Q_PROPERTY(ThemeNotifier *theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY themeChanged)
+public:
+    enum Role { YearRole = Qt::UserRole + 1, TileColorRole, IsSelectedRole };
+    Q_ENUM(Role)
+
+    explicit DatePickerListModel(QObject *parent = nullptr);
+
+    CoinStaticInfoNotifier *catalogue() const { return m_catalogue; }
+    void setCatalogue(CoinStaticInfoNotifier *catalogue);
+    IntHolder *selectedYear() const { return m_selectedYear; }
+    void setSelectedYear(IntHolder *holder);
+    ThemeNotifier *theme() const { return m_theme; }
+    void setTheme(ThemeNotifier *theme);
+
+    // The theme's primary colour; its secondary colour marks the selected tile.
+    QColor backgroundColor() const;
+    // The toolkit's standard divider for the mode: black or white at 12 % opacity.
+    QColor dividerColor() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Discards the selected date and sets it to `year`: watchers are told even when `year` is the
+    // date already selected, so the date's working state starts afresh.
+    Q_INVOKABLE void selectYear(int year);
+
+signals:
+    void catalogueChanged();
+    void selectedYearChanged();
+    void themeChanged();
+
+private:
+    void reloadYears();
+    void recolour();
+
+    QPointer<CoinStaticInfoNotifier> m_catalogue;
+    QPointer<IntHolder> m_selectedYear;
+    QPointer<ThemeNotifier> m_theme;
+    QList<int> m_years;
+};
