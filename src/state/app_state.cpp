@@ -119,6 +119,19 @@ StringHolder *AppState::userIDProvider()
     return m_userID;
 }
 
+UserCollectionNotifier *AppState::userCollectionProvider()
+{
+    if (!m_userCollection) {
+        m_userCollection = new UserCollectionNotifier(
+            [this] { return store(); }, userIDProvider(),
+            [info = QPointer<CoinStaticInfoNotifier>(m_coinStaticInfo)]() -> const CoinStaticData * {
+                return info ? &info->info().data : nullptr;
+            },
+            this);
+    }
+    return m_userCollection;
+}
+
 QColor AppState::getSecondaryColor(const QColor &color) const { return ::getSecondaryColor(color); }
 
 bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPortraitView(width, height); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/collection_state.h"
 #include "state/date_state.h"
 #include "state/holders.h"
 #include "state/login_state.h"
@@ -45,6 +46,7 @@ class AppState : public QObject
     Q_PROPERTY(IntHolder *selectedYearProvider READ selectedYearProvider CONSTANT)
     Q_PROPERTY(CoinCurrentYearNotifier *currentYearProvider READ currentYearProvider CONSTANT)
     Q_PROPERTY(LoginState *login READ login CONSTANT)
+    Q_PROPERTY(UserCollectionNotifier *userCollectionProvider READ userCollectionProvider CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
     // Not default-constructible on purpose: QML must take the existing instance from create().
@@ -86,6 +88,8 @@ public:
     IntHolder *selectedYearProvider() const { return m_selectedYear; }
     CoinCurrentYearNotifier *currentYearProvider() const { return m_currentYear; }
     LoginState *login() const { return m_login; }
+    // Built on first use and rebuilt, reloading the collection, whenever userIDProvider changes.
+    UserCollectionNotifier *userCollectionProvider();
 
     Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
     Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
@@ -113,5 +117,6 @@ private:
     CoinStaticInfoNotifier *m_coinStaticInfo;
     CoinCurrentYearNotifier *m_currentYear;
     LoginState *m_login;
+    UserCollectionNotifier *m_userCollection = nullptr;
     int m_splashGateMillis = 2000;
 };
