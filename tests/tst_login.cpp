@@ -115,9 +115,10 @@ void TestLogin::successCountsStoresAndHandsOver()
         QVERIFY(app.state().currentYearProvider()->numVarietiesForSelectedYear() > 0);
         QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
         QVERIFY(!app.state().settings()->getPersistentCm(u"splashFile"_s).isEmpty());
-        auto *title = app.find<QQuickItem>(u"mainTitle"_s);
-        QVERIFY(title);
-        QCOMPARE(title->property("text").toString(), u"1793"_s);
+        auto *photos = app.find<QQuickItem>(u"photoList"_s);
+        QVERIFY(photos);
+        QTRY_VERIFY(photos->isVisible());
+        QVERIFY(!app.find<QQuickItem>(u"mainLoading"_s)->isVisible());
     }
     // The next start: the field holds the stored User ID and nothing happens by itself.
     AppHarness app;

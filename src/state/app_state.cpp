@@ -132,6 +132,13 @@ UserCollectionNotifier *AppState::userCollectionProvider()
     return m_userCollection;
 }
 
+MainPageState *AppState::mainPageState()
+{
+    if (!m_mainPage)
+        m_mainPage = new MainPageState(this);
+    return m_mainPage;
+}
+
 QColor AppState::getSecondaryColor(const QColor &color) const { return ::getSecondaryColor(color); }
 
 bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPortraitView(width, height); }

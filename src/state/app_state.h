@@ -4,6 +4,7 @@
 #include "state/date_state.h"
 #include "state/holders.h"
 #include "state/login_state.h"
+#include "state/main_page_state.h"
 #include "state/navigation.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
@@ -47,6 +48,7 @@ class AppState : public QObject
     Q_PROPERTY(CoinCurrentYearNotifier *currentYearProvider READ currentYearProvider CONSTANT)
     Q_PROPERTY(LoginState *login READ login CONSTANT)
     Q_PROPERTY(UserCollectionNotifier *userCollectionProvider READ userCollectionProvider CONSTANT)
+    Q_PROPERTY(MainPageState *mainPageState READ mainPageState CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
     // Not default-constructible on purpose: QML must take the existing instance from create().
@@ -88,6 +90,7 @@ public:
     IntHolder *selectedYearProvider() const { return m_selectedYear; }
     CoinCurrentYearNotifier *currentYearProvider() const { return m_currentYear; }
     LoginState *login() const { return m_login; }
+    MainPageState *mainPageState();
     // Built on first use and rebuilt, reloading the collection, whenever userIDProvider changes.
     UserCollectionNotifier *userCollectionProvider();
 
@@ -118,5 +121,6 @@ private:
     CoinCurrentYearNotifier *m_currentYear;
     LoginState *m_login;
     UserCollectionNotifier *m_userCollection = nullptr;
+    MainPageState *m_mainPage = nullptr;
     int m_splashGateMillis = 2000;
 };

@@ -73,6 +73,7 @@ class CoinCurrentYearNotifier : public QObject
     Q_PROPERTY(QString filtersString READ filtersString NOTIFY changed)
     Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY changed)
     Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY changed)
+    Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY changed)
 public:
     CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
                             QObject *parent = nullptr);
@@ -90,6 +91,7 @@ public:
     QString filtersString() const { return m_state.buildFiltersString(); }
     bool isAnyDRNSelected() const { return m_state.isAnyDRNSelected(); }
     QStringList filterOrder() const { return m_state.yearStaticRef.coinFilter.order; }
+    bool hasFilters() const { return !m_state.yearStaticRef.coinFilter.filterNames.isEmpty(); }
 
     Q_INVOKABLE bool isDisplayVariety(const QString &variety) const { return m_state.isDisplayVariety(variety); }
     Q_INVOKABLE bool isDismissedVariety(const QString &variety) const { return m_state.isDismissedVariety(variety); }

@@ -58,6 +58,29 @@ private:
     int m_value;
 };
 
+class RealHolder : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
+public:
+    explicit RealHolder(double initial = 0, QObject *parent = nullptr) : QObject(parent), m_value(initial) {}
+    double value() const { return m_value; }
+    void setValue(double v)
+    {
+        if (v == m_value)
+            return;
+        m_value = v;
+        emit valueChanged();
+    }
+signals:
+    void valueChanged();
+
+private:
+    double m_value;
+};
+
 class StringHolder : public QObject
 {
     Q_OBJECT

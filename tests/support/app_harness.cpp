@@ -62,6 +62,11 @@ QObject *findInItems(QQuickItem *item, const QString &objectName)
 }
 } // namespace
 
+QQuickItem *AppHarness::findIn(QQuickItem *item, const QString &objectName)
+{
+    return qobject_cast<QQuickItem *>(findInItems(item, objectName));
+}
+
 QObject *AppHarness::findObject(const QString &objectName) const
 {
     if (!m_window)

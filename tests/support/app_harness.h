@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -39,6 +40,8 @@ public:
         return qobject_cast<T *>(findObject(objectName));
     }
     QObject *findObject(const QString &objectName) const;
+    // The same search below one item.
+    static QQuickItem *findIn(QQuickItem *item, const QString &objectName);
     // The page on top of the navigator.
     QObject *currentPage() const;
 

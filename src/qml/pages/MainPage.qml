@@ -1,31 +1,151 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Coppermark
 
-// Route "/home". For now it names the selected date and how many varieties it has.
+// Route "/home": the year list, the photographs of the selected date's varieties, the view
+// buttons and the footer.
 Page {
     id: root
     objectName: "mainPage"
     property string routeName: "/home"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
+    readonly property MainPageState pageState: AppState.mainPageState
+    readonly property bool loaded: AppState.selectedYearProvider.value !== 0
+    readonly property int side: AppState.selectedViewSideProvider.value
+    readonly property int viewClip: AppState.selectedViewClipProvider.value
+    readonly property bool showInfo: AppState.isDisplayInfoProvider.value
     background: Rectangle { color: root.theme.pageBackground }
 
-    Column {
+    TextCm {
+        objectName: "mainLoading"
         anchors.centerIn: parent
-        spacing: 8
-        TextCm {
-            objectName: "mainTitle"
-            anchors.horizontalCenter: parent.horizontalCenter
-            textStyle: root.theme.textStyleH1
-            text: AppState.selectedYearProvider.value === 0 ? "Loading..." : String(root.current.year)
+        visible: !root.loaded
+        textStyle: root.theme.textStyleH2Bold
+        text: "Loading..."
+    }
+
+    header: ToolBar {
+        visible: root.loaded
+        background: Rectangle { color: root.theme.appBarBackground }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            spacing: 2
+            Label {
+                text: "Coppermark"
+                font.pixelSize: 20
+                color: "white"
+                Layout.fillWidth: true
+            }
+            AppBarIcon {
+                objectName: "showDetailsButton"
+                tooltip: "Show Details"
+                onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
+                MaterialIcon { name: "description"; color: root.showInfo ? root.theme.blue : "white" }
+            }
+            AppBarIcon {
+                objectName: "drnFilterButton"
+                visible: root.current.drnCounts.length > 0
+                tooltip: "DRN Filter"
+                onPressed: AppState.navigatorKey.pushNamed("wiz")
+                MaterialIcon { name: "straighten"; color: "white" }
+            }
+            Repeater {
+                model: [["single", "Single Side"], ["double", "Both Sides"], ["flip", "Flip Over"],
+                        ["upper", "Top"], ["lower", "Bottom"]]
+                AppBarIcon {
+                    required property var modelData
+                    objectName: "view_" + modelData[0]
+                    tooltip: modelData[1]
+                    onPressed: root.pageState._appBarButtonHandler(modelData[0])
+                    MenuIcon { iconName: modelData[0] }
+                }
+            }
+            AppBarIcon {
+                objectName: "settingsButton"
+                tooltip: "Settings"
+                onPressed: AppState.navigatorKey.pushNamed("/preferences")
+                MenuIcon { iconName: "settings" }
+            }
+            AppBarIcon {
+                objectName: "creditsButton"
+                tooltip: "Contributors"
+                onPressed: AppState.navigatorKey.pushNamed("/credits")
+                MenuIcon { iconName: "credits" }
+            }
         }
-        TextCm {
-            objectName: "mainVarietyCount"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: AppState.selectedYearProvider.value !== 0
-            textStyle: root.theme.textStyleH2
-            text: root.current.numVarietiesForSelectedYear + " varieties"
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        visible: root.loaded
+        spacing: 0
+
+        DatePickerListView {
+            Layout.fillHeight: true
+            Layout.preferredWidth: root.width / 4
         }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            color: root.theme.cardBkgColor
+
+            TextCm {
+                objectName: "photoListMessage"
+                anchors.centerIn: parent
+                visible: root.pageState.photoListMessage !== ""
+                textStyle: root.theme.textStyleH2Bold
+                text: root.pageState.photoListMessage
+            }
+
+            Flickable {
+                id: photoList
+                objectName: "photoList"
+                anchors.fill: parent
+                visible: root.pageState.photoListMessage === ""
+                contentWidth: width
+                contentHeight: cards.implicitHeight + 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: cards
+                    x: 4
+                    y: 4
+                    width: photoList.width - 8
+                    spacing: 4
+                    Repeater {
+                        model: root.current.varietyFilteredList
+                        CoinCard {
+                            required property string modelData
+                            width: cards.width
+                            variety: modelData
+                            viewSide: root.side
+                            viewClip: root.viewClip
+                            showInfo: root.showInfo
+                            angle: root.pageState.angleProvider.value
+                            firstDRN: root.pageState.firstDRN(modelData)
+                            onAngleDragged: (a) => root.pageState.angleProvider.value = a
+                            onHide: root.current.dismissVariety(modelData)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A new date starts at the top of its list.
+    Connections {
+        target: AppState.selectedYearProvider
+        function onValueChanged() { photoList.contentY = 0 }
+    }
+
+    footer: MainFooter {
+        visible: root.loaded
     }
 }

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import Coppermark
+
+// One variety's card on the main page: its photographs with their labels, and the Hide button.
+Rectangle {
+    id: root
+    objectName: "coinCard_" + variety
+    property string variety
+    property int viewSide: ViewSide.Both
+    property int viewClip: ViewClip.All
+    property bool showInfo: true
+    property real angle: 0
+    property string firstDRN
+    signal angleDragged(real angle)
+    signal hide()
+
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    readonly property bool bothSides: viewSide === ViewSide.Both
+    readonly property real heightFraction: bothSides || viewClip === ViewClip.All ? 1 : 0.25
+
+    radius: 4
+    color: theme.cardFgColor
+    implicitHeight: row.implicitHeight + 6
+
+    RowLayout {
+        id: row
+        x: 3
+        y: 3
+        width: parent.width - 6
+        spacing: 0
+
+        Item {
+            id: photoArea
+            objectName: "photoArea"
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            Layout.preferredWidth: 10
+            implicitHeight: photos.height
+
+            Item {
+                id: photos
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: root.bothSides ? photoArea.width : single.width
+                height: root.bothSides ? pair.height : single.height
+
+                Row {
+                    id: pair
+                    visible: root.bothSides
+                    Repeater {
+                        model: root.bothSides ? [ViewSide.Obverse, ViewSide.Reverse] : []
+                        CoinImageNav {
+                            required property int modelData
+                            objectName: "coin_" + modelData
+                            maxWidth: photoArea.width / 2
+                            variety: root.variety
+                            side: modelData
+                            clip: ViewClip.Top
+                            heightFraction: 1
+                        }
+                    }
+                }
+                CoinImageNav {
+                    id: single
+                    objectName: "coin_single"
+                    visible: !root.bothSides
+                    maxWidth: root.bothSides ? 0 : photoArea.width
+                    variety: root.variety
+                    side: root.bothSides ? ViewSide.Obverse : root.viewSide
+                    clip: root.viewClip
+                    heightFraction: root.heightFraction
+                    angle: root.angle
+                    rotateKey: single
+                    onAngleDragged: (a) => root.angleDragged(a)
+                }
+
+                // Labels over the photographs while the notes are hidden.
+                TextCm {
+                    id: varietyLabel
+                    objectName: "varietyLabel"
+                    visible: !root.showInfo
+                    text: root.variety
+                    textStyle: root.theme.textStyleB
+                    font.pixelSize: 18
+                    anchors.horizontalCenter: root.bothSides ? parent.horizontalCenter : undefined
+                    x: root.bothSides ? 0 : 4
+                    y: {
+                        if (root.bothSides || root.viewClip === ViewClip.All)
+                            return 0
+                        const drn = drnLabel.visible ? 18 : 0
+                        return root.viewClip === ViewClip.Top ? drn : parent.height - height - drn
+                    }
+                }
+                TextCm {
+                    id: drnLabel
+                    objectName: "drnLabel"
+                    visible: !root.showInfo && root.firstDRN !== ""
+                    text: root.firstDRN
+                    textStyle: root.theme.textStyle
+                    font.pixelSize: 18
+                    anchors.horizontalCenter: root.bothSides ? parent.horizontalCenter : undefined
+                    x: root.bothSides ? 0 : 4
+                    y: !root.bothSides && root.viewClip === ViewClip.Top ? 0 : parent.height - height
+                }
+            }
+        }
+
+        IconButtonCm {
+            objectName: "hideButton"
+            Layout.alignment: Qt.AlignTop
+            icon: "delete_outline"
+            iconSize: 24
+            tooltip: "Hide"
+            onPressed: root.hide()
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "state/holders.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class AppState;
+
+// What the main page keeps for the whole run besides the app-wide holders: the angle shared by
+// every single-side photograph, and the page's rules that go beyond layout.
+class MainPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(RealHolder *angleProvider READ angleProvider CONSTANT)
+    Q_PROPERTY(QString photoListMessage READ photoListMessage NOTIFY photoListMessageChanged)
+public:
+    explicit MainPageState(AppState *app);
+
+    RealHolder *angleProvider() const { return m_angle; }
+    // "" when the photo list has cards to show.
+    QString photoListMessage() const;
+
+    Q_INVOKABLE void _appBarButtonHandler(const QString &viewName);
+    // The variety's first DRN string, or "".
+    Q_INVOKABLE QString firstDRN(const QString &variety) const;
+
+signals:
+    void photoListMessageChanged();
+
+private:
+    AppState *m_app;
+    RealHolder *m_angle;
+};

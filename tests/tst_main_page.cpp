@@ -1,0 +1,234 @@
+#include "core/view_buttons.h"
+#include "support/app_harness.h"
+#include "ui/cached_image.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+Document yearDoc(int year, const QVariantMap &varieties, const QVariantMap &extra = {})
+{
+    QVariantMap fields = extra;
+    fields.insert(u"varieties"_s, varieties);
+    return Document{QString::number(year), fields};
+}
+
+QVariantMap variety(const QString &drn = QString(), const QString &filter = QString())
+{
+    QVariantMap record{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev01.jpg"_s}};
+    if (!drn.isEmpty())
+        record.insert(u"drn"_s, drn);
+    if (!filter.isEmpty())
+        record.insert(u"filter"_s, filter);
+    return record;
+}
+} // namespace
+
+// The main page built by the real frame, over a small catalogue.
+class TestMainPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void viewButtons_data();
+    void viewButtons();
+    void cardsFollowTheViewAndDetails();
+    void messagesWhenNothingShows();
+    void angleSharedAndResetByDate();
+    void footerShowsFiltersOnlyWhenTheDateHasThem();
+
+private:
+    QList<QQuickItem *> cards() const;
+    void show(int year);
+
+    std::unique_ptr<AppHarness> m_app;
+};
+
+void TestMainPage::initTestCase()
+{
+    prepareTestEnvironment();
+    m_app = std::make_unique<AppHarness>();
+    m_app->open();
+    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
+    catalogue->setAllowLocalUrlBase(true);
+    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
+    const QVariantMap filters{
+        {u"order"_s, QVariantList{u"a1"_s, u"b1"_s}},
+        {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Alpha"_s}}, QVariantMap{{u"b1"_s, u"Beta"_s}}}}};
+    QVERIFY(catalogue->setCoinData({
+        yearDoc(1793, {{u"S-1"_s, variety()}, {u"S-2"_s, variety()}, {u"S-3"_s, variety()}}),
+        yearDoc(1794, {}),
+        yearDoc(1843, {{u"N1"_s, variety(u"1 2 3 4"_s, u"a1"_s)}, {u"N2"_s, variety(u"2 2 3 4"_s, u"b1"_s)}},
+                filters),
+    }));
+    QVERIFY(m_app->loadFrame());
+    m_app->state().navigatorKey()->replaceNamed(u"/home"_s);
+    QTRY_COMPARE(m_app->state().navigatorKey()->routes(), QStringList{u"/home"_s});
+}
+
+QList<QQuickItem *> TestMainPage::cards() const
+{
+    QList<QQuickItem *> out;
+    for (const QString &name : m_app->state().currentYearProvider()->varietyFilteredList())
+        if (auto *card = m_app->find<QQuickItem>(u"coinCard_"_s + name))
+            out << card;
+    return out;
+}
+
+void TestMainPage::show(int year)
+{
+    m_app->state().selectedYearProvider()->reset(year);
+    QCoreApplication::processEvents();
+}
+
+void TestMainPage::viewButtons_data()
+{
+    using ViewButtons::View;
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("clip");
+    const int o = ViewSide::obverse, r = ViewSide::reverse, b = ViewSide::both;
+    const int all = ViewClip::all, top = ViewClip::top, bottom = ViewClip::bottom;
+    QTest::newRow("start") << QStringList{} << b << all;
+    QTest::newRow("top from both") << QStringList{u"upper"_s} << o << top;
+    QTest::newRow("flip on both") << QStringList{u"flip"_s} << b << all;
+    QTest::newRow("flip the bottom of the reverse")
+        << QStringList{u"lower"_s, u"flip"_s} << r << bottom;
+    QTest::newRow("flip twice") << QStringList{u"lower"_s, u"flip"_s, u"flip"_s} << o << bottom;
+    QTest::newRow("single after bottom") << QStringList{u"lower"_s, u"flip"_s, u"single"_s} << r << all;
+    QTest::newRow("both after top, then single")
+        << QStringList{u"upper"_s, u"double"_s, u"single"_s} << o << all;
+    QTest::newRow("both keeps the clip") << QStringList{u"upper"_s, u"double"_s} << b << top;
+    QTest::newRow("unknown name") << QStringList{u"upper"_s, u"sideways"_s} << o << top;
+}
+
+void TestMainPage::viewButtons()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(int, side);
+    QFETCH(int, clip);
+    ViewButtons::View view;
+    for (const QString &name : presses)
+        view = ViewButtons::apply(name, view);
+    QCOMPARE(int(view.side), side);
+    QCOMPARE(int(view.clip), clip);
+}
+
+void TestMainPage::cardsFollowTheViewAndDetails()
+{
+    AppState &app = m_app->state();
+    show(1793);
+    QTRY_COMPARE(cards().size(), 3);
+    QCOMPARE(app.selectedViewSideProvider()->value(), int(ViewSide::both));
+    QCOMPARE(app.isDisplayInfoProvider()->value(), true);
+
+    QQuickItem *card = cards().constFirst();
+    auto *obverse = AppHarness::findIn(card, u"coin_0"_s);
+    auto *reverse = AppHarness::findIn(card, u"coin_1"_s);
+    auto *single = AppHarness::findIn(card, u"coin_single"_s);
+    auto *label = AppHarness::findIn(card, u"varietyLabel"_s);
+    QVERIFY(obverse && reverse && single && label);
+    QVERIFY(obverse->isVisible() && reverse->isVisible() && !single->isVisible());
+    QCOMPARE(obverse->width(), reverse->width());
+    QTRY_COMPARE(obverse->property("status").toInt(), int(CachedImage::Ready));
+    QVERIFY(!label->isVisible());
+
+    // "Show Details" off puts the labels over the photographs.
+    QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"showDetailsButton"_s), "pressed");
+    QVERIFY(!app.isDisplayInfoProvider()->value());
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->property("text").toString(), u"S-1"_s);
+
+    // "Top": one strip a quarter as high as wide, of the obverse.
+    QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"view_upper"_s), "pressed");
+    QVERIFY(single->isVisible());
+    QTRY_VERIFY(!AppHarness::findIn(card, u"coin_0"_s) || !AppHarness::findIn(card, u"coin_0"_s)->isVisible());
+    QCOMPARE(single->property("side").toInt(), int(ViewSide::obverse));
+    QCOMPARE(single->height(), single->width() / 4);
+    QCOMPARE(label->y(), 0.0); // no DRN string: the name stands on the strip's top edge
+
+    QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"view_double"_s), "pressed");
+    QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"showDetailsButton"_s), "pressed");
+    QVERIFY(app.isDisplayInfoProvider()->value());
+
+    // "Hide" takes the card out of the list.
+    QMetaObject::invokeMethod(AppHarness::findIn(card, u"hideButton"_s), "pressed");
+    QTRY_COMPARE(cards().size(), 2);
+    QVERIFY(!app.currentYearProvider()->varietyFilteredList().contains(u"S-1"_s));
+}
+
+void TestMainPage::messagesWhenNothingShows()
+{
+    auto *message = m_app->find<QQuickItem>(u"photoListMessage"_s);
+    QVERIFY(message);
+    show(1794);
+    QTRY_VERIFY(message->isVisible());
+    QCOMPARE(message->property("text").toString(), u"No coins match the DRN filter."_s);
+
+    show(1793);
+    QTRY_VERIFY(!message->isVisible());
+    for (const QString &name : {u"S-1"_s, u"S-2"_s, u"S-3"_s})
+        m_app->state().currentYearProvider()->dismissVariety(name);
+    QTRY_VERIFY(message->isVisible());
+    QCOMPARE(message->property("text").toString(), u"No matching coins."_s);
+    QVERIFY(!m_app->find<QQuickItem>(u"photoList"_s)->isVisible());
+}
+
+void TestMainPage::angleSharedAndResetByDate()
+{
+    AppState &app = m_app->state();
+    show(1793);
+    QTRY_COMPARE(cards().size(), 3);
+    app.mainPageState()->_appBarButtonHandler(u"single"_s);
+    RealHolder *angle = app.mainPageState()->angleProvider();
+    angle->setValue(45);
+    for (QQuickItem *card : cards())
+        QCOMPARE(AppHarness::findIn(card, u"coin_single"_s)->property("angle").toReal(), 45.0);
+    // The two-sided layout never turns.
+    app.mainPageState()->_appBarButtonHandler(u"double"_s);
+    QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_0"_s)->property("angle").toReal(), 0.0);
+
+    show(1843);
+    QCOMPARE(angle->value(), 0.0);
+    app.mainPageState()->_appBarButtonHandler(u"single"_s);
+    QTRY_COMPARE(cards().size(), 2);
+    QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_single"_s)->property("angle").toReal(), 0.0);
+    app.mainPageState()->_appBarButtonHandler(u"double"_s);
+}
+
+void TestMainPage::footerShowsFiltersOnlyWhenTheDateHasThem()
+{
+    auto *setFilters = m_app->find<QQuickItem>(u"setFiltersButton"_s);
+    auto *line = m_app->find<QQuickItem>(u"filtersLine"_s);
+    auto *collection = m_app->find<QQuickItem>(u"myCollectionButton"_s);
+    auto *drnButton = m_app->find<QQuickItem>(u"drnFilterButton"_s);
+    QVERIFY(setFilters && line && collection && drnButton);
+
+    show(1793);
+    QVERIFY(!setFilters->isVisible());
+    QVERIFY(!line->isVisible());
+    QVERIFY(collection->isVisible());
+    QVERIFY(!drnButton->isVisible());
+
+    show(1843);
+    QVERIFY(setFilters->isVisible());
+    QVERIFY(line->isVisible());
+    QVERIFY(drnButton->isVisible());
+    QCOMPARE(line->property("texts").toStringList(),
+             QStringList{u"<bw>Filters:</bw>  <nalt>None Selected</nalt>"_s});
+    m_app->state().currentYearProvider()->toggleUserFilter(u"b1"_s);
+    QCOMPARE(line->property("texts").toStringList(), QStringList{u"<bw>Filters:</bw>  <nalt>Beta</nalt>"_s});
+
+    QMetaObject::invokeMethod(setFilters, "pressed");
+    QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"filters"_s);
+    m_app->state().navigatorKey()->pop();
+    QMetaObject::invokeMethod(collection, "pressed");
+    QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"collections"_s);
+    m_app->state().navigatorKey()->pop();
+    QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"/home"_s);
+}
+
+QTEST_MAIN(TestMainPage)
+#include "tst_main_page.moc"
