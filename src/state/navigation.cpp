@@ -13,13 +13,13 @@ const QList<QPair<QString, QString>> &routeTable()
     static const QList<QPair<QString, QString>> table = {
         {u"/"_s, u"LoginPage.qml"_s},
         {u"/home"_s, u"MainPage.qml"_s},
-        {u"/preferences"_s, QString()},
-        {u"/credits"_s, QString()},
-        {u"/rarity"_s, QString()},
-        {u"detail"_s, QString()},
+        {u"/preferences"_s, u"PreferencesPage.qml"_s},
+        {u"/credits"_s, u"CreditsPage.qml"_s},
+        {u"/rarity"_s, u"RarityPage.qml"_s},
+        {u"detail"_s, u"PhotoDetailPage.qml"_s},
         {u"wiz"_s, QString()},
-        {u"filters"_s, QString()},
-        {u"collections"_s, QString()},
+        {u"filters"_s, u"FiltersWizardDialog.qml"_s},
+        {u"collections"_s, u"CollectionsPage.qml"_s},
     };
     return table;
 }
