@@ -60,11 +60,11 @@ void TestFrame::placeholderForUnbuiltRoutes()
     QVERIFY(app.loadFrame());
     Navigation *nav = app.state().navigatorKey();
     QTRY_COMPARE(nav->currentRoute(), u"/"_s);
-    nav->pushNamed(u"/credits"_s);
-    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/credits"_s}));
+    nav->pushNamed(u"/not-built"_s);
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/not-built"_s}));
     QObject *page = app.currentPage();
     QVERIFY(page);
-    QCOMPARE(page->property("routeName").toString(), u"/credits"_s);
+    QCOMPARE(page->property("routeName").toString(), u"/not-built"_s);
     QVERIFY(QString::fromLatin1(page->metaObject()->className()).startsWith(u"PlaceholderPage"_s));
     nav->pop();
     QTRY_COMPARE(nav->routes(), QStringList{u"/"_s});
