@@ -65,6 +65,16 @@ CoinCurrentYear CoinCurrentYearNotifier::freshState() const
     return CoinCurrentYear(m_staticInfo ? m_staticInfo->info().data.staticYear(selected) : CoinStaticYear());
 }
 
+QStringList CoinCurrentYearNotifier::filterItemKeys() const
+{
+    const CoinFilter &filter = m_state.yearStaticRef.coinFilter;
+    QStringList keys;
+    for (const QString &key : filter.order)
+        if (filter.filterNames.contains(key))
+            keys << key;
+    return keys;
+}
+
 void CoinCurrentYearNotifier::rebuild()
 {
     m_state = freshState();

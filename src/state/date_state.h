@@ -74,6 +74,9 @@ class CoinCurrentYearNotifier : public QObject
     Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY changed)
     Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY changed)
     Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY changed)
+    Q_PROPERTY(QStringList filterItemKeys READ filterItemKeys NOTIFY changed)
+    Q_PROPERTY(QStringList userFilters READ userFilters NOTIFY changed)
+    Q_PROPERTY(bool isAnyFiltersSelected READ isAnyFiltersSelected NOTIFY changed)
 public:
     CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
                             QObject *parent = nullptr);
@@ -92,6 +95,9 @@ public:
     bool isAnyDRNSelected() const { return m_state.isAnyDRNSelected(); }
     QStringList filterOrder() const { return m_state.yearStaticRef.coinFilter.order; }
     bool hasFilters() const { return !m_state.yearStaticRef.coinFilter.filterNames.isEmpty(); }
+    // The keys of filterOrder that have a label: an unlabelled key cannot be offered to the user.
+    QStringList filterItemKeys() const;
+    QStringList userFilters() const { return m_state.userFilters; }
 
     Q_INVOKABLE bool isDisplayVariety(const QString &variety) const { return m_state.isDisplayVariety(variety); }
     Q_INVOKABLE bool isDismissedVariety(const QString &variety) const { return m_state.isDismissedVariety(variety); }
@@ -123,7 +129,7 @@ public:
     Q_INVOKABLE void dismissVariety(const QString &variety);
     Q_INVOKABLE void toggleUserFilter(const QString &key);
     Q_INVOKABLE void clearUserFilters();
-    Q_INVOKABLE bool isAnyFiltersSelected() const { return !m_state.userFilters.isEmpty(); }
+    bool isAnyFiltersSelected() const { return !m_state.userFilters.isEmpty(); }
 
 signals:
     void changed();

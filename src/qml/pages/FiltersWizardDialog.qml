@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Coppermark
+
+// Pushed route "filters": the selected date's filter items as one flat list of check boxes.
+// Every toggle goes straight into the current-year state, so the main page below is already
+// narrowed when the user comes back.
+Page {
+    id: root
+    objectName: "filtersWizard"
+    property string routeName: "filters"
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
+    background: Rectangle { color: root.theme.cardBkgColor }
+
+    header: ToolBar {
+        background: Rectangle { color: root.theme.appBarBackground }
+        RowLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            spacing: 8
+            AppBarIcon {
+                objectName: "backButton"
+                tooltip: "Back"
+                onPressed: AppState.navigatorKey.pop()
+                MaterialIcon { name: "arrow_back"; color: "white" }
+            }
+            Label {
+                text: "Filters"
+                font.pixelSize: 20
+                color: "white"
+                Layout.fillWidth: true
+            }
+            IconButtonCm {
+                objectName: "clearFiltersButton"
+                visible: root.current.isAnyFiltersSelected
+                icon: "undo"
+                iconSize: 28
+                altBkg: true
+                tooltip: "Clear Filters"
+                onPressed: root.current.clearUserFilters()
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 8
+        radius: 4
+        color: root.theme.cardFgColor
+        clip: true
+
+        ListView {
+            id: rows
+            objectName: "filterRows"
+            anchors.fill: parent
+            anchors.margins: 4
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            model: root.current.filterItemKeys
+            delegate: CheckboxListTileCm {
+                required property string modelData
+                objectName: "filterRow_" + modelData
+                width: rows.width
+                // userFilters is read so that the row follows every change of the checked set.
+                value: (root.current.userFilters, root.current.isCheckedFilterItem(modelData))
+                onChanged: root.current.toggleUserFilter(modelData)
+                Text {
+                    objectName: "filterLabel"
+                    font.family: root.theme.textStyleH2.font.family
+                    font.pixelSize: root.theme.textStyleH2.size
+                    font.weight: Font.Bold
+                    color: root.theme.textStyleH2.color
+                    text: root.current.filterName(modelData)
+                }
+            }
+        }
+    }
+}
