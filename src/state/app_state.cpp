@@ -132,6 +132,19 @@ UserCollectionNotifier *AppState::userCollectionProvider()
     return m_userCollection;
 }
 
+CoinNotesFamily *AppState::coinNotesProvider()
+{
+    if (!m_coinNotes) {
+        m_coinNotes = new CoinNotesFamily(
+            [this] { return store(); },
+            [info = QPointer<CoinStaticInfoNotifier>(m_coinStaticInfo)]() -> const CoinStaticData * {
+                return info ? &info->info().data : nullptr;
+            },
+            this);
+    }
+    return m_coinNotes;
+}
+
 MainPageState *AppState::mainPageState()
 {
     if (!m_mainPage)

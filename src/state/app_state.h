@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/coinnotes_state.h"
 #include "state/collection_state.h"
 #include "state/date_state.h"
 #include "state/holders.h"
@@ -49,6 +50,7 @@ class AppState : public QObject
     Q_PROPERTY(LoginState *login READ login CONSTANT)
     Q_PROPERTY(UserCollectionNotifier *userCollectionProvider READ userCollectionProvider CONSTANT)
     Q_PROPERTY(MainPageState *mainPageState READ mainPageState CONSTANT)
+    Q_PROPERTY(CoinNotesFamily *coinNotesProvider READ coinNotesProvider CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
     // Not default-constructible on purpose: QML must take the existing instance from create().
@@ -93,6 +95,8 @@ public:
     MainPageState *mainPageState();
     // Built on first use and rebuilt, reloading the collection, whenever userIDProvider changes.
     UserCollectionNotifier *userCollectionProvider();
+    // One notes holder per date, each fetching its date's notes document once.
+    CoinNotesFamily *coinNotesProvider();
 
     Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
     Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
@@ -122,5 +126,6 @@ private:
     LoginState *m_login;
     UserCollectionNotifier *m_userCollection = nullptr;
     MainPageState *m_mainPage = nullptr;
+    CoinNotesFamily *m_coinNotes = nullptr;
     int m_splashGateMillis = 2000;
 };

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Coppermark
 
-// One variety's card on the main page: its photographs with their labels, and the Hide button.
+// One variety's card on the main page: its photographs with their labels, its notes, and the Hide
+// button.
 Rectangle {
     id: root
     objectName: "coinCard_" + variety
@@ -102,6 +103,24 @@ Rectangle {
                     x: root.bothSides ? 0 : 4
                     y: !root.bothSides && root.viewClip === ViewClip.Top ? 0 : parent.height - height
                 }
+            }
+        }
+
+        // The notes column, half as wide as the photographs.
+        Loader {
+            objectName: "coinInfoColumn"
+            active: root.showInfo
+            visible: active
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            Layout.preferredWidth: 5
+            sourceComponent: CoinInfoText {
+                objectName: "coinInfo"
+                variety: root.variety
+                leftMargin: 8
+                topMargin: 2
+                rightMargin: 4
+                bottomMargin: 2
             }
         }
 

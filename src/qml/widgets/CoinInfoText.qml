@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Coppermark
+
+// The notes of one variety of the selected date: a small progress ring until the date's notes
+// have arrived, then the styled lines.
+Item {
+    id: root
+    property string variety
+    // Scroll within the given height instead of growing to the notes' height.
+    property bool scrollable: false
+    property real margins: 0
+    property real leftMargin: margins
+    property real topMargin: margins
+    property real rightMargin: margins
+    property real bottomMargin: margins
+
+    readonly property CoinNotesNotifier notes: AppState.coinNotesProvider.of(AppState.selectedYearProvider.value)
+    // Nothing is stored before the holder has loaded; reading `loaded` first also makes the
+    // lines follow its one change.
+    readonly property var lines: root.notes && root.notes.loaded ? root.notes.coinInfoTextLines(root.variety) : []
+    readonly property bool waiting: root.lines.length === 0
+
+    implicitHeight: root.waiting ? 24 : text.implicitHeight
+
+    Item {
+        objectName: "coinInfoProgress"
+        visible: root.waiting
+        width: 24
+        height: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        CircularProgressIndicatorCm {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        visible: !root.waiting
+        interactive: root.scrollable
+        clip: root.scrollable
+        contentWidth: width
+        contentHeight: text.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: root.scrollable ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        StyledTextList {
+            id: text
+            objectName: "coinInfoLines"
+            width: flick.width
+            texts: root.waiting ? [] : root.lines
+            leftMargin: root.leftMargin
+            topMargin: root.topMargin
+            rightMargin: root.rightMargin
+            bottomMargin: root.bottomMargin
+        }
+    }
+}

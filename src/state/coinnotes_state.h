@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/coin_notes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class CoinStaticData;
+class DocumentStore;
+
+// The notes of one date (one holder of coinNotesProvider). It starts empty and is replaced once,
+// when the date's notes document, or the failure to get it, arrives.
+class CoinNotesNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by coinNotesProvider")
+    Q_PROPERTY(int year READ year CONSTANT)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+public:
+    using CatalogueGetter = std::function<const CoinStaticData *()>;
+
+    CoinNotesNotifier(int year, CatalogueGetter catalogue, QObject *parent = nullptr);
+
+    int year() const { return m_year; }
+    bool loaded() const { return m_loaded; }
+    const CoinNotes &notes() const { return m_notes; }
+
+    Q_INVOKABLE QStringList getCoinInfoList(const QString &variety) const;
+    Q_INVOKABLE QStringList getDieStateTextList(const QString &variety) const;
+    // The lines the notes control shows; empty while the notes have not arrived.
+    Q_INVOKABLE QStringList coinInfoTextLines(const QString &variety) const;
+
+    // Builds the notes of the date from the document's fields and makes them the held state; a
+    // document that cannot be read as notes leaves the catalogue lines only.
+    void _setCoinNotes(const QVariantMap &document);
+
+signals:
+    void changed();
+
+private:
+    int m_year;
+    CatalogueGetter m_catalogue;
+    CoinNotes m_notes;
+    bool m_loaded = false;
+};
+
+// coinNotesProvider: one holder per date, created the first time the date is asked for, when
+// its notes document is requested without waiting. Holders live for the run, so each date's
+// document is fetched at most once, and a failed fetch is not retried.
+class CoinNotesFamily : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+public:
+    using StoreGetter = std::function<DocumentStore *()>;
+
+    CoinNotesFamily(StoreGetter store, CoinNotesNotifier::CatalogueGetter catalogue, QObject *parent = nullptr);
+
+    Q_INVOKABLE CoinNotesNotifier *of(int year);
+
+private:
+    StoreGetter m_store;
+    CoinNotesNotifier::CatalogueGetter m_catalogue;
+    QHash<int, CoinNotesNotifier *> m_holders;
+};
