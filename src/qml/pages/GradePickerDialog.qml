@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Coppermark
+
+// Sets or clears one variety's grade. `answered` carries the shown grade for "Set" and 0 for
+// "Clear"; a dialog dismissed by a click outside or Escape answers nothing.
+Dialog {
+    id: root
+    objectName: "gradePickerDialog"
+    property int initialGrade: 4
+    readonly property int grade: picker.grade
+    signal answered(int grade)
+
+    readonly property ThemeNotifier theme: AppState.themeProvider
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    padding: 16
+
+    GradePickerState {
+        id: picker
+        initialGrade: root.initialGrade
+    }
+
+    function answer(value) {
+        root.answered(value)
+        root.close()
+    }
+
+    onClosed: picker.release()
+
+    contentItem: ColumnLayout {
+        implicitWidth: 200
+        implicitHeight: 200
+        spacing: 8
+
+        TextCm {
+            Layout.alignment: Qt.AlignHCenter
+            textStyle: root.theme.textStyleH2Bold
+            text: "Enter Grade"
+        }
+
+        // The step buttons act on the pointer going down and up, not on a click, so that holding
+        // one repeats; the button itself still gives the ripple and the tooltip.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+            Item { Layout.fillWidth: true }
+            IconButtonCm {
+                objectName: "lowerButton"
+                icon: "remove"
+                iconSize: 28
+                tooltip: "Lower"
+                // Above the button and passive: it sees the press and the release while the
+                // button underneath still gets them.
+                Item {
+                    anchors.fill: parent
+                    z: 1
+                    PointHandler {
+                        acceptedButtons: Qt.LeftButton
+                        onActiveChanged: active ? picker.pressLower() : picker.release()
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            TextCm {
+                objectName: "gradeText"
+                textStyle: root.theme.textStyleH2Bold
+                font.pixelSize: 32
+                text: root.grade
+            }
+            Item { Layout.fillWidth: true }
+            IconButtonCm {
+                objectName: "higherButton"
+                icon: "add"
+                iconSize: 28
+                tooltip: "Higher"
+                // Above the button and passive: it sees the press and the release while the
+                // button underneath still gets them.
+                Item {
+                    anchors.fill: parent
+                    z: 1
+                    PointHandler {
+                        acceptedButtons: Qt.LeftButton
+                        onActiveChanged: active ? picker.pressHigher() : picker.release()
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        HorizontalButtonList {
+            Layout.alignment: Qt.AlignHCenter
+            entries: [
+                { label: "Set", action: function () { root.answer(root.grade) } },
+                { label: "Clear", action: function () { root.answer(0) } }
+            ]
+        }
+    }
+}
