@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import Coppermark
+
+// Route "/rarity": the rarity scale, with the row of the rarity whose link was tapped outlined.
+Page {
+    id: root
+    objectName: "rarityPage"
+    property string routeName: "/rarity"
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    background: Rectangle { color: root.theme.cardBkgColor }
+
+    header: BackAppBar { title: "Rarity Table" }
+
+    RarityTableModel {
+        id: table
+        theme: root.theme
+        // Read once: the page shows the rarity it was opened for.
+        Component.onCompleted: selectedRarity = AppState.selectedRarityProvider.value
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "rarityScroller"
+        anchors.fill: parent
+        anchors.margins: 4
+        contentWidth: width
+        contentHeight: card.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Rectangle {
+            id: card
+            width: scroller.width
+            height: rows.height + 16
+            radius: 8
+            color: root.theme.cardFgColor
+
+            Column {
+                id: rows
+                x: 8
+                y: 8
+                width: card.width - 16
+
+                Row {
+                    width: rows.width
+                    TextCm {
+                        width: rows.width * 2 / 5
+                        padding: 4
+                        textStyle: root.theme.textStyleH2Bold
+                        text: "Rarity"
+                    }
+                    TextCm {
+                        width: rows.width * 3 / 5
+                        padding: 4
+                        wrapMode: Text.Wrap
+                        textStyle: root.theme.textStyleH2Bold
+                        text: "Estimated Survivors"
+                    }
+                }
+                Item { width: 1; height: 12 }
+
+                Repeater {
+                    model: table
+                    Column {
+                        id: entry
+                        required property string rarity
+                        required property string survivors
+                        required property color rarityColor
+                        required property bool selected
+                        required property bool hasDivider
+                        width: rows.width
+
+                        Rectangle {
+                            objectName: "rarityRow_" + entry.rarity
+                            readonly property bool outlined: entry.selected
+                            width: entry.width
+                            height: Math.max(label.implicitHeight, count.implicitHeight)
+                            color: "transparent"
+                            border.width: outlined ? 2 : 0
+                            border.color: root.theme.blue
+                            TextCm {
+                                id: label
+                                width: parent.width * 2 / 5
+                                leftPadding: 6
+                                rightPadding: 6
+                                topPadding: 4
+                                bottomPadding: 4
+                                textStyle: root.theme.textStyleB
+                                color: entry.rarityColor
+                                text: entry.rarity
+                            }
+                            TextCm {
+                                id: count
+                                x: parent.width * 2 / 5
+                                width: parent.width * 3 / 5
+                                leftPadding: 6
+                                rightPadding: 6
+                                topPadding: 4
+                                bottomPadding: 4
+                                wrapMode: Text.Wrap
+                                textStyle: root.theme.textStyle
+                                text: entry.survivors
+                            }
+                        }
+                        Item {
+                            objectName: "rarityDivider_" + entry.rarity
+                            visible: entry.hasDivider
+                            width: entry.width
+                            height: 2
+                            Rectangle {
+                                objectName: "dividerLine"
+                                y: 0.5
+                                width: parent.width - 8
+                                height: 1
+                                color: table.dividerColor
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

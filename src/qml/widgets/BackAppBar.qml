@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Coppermark
+
+// The bar of a page opened on top of another: the back arrow and the page's title.
+ToolBar {
+    id: root
+    property string title
+
+    background: Rectangle { color: AppState.themeProvider.appBarBackground }
+    RowLayout {
+        anchors.fill: parent
+        spacing: 4
+        AppBarIcon {
+            objectName: "backButton"
+            tooltip: "Back"
+            onPressed: AppState.navigatorKey.pop()
+            MaterialIcon { name: "arrow_back"; color: "white" }
+        }
+        Label {
+            objectName: "pageTitle"
+            text: root.title
+            font.pixelSize: 20
+            color: "white"
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+}
