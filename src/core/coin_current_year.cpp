@@ -56,6 +56,9 @@ bool CoinCurrentYear::isDismissedVariety(const QString &variety) const
 
 bool CoinCurrentYear::_isDRNMatch(const QString &variety) const
 {
+    // With no pick every DRN string matches, so the strings need not be read at all.
+    if (!drn.isAnySelected())
+        return true;
     const QStringList drns = yearStaticRef.getDRNs(variety);
     // Varieties without DRN data are never narrowed away by the DRN selection.
     if (drns.isEmpty())
