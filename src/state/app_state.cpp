@@ -2,6 +2,7 @@
 
 #include "core/common.h"
 #include "core/enums.h"
+#include "core/link_policy.h"
 #include "state/image_cache.h"
 #include "state/navigation.h"
 #include "state/persistent_state.h"
@@ -159,7 +160,7 @@ bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPort
 void AppState::launchURL(const QString &url) const
 {
     const QUrl parsed(url, QUrl::StrictMode);
-    if (parsed.isValid())
+    if (LinkPolicy::isLaunchableUrl(parsed))
         QTimer::singleShot(0, [parsed] { QDesktopServices::openUrl(parsed); });
 }
 

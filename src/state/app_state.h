@@ -100,6 +100,7 @@ public:
 
     Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
     Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
+    // Opens web and e-mail addresses with the operating system, later; anything else is refused.
     Q_INVOKABLE void launchURL(const QString &url) const;
     // The picture shown on the splash: the built-in one, or the stored file under urlBase.
     Q_INVOKABLE QUrl splashImageUrl() const;
