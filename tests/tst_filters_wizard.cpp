@@ -1,4 +1,5 @@
 #include "support/app_harness.h"
+#include "support/page_driver.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -60,13 +61,8 @@ void TestFiltersWizard::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
-    QVERIFY(catalogue->setCoinData({filteredDate(), Document{u"1851"_s, {{u"varieties"_s, QVariantMap{}}}}}));
-    QVERIFY(m_app->loadFrame());
-    m_app->state().navigatorKey()->replaceNamed(u"/home"_s);
-    QTRY_COMPARE(m_app->state().navigatorKey()->routes(), QStringList{u"/home"_s});
+    QVERIFY(PageDriver::openHome(
+        *m_app, {filteredDate(), Document{u"1851"_s, {{u"varieties"_s, QVariantMap{}}}}}));
 }
 
 void TestFiltersWizard::init()
@@ -77,28 +73,19 @@ void TestFiltersWizard::init()
 
 void TestFiltersWizard::cleanup()
 {
-    Navigation *nav = m_app->state().navigatorKey();
-    nav->pop();
-    QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
+    QVERIFY(PageDriver::backHome(*m_app));
 }
 
 void TestFiltersWizard::openPage()
 {
     // Through the footer's own button, as the user gets there.
-    auto *setFilters = m_app->find<QQuickItem>(u"setFiltersButton"_s);
-    QVERIFY(setFilters && setFilters->isVisible());
-    QMetaObject::invokeMethod(setFilters, "pressed");
-    QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"filters"_s);
-    auto *stack = m_app->find<QQuickItem>(u"navigator"_s);
-    QTRY_VERIFY(!stack->property("busy").toBool());
+    QVERIFY(PageDriver::pushWith(*m_app, u"setFiltersButton"_s, u"filters"_s));
     QCOMPARE(page()->objectName(), u"filtersWizard"_s);
 }
 
 void TestFiltersWizard::click(QQuickItem *item)
 {
-    QVERIFY(item && item->isVisible());
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_app->window(), Qt::LeftButton, {}, centre.toPoint());
+    QVERIFY(PageDriver::click(*m_app, item));
 }
 
 QString TestFiltersWizard::footerLine() const

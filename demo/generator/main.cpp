@@ -1,7 +1,9 @@
 // Writes the demo data the app ships with: the catalogue as store documents, the photographs
-// the catalogue names and the splash picture. Output is a pure function of the arguments.
+// the catalogue names, the splash picture and the DRN wizard's pictures. Output is a pure
+// function of the arguments.
 #include "catalogue.h"
 #include "coin_art.h"
+#include "drn_pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +47,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(args.at(1));
-    if (!out.mkpath(u"demo/photos"_s) || !out.mkpath(u"assets"_s)) {
+    if (!out.mkpath(u"demo/photos"_s) || !out.mkpath(u"assets/Graphics"_s)) {
         QTextStream(stderr) << "cm_demo_gen: cannot create " << out.path() << '\n';
         return 1;
     }
@@ -72,6 +74,13 @@ int main(int argc, char **argv)
     if (!splashPicture(700).save(splash, "PNG")) {
         QTextStream(stderr) << "cm_demo_gen: cannot write " << splash << '\n';
         return 1;
+    }
+    for (const QString &name : drnPictureNames()) {
+        const QString path = out.filePath(name);
+        if (!drnPicture(name, 150).save(path, "PNG")) {
+            QTextStream(stderr) << "cm_demo_gen: cannot write " << path << '\n';
+            return 1;
+        }
     }
     return 0;
 }

@@ -17,7 +17,7 @@ const QList<QPair<QString, QString>> &routeTable()
         {u"/credits"_s, u"CreditsPage.qml"_s},
         {u"/rarity"_s, u"RarityPage.qml"_s},
         {u"detail"_s, u"PhotoDetailPage.qml"_s},
-        {u"wiz"_s, QString()},
+        {u"wiz"_s, u"DRNWizardDialog.qml"_s},
         {u"filters"_s, u"FiltersWizardDialog.qml"_s},
         {u"collections"_s, u"CollectionsPage.qml"_s},
     };

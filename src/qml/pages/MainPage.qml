@@ -51,7 +51,14 @@ Page {
                 visible: root.current.drnCounts.length > 0
                 tooltip: "DRN Filter"
                 onPressed: AppState.navigatorKey.pushNamed("wiz")
-                MaterialIcon { name: "straighten"; color: "white" }
+                // Filled while DRN picks narrow the list, outlined otherwise.
+                MaterialIcon {
+                    objectName: "drnFilterIcon"
+                    name: "filter_alt"
+                    color: root.current.isAnyDRNSelected ? "white" : "transparent"
+                    style: Text.Outline
+                    styleColor: "white"
+                }
             }
             Repeater {
                 model: [["single", "Single Side"], ["double", "Both Sides"], ["flip", "Flip Over"],
