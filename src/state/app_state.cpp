@@ -153,6 +153,13 @@ MainPageState *AppState::mainPageState()
     return m_mainPage;
 }
 
+CollectionsPageState *AppState::collectionsPageState()
+{
+    if (!m_collectionsPage)
+        m_collectionsPage = new CollectionsPageState(this);
+    return m_collectionsPage;
+}
+
 QColor AppState::getSecondaryColor(const QColor &color) const { return ::getSecondaryColor(color); }
 
 bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPortraitView(width, height); }

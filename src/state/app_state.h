@@ -2,6 +2,7 @@
 
 #include "state/coinnotes_state.h"
 #include "state/collection_state.h"
+#include "state/collections_page_state.h"
 #include "state/date_state.h"
 #include "state/holders.h"
 #include "state/login_state.h"
@@ -50,6 +51,7 @@ class AppState : public QObject
     Q_PROPERTY(LoginState *login READ login CONSTANT)
     Q_PROPERTY(UserCollectionNotifier *userCollectionProvider READ userCollectionProvider CONSTANT)
     Q_PROPERTY(MainPageState *mainPageState READ mainPageState CONSTANT)
+    Q_PROPERTY(CollectionsPageState *collectionsPageState READ collectionsPageState CONSTANT)
     Q_PROPERTY(CoinNotesFamily *coinNotesProvider READ coinNotesProvider CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
@@ -93,6 +95,7 @@ public:
     CoinCurrentYearNotifier *currentYearProvider() const { return m_currentYear; }
     LoginState *login() const { return m_login; }
     MainPageState *mainPageState();
+    CollectionsPageState *collectionsPageState();
     // Built on first use and rebuilt, reloading the collection, whenever userIDProvider changes.
     UserCollectionNotifier *userCollectionProvider();
     // One notes holder per date, each fetching its date's notes document once.
@@ -127,6 +130,7 @@ private:
     LoginState *m_login;
     UserCollectionNotifier *m_userCollection = nullptr;
     MainPageState *m_mainPage = nullptr;
+    CollectionsPageState *m_collectionsPage = nullptr;
     CoinNotesFamily *m_coinNotes = nullptr;
     int m_splashGateMillis = 2000;
 };

@@ -18,6 +18,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     padding: 16
+    contentWidth: 200
+    contentHeight: 200
 
     GradePickerState {
         id: picker
@@ -32,8 +34,6 @@ Dialog {
     onClosed: picker.release()
 
     contentItem: ColumnLayout {
-        implicitWidth: 200
-        implicitHeight: 200
         spacing: 8
 
         TextCm {
@@ -70,6 +70,7 @@ Dialog {
                 objectName: "gradeText"
                 textStyle: root.theme.textStyleH2Bold
                 font.pixelSize: 32
+                font.bold: true
                 text: root.grade
             }
             Item { Layout.fillWidth: true }

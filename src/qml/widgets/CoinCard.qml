@@ -22,7 +22,7 @@ Rectangle {
 
     radius: 4
     color: theme.cardFgColor
-    implicitHeight: row.implicitHeight + 6
+    implicitHeight: row.implicitHeight + 6 + (gradeLine.visible ? gradeLine.implicitHeight : 0)
 
     RowLayout {
         id: row
@@ -132,5 +132,15 @@ Rectangle {
             tooltip: "Hide"
             onPressed: root.hide()
         }
+    }
+
+    // The user's grade of the variety, unless grades are switched off for the main page.
+    CollectionGradeText {
+        id: gradeLine
+        objectName: "gradeLine"
+        visible: AppState.collectionsPageState.isCollectionsActive
+        y: row.y + row.height
+        width: root.width
+        variety: root.variety
     }
 }

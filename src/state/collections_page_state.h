@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/collection_page.h"
+#include "state/holders.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class AppState;
+
+// Holder of the folded dates of the List and Grid tabs (_isExpandedProvider), keyed by position
+// in the catalogue's year list. Every new map notifies, as a replaced holder value does.
+class ExpansionHolder : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by CollectionsPageState")
+    Q_PROPERTY(QList<int> foldedPositions READ foldedPositions NOTIFY valueChanged)
+public:
+    explicit ExpansionHolder(QObject *parent = nullptr) : QObject(parent) {}
+    const CollectionPage::ExpansionMap &value() const { return m_value; }
+    void setValue(const CollectionPage::ExpansionMap &map)
+    {
+        m_value = map;
+        emit valueChanged();
+    }
+    Q_INVOKABLE bool isExpanded(int position) const { return CollectionPage::isExpanded(m_value, position); }
+    QList<int> foldedPositions() const
+    {
+        QList<int> folded;
+        for (auto it = m_value.cbegin(); it != m_value.cend(); ++it)
+            if (!it.value())
+                folded.append(it.key());
+        return folded;
+    }
+
+signals:
+    void valueChanged();
+
+private:
+    CollectionPage::ExpansionMap m_value;
+};
+
+// The collection page's holders, which outlive a visit of the page, and its rules: the opening
+// steps, folding, the summary figures, the two settings and the grade change flow.
+class CollectionsPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(IntHolder *_pageProvider READ _pageProvider CONSTANT)
+    Q_PROPERTY(BoolHolder *_showFinestKnownProvider READ _showFinestKnownProvider CONSTANT)
+    Q_PROPERTY(ExpansionHolder *_isExpandedProvider READ _isExpandedProvider CONSTANT)
+    Q_PROPERTY(bool isAllCollapsed READ isAllCollapsed NOTIFY isAllCollapsedChanged)
+    Q_PROPERTY(bool isCollectionsActive READ isCollectionsActive NOTIFY settingsChanged)
+    Q_PROPERTY(bool showGradesOnMainPage READ showGradesOnMainPage NOTIFY settingsChanged)
+    Q_PROPERTY(bool defaultToGridView READ defaultToGridView NOTIFY settingsChanged)
+    Q_PROPERTY(int listCardWidth READ listCardWidth NOTIFY listCardWidthChanged)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
+    Q_PROPERTY(int methodCount READ methodCount CONSTANT)
+    // Bumped whenever the collection or the catalogue changes. Bindings that call the readers
+    // below test it (`revision >= 0 ? ... : ...`) so that they are re-evaluated with them; a bare
+    // comma expression is not enough, since the compiled binding drops an unused read.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+public:
+    enum Tab { Summary = 0, List = 1, Grid = 2, Settings = 3 };
+    Q_ENUM(Tab)
+
+    explicit CollectionsPageState(AppState *app);
+
+    IntHolder *_pageProvider() const { return m_page; }
+    BoolHolder *_showFinestKnownProvider() const { return m_showFinestKnown; }
+    ExpansionHolder *_isExpandedProvider() const { return m_isExpanded; }
+    bool isAllCollapsed() const { return m_isAllCollapsed; }
+    // The main page's grade lines: an absent key counts as on.
+    bool isCollectionsActive() const;
+    // The Settings tab's switches: an absent key shows off.
+    bool showGradesOnMainPage() const;
+    bool defaultToGridView() const;
+    int listCardWidth() const { return CollectionPage::listCardWidth(m_showFinestKnown->value()); }
+    QColor cardColor() const;
+    QColor dividerColor() const;
+    int methodCount() const;
+    int revision() const { return m_revision; }
+
+    // Run once per visit, after the page is first built.
+    Q_INVOKABLE void openPage();
+    Q_INVOKABLE void selectTab(int tab);
+    Q_INVOKABLE void toggleExpanded(int position);
+    Q_INVOKABLE void collapseAll();
+    Q_INVOKABLE void expandAll();
+    Q_INVOKABLE void toggleShowFinestKnown();
+    Q_INVOKABLE void setShowGradesOnMainPage(bool on);
+    Q_INVOKABLE void setDefaultToGridView(bool on);
+
+    // One summary card: label, ok, lines [{label, value}].
+    Q_INVOKABLE QVariantMap summaryCard(int methodIndex) const;
+    Q_INVOKABLE QStringList varietyList(int year) const;
+    Q_INVOKABLE bool hasGrade(int year, const QString &variety) const;
+    Q_INVOKABLE QString gradeNumberText(int year, const QString &variety) const;
+    Q_INVOKABLE QString gradeLabel(int year, const QString &variety) const;
+    Q_INVOKABLE QString finestKnownText(int year, const QString &variety) const;
+
+    // The grade change flow: the picker starts at the held grade (4 without one); its answer,
+    // 0 for "Clear" and a grade for "Set", goes to the collection. A dismissed picker calls nothing.
+    Q_INVOKABLE int initialGradeFor(int year, const QString &variety) const;
+    Q_INVOKABLE void applyGradeAnswer(int year, const QString &variety, int answer);
+
+signals:
+    void isAllCollapsedChanged();
+    void settingsChanged();
+    void listCardWidthChanged();
+    void colorsChanged();
+    void revisionChanged();
+
+private:
+    void setAllCollapsed(bool collapsed);
+    void bumpRevision();
+
+    AppState *m_app;
+    IntHolder *m_page;
+    BoolHolder *m_showFinestKnown;
+    ExpansionHolder *m_isExpanded;
+    bool m_isAllCollapsed = false;
+    int m_revision = 0;
+};

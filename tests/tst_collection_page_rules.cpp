@@ -1,0 +1,313 @@
+#include "core/collection_page.h"
+#include "core/coin_static.h"
+#include "core/collection_score.h"
+#include "core/user_collection.h"
+#include "support/app_harness.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+
+Document yearDoc(int year, const QVariantMap &varieties)
+{
+    return Document{QString::number(year), {{u"varieties"_s, varieties}}};
+}
+
+QVariantMap record(const QVariant &finest = QVariant(), const QString &rarity = QString())
+{
+    QVariantMap r{{u"obv"_s, u"o.jpg"_s}, {u"rev"_s, u"r.jpg"_s}};
+    if (finest.isValid())
+        r.insert(u"finest"_s, finest);
+    if (!rarity.isEmpty())
+        r.insert(u"rarity"_s, rarity);
+    return r;
+}
+
+QStringList values(const QVariantMap &card)
+{
+    QStringList out;
+    for (const QVariant &line : card.value(u"lines"_s).toList())
+        out << line.toMap().value(u"value"_s).toString();
+    return out;
+}
+} // namespace
+
+// The collection page's rules without a window: number formats, folding, the summary figures,
+// the opening steps, the two settings and the grade change flow.
+class TestCollectionPageRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void numberFormats_data();
+    void numberFormats();
+    void folding();
+    void finestKnown_data();
+    void finestKnown();
+    void initialPickerGrade();
+    void summaryOfAnEmptyCollection();
+    void summaryFollowsTheCollection();
+    void summaryReportsUnreadableFinest();
+    void openingChoosesTheTabAndUnfolds();
+    void collapseAndExpandAll();
+    void settingsSwitchesAndTheMainPageRule();
+    void gradeAnswers();
+
+private:
+    std::unique_ptr<AppHarness> m_app;
+    CollectionsPageState *page() { return m_app->state().collectionsPageState(); }
+};
+
+void TestCollectionPageRules::initTestCase()
+{
+    prepareTestEnvironment();
+}
+
+void TestCollectionPageRules::init()
+{
+    // A fresh app per test: the page's holders live for the run.
+    m_app = std::make_unique<AppHarness>();
+    m_app->open();
+    QVERIFY(m_app->state().coinStaticInfoProvider()->setCoinData({
+        yearDoc(1794, {{u"S-17"_s, record(i64(50), u"R6"_s)}, {u"S-18"_s, record(i64(70), u"R3"_s)}}),
+        yearDoc(1795, {{u"S-75"_s, record()}}),
+        yearDoc(1820, {{u"N-1"_s, record(i64(64))}}),
+    }));
+}
+
+void TestCollectionPageRules::numberFormats_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("figure"); // formatDouble
+    QTest::addColumn<QString>("score");  // formatScore
+    QTest::newRow("whole") << 25.0 << u"25"_s << u"25.00"_s;
+    QTest::newRow("two decimals") << 18.75 << u"18.75"_s << u"18.75"_s;
+    QTest::newRow("worked example") << 218.75 << u"218.75"_s << u"218.75"_s;
+    QTest::newRow("cut to two") << 100.0 / 3 << u"33.33"_s << u"33.33"_s;
+    QTest::newRow("one decimal") << 45.5 << u"45.5"_s << u"45.50"_s;
+    QTest::newRow("half away from zero") << 21.875 << u"21.88"_s << u"21.88"_s;
+    QTest::newRow("rounds up to whole") << 99.999 << u"100"_s << u"100.00"_s;
+    QTest::newRow("zero") << 0.0 << u"0"_s << u"0.00"_s;
+    QTest::newRow("tiny") << 0.004 << u"0"_s << u"0.00"_s;
+    QTest::newRow("grouped, scores never") << 1234567.891 << u"1,234,567.89"_s << u"1234567.89"_s;
+    QTest::newRow("grouped whole") << 1000.0 << u"1,000"_s << u"1000.00"_s;
+}
+
+void TestCollectionPageRules::numberFormats()
+{
+    QFETCH(double, x);
+    QFETCH(QString, figure);
+    QFETCH(QString, score);
+    QCOMPARE(CollectionPage::formatDouble(x), figure);
+    QCOMPARE(CollectionPage::formatScore(x), score);
+}
+
+void TestCollectionPageRules::folding()
+{
+    using namespace CollectionPage;
+    ExpansionMap map;
+    QVERIFY(isExpanded(map, 5)); // no entry: expanded
+    map = toggled(map, 5);
+    QVERIFY(!isExpanded(map, 5));
+    QVERIFY(isExpanded(map, 4));
+    map = toggled(map, 5);
+    QVERIFY(isExpanded(map, 5));
+
+    const ExpansionMap all = allCollapsed(3);
+    QCOMPARE(all.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!isExpanded(all, i));
+    QVERIFY(isExpanded(all, 3));
+}
+
+void TestCollectionPageRules::finestKnown_data()
+{
+    QTest::addColumn<QVariant>("finest");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("given") << i64(45) << u"45"_s;
+    QTest::newRow("absent") << QVariant() << u"60"_s;
+    QTest::newRow("null") << QVariant::fromValue(nullptr) << u"60"_s;
+    QTest::newRow("text is a data error") << QVariant(u"45"_s) << u"?"_s;
+    QTest::newRow("real is a data error") << QVariant(45.5) << u"?"_s;
+}
+
+void TestCollectionPageRules::finestKnown()
+{
+    QFETCH(QVariant, finest);
+    QFETCH(QString, text);
+    QVariantMap r;
+    if (finest.isValid())
+        r.insert(u"finest"_s, finest);
+    QCOMPARE(CollectionPage::finestKnownText(r), text);
+}
+
+void TestCollectionPageRules::initialPickerGrade()
+{
+    QCOMPARE(CollectionPage::initialPickerGrade(std::nullopt), 4);
+    QCOMPARE(CollectionPage::initialPickerGrade(45), 45);
+    QCOMPARE(CollectionPage::initialPickerGrade(9), 9);
+    // Never 0, which "Set" would turn into clearing the grade.
+    QVERIFY(CollectionPage::initialPickerGrade(qint64(1) << 40) != 0);
+}
+
+void TestCollectionPageRules::summaryOfAnEmptyCollection()
+{
+    QCOMPARE(page()->methodCount(), 4);
+    const QStringList labels{u"Total varieties"_s, u"Percent complete"_s, u"Grade total"_s,
+                             u"Grade percent"_s,   u"Average grade"_s,    u"Score"_s};
+    for (int m = 0; m < 4; ++m) {
+        const QVariantMap card = page()->summaryCard(m);
+        QCOMPARE(card.value(u"label"_s).toString(), collectionScoreMethodList().at(m)->label());
+        QVERIFY(card.value(u"ok"_s).toBool());
+        QStringList shownLabels;
+        for (const QVariant &line : card.value(u"lines"_s).toList())
+            shownLabels << line.toMap().value(u"label"_s).toString();
+        QCOMPARE(shownLabels, labels);
+        QCOMPARE(values(card), (QStringList{u"0"_s, u"0%"_s, u"0"_s, u"0%"_s, u"0"_s, u"0.00"_s}));
+    }
+}
+
+void TestCollectionPageRules::summaryFollowsTheCollection()
+{
+    UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
+    collection->addGrade(1794, u"S-17"_s, 45);
+    // Early: 3 varieties (finest 50 + 70 + 60 = 180), one owned graded 45.
+    QCOMPARE(values(page()->summaryCard(0)),
+             (QStringList{u"1"_s, u"33.33%"_s, u"45"_s, u"25%"_s, u"45"_s, u"29.17"_s}));
+    // 1794 method: S-17 is R6 and weighs 8: 8*45 / (8*50 + 1*70) * 1000.
+    QCOMPARE(values(page()->summaryCard(3)).constLast(), CollectionPage::formatScore(360.0 / 470 * 1000));
+    // Middle counts nothing of 1794.
+    QCOMPARE(values(page()->summaryCard(1)).constFirst(), u"0"_s);
+
+    collection->addGrade(1820, u"N-1"_s, 64);
+    QCOMPARE(values(page()->summaryCard(1)),
+             (QStringList{u"1"_s, u"100%"_s, u"64"_s, u"100%"_s, u"64"_s, u"1000.00"_s}));
+}
+
+void TestCollectionPageRules::summaryReportsUnreadableFinest()
+{
+    // A method object of its own: the app's methods keep their catalogue totals for the run.
+    CoinStaticData data;
+    data.addDocuments({yearDoc(1850, {{u"N-9"_s, record(QVariant(u"sixty"_s))}})});
+    UserCollection collection([&data] { return &data; }, u"someone"_s);
+    collection.addGrade(1850, u"N-9"_s, 40);
+    CollectionScoreLate late;
+    bool ok = true;
+    QStringList shown;
+    for (const CollectionPage::SummaryLine &line : CollectionPage::summaryLines(collection, late, &ok))
+        shown << line.value;
+    QVERIFY(!ok);
+    // What does not rest on the finest grades still shows.
+    QCOMPARE(shown, (QStringList{u"1"_s, u"100%"_s, u"40"_s, u"n/a"_s, u"40"_s, u"n/a"_s}));
+}
+
+void TestCollectionPageRules::openingChoosesTheTabAndUnfolds()
+{
+    IntHolder *tab = page()->_pageProvider();
+    QCOMPARE(tab->value(), int(CollectionsPageState::List));
+    page()->openPage();
+    QCOMPARE(tab->value(), int(CollectionsPageState::List));
+
+    // The tab left on one visit is where the next one opens.
+    page()->selectTab(CollectionsPageState::Summary);
+    page()->toggleExpanded(1);
+    page()->toggleShowFinestKnown();
+    page()->openPage();
+    QCOMPARE(tab->value(), int(CollectionsPageState::Summary));
+    QVERIFY(page()->_isExpandedProvider()->value().isEmpty());
+    QVERIFY(page()->_showFinestKnownProvider()->value()); // not reset by opening
+
+    page()->setDefaultToGridView(true);
+    page()->selectTab(CollectionsPageState::Settings);
+    page()->openPage();
+    QCOMPARE(tab->value(), int(CollectionsPageState::Grid));
+
+    page()->selectTab(7); // no such tab
+    QCOMPARE(tab->value(), int(CollectionsPageState::Grid));
+}
+
+void TestCollectionPageRules::collapseAndExpandAll()
+{
+    ExpansionHolder *expansion = page()->_isExpandedProvider();
+    QSignalSpy changes(expansion, &ExpansionHolder::valueChanged);
+    page()->collapseAll();
+    QVERIFY(page()->isAllCollapsed());
+    QCOMPARE(expansion->foldedPositions(), (QList<int>{0, 1, 2}));
+    page()->toggleExpanded(1);
+    QCOMPARE(expansion->foldedPositions(), (QList<int>{0, 2}));
+    page()->expandAll();
+    QVERIFY(!page()->isAllCollapsed());
+    QVERIFY(expansion->value().isEmpty());
+    QCOMPARE(changes.size(), 3);
+
+    // Each visit offers "Collapse All" first.
+    page()->collapseAll();
+    page()->openPage();
+    QVERIFY(!page()->isAllCollapsed());
+    QVERIFY(expansion->foldedPositions().isEmpty());
+}
+
+void TestCollectionPageRules::settingsSwitchesAndTheMainPageRule()
+{
+    // Settings that outlive the app, to be read back after it is gone.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"settings.ini"_s);
+    m_app = std::make_unique<AppHarness>();
+    m_app->setSettingsFile(file);
+    m_app->open();
+
+    QSignalSpy changes(page(), &CollectionsPageState::settingsChanged);
+    // Absent: the main page shows grades while the switch shows off.
+    QVERIFY(page()->isCollectionsActive());
+    QVERIFY(!page()->showGradesOnMainPage());
+    QVERIFY(!page()->defaultToGridView());
+
+    page()->setShowGradesOnMainPage(false);
+    QVERIFY(!page()->isCollectionsActive());
+    QVERIFY(!page()->showGradesOnMainPage());
+    page()->setShowGradesOnMainPage(true);
+    QVERIFY(page()->isCollectionsActive());
+    QVERIFY(page()->showGradesOnMainPage());
+    page()->setDefaultToGridView(true);
+    QVERIFY(page()->defaultToGridView());
+    QCOMPARE(changes.size(), 3);
+
+    // Stored, not just remembered: a restart reads them back as text.
+    m_app.reset();
+    QSettings stored(file, QSettings::IniFormat);
+    QCOMPARE(stored.value(u"isCollectionsActive"_s).toString(), u"true"_s);
+    QCOMPARE(stored.value(u"isDefaultGridView"_s).toString(), u"true"_s);
+}
+
+void TestCollectionPageRules::gradeAnswers()
+{
+    UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
+    QSignalSpy changes(collection, &UserCollectionNotifier::changed);
+    QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 4);
+    QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
+    QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"-"_s);
+
+    page()->applyGradeAnswer(1795, u"S-75"_s, 45);
+    QCOMPARE(collection->getGrade(1795, u"S-75"_s), 45);
+    QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 45);
+    QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"45"_s);
+    QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), u"XF45"_s);
+
+    // The same grade again still replaces the held collection.
+    page()->applyGradeAnswer(1795, u"S-75"_s, 45);
+    QCOMPARE(changes.size(), 2);
+
+    page()->applyGradeAnswer(1795, u"S-75"_s, 0);
+    QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
+    QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), QString());
+    QCOMPARE(changes.size(), 3);
+}
+
+QTEST_MAIN(TestCollectionPageRules)
+#include "tst_collection_page_rules.moc"
