@@ -41,6 +41,7 @@ private slots:
     void notesColumnBesideThePhotos();
     void showDetailsHidesAndRestoresTheColumn();
     void progressUntilTheNotesOrTheirFailure();
+    void cleanupTestCase();
 
 private:
     QQuickItem *card(const QString &variety) const { return m_app->find<QQuickItem>(u"coinCard_"_s + variety); }
@@ -166,6 +167,14 @@ void TestCoinInfo::progressUntilTheNotesOrTheirFailure()
     QTRY_COMPARE_WITH_TIMEOUT(shownLines(u"T-1"_s), QStringList{u"<h>1794 T-1</h> <linkrc>R1</linkrc>"_s}, 8000);
     QVERIFY(!progress->isVisible());
     m_server->setFault(FirestoreTestServer::Fault::None);
+}
+
+void TestCoinInfo::cleanupTestCase()
+{
+    // The client goes first, and the server gets to see its connections close before it goes.
+    m_app.reset();
+    QTest::qWait(200);
+    m_server.reset();
 }
 
 QTEST_MAIN(TestCoinInfo)
