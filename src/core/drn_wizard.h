@@ -4,7 +4,7 @@
 
 // What the DRN wizard shows for one measurement: the sentence that names it, the picture of one
 // value, and how many picture columns fit a page. Columns count from 0; `year` matters only for
-// the fourth of six measurements, which changed with the new date punches of 1850.
+// the fourth of six measurements, taken against the date's third digit (a 4 before 1850, then a 5).
 namespace DRNWizard {
 
 // "assets/Graphics/..." as shipped among the assets. The four-column set reuses the pictures of
