@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Coppermark
+
+// Route "collections", "My Collection": the Summary, List, Grid and Settings tabs.
+Page {
+    id: root
+    objectName: "collectionsPage"
+    property string routeName: "collections"
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    readonly property CollectionsPageState pageState: AppState.collectionsPageState
+    readonly property int tab: pageState._pageProvider.value
+    background: Rectangle { color: root.theme.cardBkgColor }
+
+    // The opening steps change holders the page watches, so they wait until it is built.
+    Component.onCompleted: Qt.callLater(root.pageState.openPage)
+
+    header: ToolBar {
+        background: Rectangle { color: root.theme.appBarBackground }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            spacing: 2
+            AppBarIcon {
+                objectName: "backButton"
+                tooltip: "Back"
+                onPressed: AppState.navigatorKey.pop()
+                MaterialIcon { name: "arrow_back"; color: "white" }
+            }
+            Label {
+                text: "My Collection"
+                font.pixelSize: 20
+                color: "white"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+            }
+            AppBarIcon {
+                objectName: "finestKnownButton"
+                visible: root.tab === CollectionsPageState.List
+                tooltip: "Display Finest Known"
+                onPressed: root.pageState.toggleShowFinestKnown()
+                MaterialIcon {
+                    name: "looks_one"
+                    color: root.pageState._showFinestKnownProvider.value
+                           ? root.theme.blue : (root.theme.isDarkMode, root.theme.iconColor(true))
+                }
+            }
+            AppBarIcon {
+                objectName: "collapseAllButton"
+                visible: !root.pageState.isAllCollapsed
+                tooltip: "Collapse All"
+                onPressed: root.pageState.collapseAll()
+                MaterialIcon { name: "unfold_less"; color: "white" }
+            }
+            AppBarIcon {
+                objectName: "expandAllButton"
+                visible: root.pageState.isAllCollapsed
+                tooltip: "Expand All"
+                onPressed: root.pageState.expandAll()
+                MaterialIcon { name: "unfold_more"; color: "white" }
+            }
+        }
+    }
+
+    Loader {
+        id: body
+        objectName: "collectionsBody"
+        anchors.fill: parent
+        sourceComponent: [summaryTab, listTab, gridTab, settingsTab][root.tab] || listTab
+    }
+    Component { id: summaryTab; CollectionSummaryPage {} }
+    Component { id: listTab; CollectionListPage {} }
+    Component { id: gridTab; CollectionGridPage {} }
+    Component { id: settingsTab; CollectionSettingsPage {} }
+
+    footer: Rectangle {
+        implicitHeight: 64
+        color: root.theme.appBarColor
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            Repeater {
+                model: [["Summary", "summarize"], ["List", "list"], ["Grid", "grid_view"], ["Settings", "settings"]]
+                AbstractButton {
+                    id: destination
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: root.tab === index
+                    objectName: "tab_" + modelData[0]
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    hoverEnabled: true
+                    onClicked: root.pageState.selectTab(index)
+                    contentItem: Column {
+                        spacing: 2
+                        topPadding: 6
+                        Rectangle {
+                            objectName: "indicator"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 56
+                            height: 30
+                            radius: 15
+                            color: destination.selected
+                                   ? Qt.rgba(root.theme.blue.r, root.theme.blue.g, root.theme.blue.b, 0.35)
+                                   : destination.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                name: destination.modelData[1]
+                                color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                            }
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: destination.modelData[0]
+                            font.pixelSize: 12
+                            font.bold: destination.selected
+                            color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
