@@ -91,7 +91,17 @@ FirestoreTestServer::FirestoreTestServer(QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FirestoreTestServer::onNewConnection);
 }
 
-FirestoreTestServer::~FirestoreTestServer() = default;
+FirestoreTestServer::~FirestoreTestServer()
+{
+    // Open connections are children of the listening socket, which outlives the buffers they
+    // point into: cut them loose before any member goes.
+    const auto sockets = m_server.findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+    m_server.close();
+}
 
 bool FirestoreTestServer::start()
 {
