@@ -65,10 +65,7 @@ void TestCoinInfo::initTestCase()
 
     m_app = std::make_unique<AppHarness>();
     m_app->open(std::make_unique<FirestoreStore>(m_server->clientOptions(2000)));
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
-    QVERIFY(catalogue->setCoinData({
+    QVERIFY(m_app->loadCatalogue({
         yearDoc(1793, {{u"S-1"_s, variety(u"R5"_s, u"1 2 3 4"_s)}, {u"S-2"_s, variety(u"R3"_s)}}),
         yearDoc(1794, {{u"T-1"_s, variety(u"R1"_s)}}),
     }));

@@ -62,10 +62,7 @@ void TestCollectionsPage::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
-    QVERIFY(catalogue->setCoinData({
+    QVERIFY(m_app->loadCatalogue({
         yearDoc(1793, {{u"S-1"_s, record(i64(45))}, {u"S-2"_s, record()}}),
         yearDoc(1794, {{u"S-17"_s, record(i64(50))}}),
     }));

@@ -51,13 +51,10 @@ void TestMainPage::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
     const QVariantMap filters{
         {u"order"_s, QVariantList{u"a1"_s, u"b1"_s}},
         {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Alpha"_s}}, QVariantMap{{u"b1"_s, u"Beta"_s}}}}};
-    QVERIFY(catalogue->setCoinData({
+    QVERIFY(m_app->loadCatalogue({
         yearDoc(1793, {{u"S-1"_s, variety()}, {u"S-2"_s, variety()}, {u"S-3"_s, variety()}}),
         yearDoc(1794, {}),
         yearDoc(1843, {{u"N1"_s, variety(u"1 2 3 4"_s, u"a1"_s)}, {u"N2"_s, variety(u"2 2 3 4"_s, u"b1"_s)}},

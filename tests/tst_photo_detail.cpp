@@ -38,10 +38,7 @@ void TestPhotoDetail::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
-    QVERIFY(catalogue->setCoinData({yearDoc(1795, {u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s}),
+    QVERIFY(m_app->loadCatalogue({yearDoc(1795, {u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s}),
                                     yearDoc(1796, {u"S-X"_s})}));
 }
 

@@ -48,10 +48,7 @@ void TestRarityPage::initTestCase()
     m_app = std::make_unique<AppHarness>();
     // No store: the notes show their catalogue lines, rarity links included.
     m_app->open();
-    CoinStaticInfoNotifier *catalogue = m_app->state().coinStaticInfoProvider();
-    catalogue->setAllowLocalUrlBase(true);
-    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
-    QVERIFY(catalogue->setCoinData({Document{
+    QVERIFY(m_app->loadCatalogue({Document{
         u"1793"_s,
         {{u"varieties"_s, QVariantMap{{u"S-1"_s, variety(u"R8-"_s)}, {u"S-2"_s, variety(u"R5"_s)},
                                       {u"S-3"_s, variety(u"R2"_s)}}}}}}));

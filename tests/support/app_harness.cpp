@@ -35,6 +35,14 @@ void AppHarness::open(std::unique_ptr<DocumentStore> store)
     m_state->openImageCache(m_dir.filePath(u"cache"_s));
 }
 
+bool AppHarness::loadCatalogue(const DocumentList &coins)
+{
+    CoinStaticInfoNotifier *catalogue = m_state->coinStaticInfoProvider();
+    catalogue->setAllowLocalUrlBase(true);
+    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
+    return catalogue->setCoinData(coins);
+}
+
 QQuickWindow *AppHarness::loadFrame()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -30,6 +30,8 @@ public:
 
     // Start-up steps; the store is optional for pages that never reach it.
     void open(std::unique_ptr<DocumentStore> store = nullptr);
+    // Loads the catalogue as sign-in would, with the demo photographs as its urlBase.
+    bool loadCatalogue(const DocumentList &coins);
     // Loads the frame; returns its window (nullptr on failure).
     QQuickWindow *loadFrame();
     QQuickWindow *window() const { return m_window; }
