@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <cmath>
+#include <numbers>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -242,7 +243,7 @@ void TestCoinImage::navRotatesOnlyWithAKey()
     const auto drag = [&] {
         QTest::mousePress(m_window, Qt::LeftButton, {}, (centre + QPointF(0, -80)).toPoint());
         for (int i = 1; i <= 8; ++i) {
-            const double t = i * M_PI / 16; // a quarter turn clockwise in steps
+            const double t = i * std::numbers::pi / 16; // a quarter turn clockwise in steps
             QTest::mouseMove(m_window, (centre + QPointF(80 * std::sin(t), -80 * std::cos(t))).toPoint());
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, (centre + QPointF(80, 0)).toPoint());

@@ -10,6 +10,8 @@
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <numbers>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,7 +97,7 @@ QPainterPath star(QPointF c, double outer, double rotation)
     QPainterPath s;
     for (int i = 0; i < 12; ++i) {
         const double r = i % 2 == 0 ? outer : outer * 0.45;
-        const double a = rotation + i * M_PI / 6;
+        const double a = rotation + i * std::numbers::pi / 6;
         const QPointF pt(c.x() + r * std::sin(a), c.y() - r * std::cos(a));
         if (i == 0)
             s.moveTo(pt);
@@ -174,7 +176,7 @@ void paintBlank(QPainter &p, const Palette &pal)
 
     QPainterPath dentils;
     for (int i = 0; i < 110; ++i) {
-        const double a = i * 2 * M_PI / 110;
+        const double a = i * 2 * std::numbers::pi / 110;
         QPainterPath tooth;
         tooth.addRoundedRect(QRectF(-1.1, -93, 2.2, 4.2), 0.8, 0.8);
         QTransform t;
@@ -194,7 +196,7 @@ void paintSurface(QPainter &p, const CoinLook &look)
     p.setClipPath(disc);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 2600; ++i) {
-        const double a = rng.between(0, 2 * M_PI);
+        const double a = rng.between(0, 2 * std::numbers::pi);
         const double r = 99 * std::sqrt(rng.unit());
         const bool light = rng.percent(50);
         p.setBrush(light ? QColor(255, 230, 200, 18) : QColor(30, 10, 0, 26));
@@ -202,7 +204,7 @@ void paintSurface(QPainter &p, const CoinLook &look)
     }
     const int spots = int(look.wear * 26);
     for (int i = 0; i < spots; ++i) {
-        const double a = rng.between(0, 2 * M_PI);
+        const double a = rng.between(0, 2 * std::numbers::pi);
         const double r = 95 * std::sqrt(rng.unit());
         p.setBrush(QColor(25, 15, 8, rng.range(40, 110)));
         p.drawEllipse(QPointF(r * std::sin(a), r * std::cos(a)), rng.between(0.4, 1.8), rng.between(0.4, 1.4));
@@ -374,7 +376,7 @@ void paintHead(QPainter &p, Period design, const Palette &pal, quint64 seed)
     if (design == Period::Braid) {
         QPainterPath cords;
         for (int i = 0; i < 9; ++i) {
-            const double a = i * M_PI / 8 + M_PI / 2;
+            const double a = i * std::numbers::pi / 8 + std::numbers::pi / 2;
             cords.addEllipse(QPointF(-30 + 10 * std::cos(a) * 1.1, -6 + 12 * std::sin(a)), 1.1, 1.1);
         }
         engrave(p, place.map(cords), pal, 0.5);
