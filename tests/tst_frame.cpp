@@ -1,5 +1,6 @@
 #include "support/app_harness.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,8 @@ void TestFrame::splashGateThenForm()
 {
     AppHarness app(2000);
     app.open();
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     QQuickWindow *window = app.loadFrame();
     QVERIFY(window);
     QCOMPARE(window->title(), u"Coppermark"_s);
@@ -42,9 +45,9 @@ void TestFrame::splashGateThenForm()
     QCOMPARE(picture->property("source").toUrl(), QUrl(u"qrc:/assets/splash.png"_s));
     QCOMPARE(picture->width(), 350.0);
 
-    QTest::qWait(1500);
-    QVERIFY(!form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 2000);
+    // The gate opens two seconds after the page was built (a coarse timer may be up to 5% early).
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000);
+    QVERIFY2(sinceLoad.elapsed() >= 1900, qPrintable(QString::number(sinceLoad.elapsed())));
     QVERIFY(!emptyLine->isVisible());
     QVERIFY(title->isVisible());
 
