@@ -84,13 +84,13 @@ void LoginState::_login(std::function<void(bool)> done)
     m_app->loginStatusProvider()->setValue(kAuthenticating);
     _logLoginTry(userId, [this, userId, done](std::optional<StoreError> failure) {
         if (failure) {
-            failLogin(*failure);
+            fail(loginMessage(*failure));
             done(false);
             return;
         }
         m_app->store()->getDocument(u"users"_s, userId, this, [this, userId, done](const StoreReply<Document> &reply) {
             if (!reply.ok()) {
-                failLogin(reply.error);
+                fail(loginMessage(reply.error));
                 done(false);
                 return;
             }
@@ -124,7 +124,7 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
     DocumentStore *store = m_app->store();
     store->getDocument(u"general"_s, u"settings"_s, this, [this, store, done](const StoreReply<Document> &settings) {
         if (!settings.ok()) {
-            failLoad(loadCoinsMessage(settings.error));
+            fail(loadCoinsMessage(settings.error));
             done(false);
             return;
         }
@@ -134,12 +134,12 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
                                            catalogue->splashFile());
         store->getCollection(u"coins"_s, this, [this, catalogue, done](const StoreReply<DocumentList> &coins) {
             if (!coins.ok()) {
-                failLoad(loadCoinsMessage(coins.error));
+                fail(loadCoinsMessage(coins.error));
                 done(false);
                 return;
             }
             if (!catalogue->setCoinData(*coins.value)) {
-                failLoad(emptyCatalogueMessage());
+                fail(emptyCatalogueMessage());
                 done(false);
                 return;
             }
@@ -148,13 +148,8 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
     });
 }
 
-void LoginState::failLogin(const StoreError &error)
-{
-    m_app->loginStatusProvider()->setValue(u""_s);
-    m_app->loginErrorProvider()->setValue(loginMessage(error));
-}
-
-void LoginState::failLoad(const QString &message)
+// Ends the attempt: the form comes back with the message.
+void LoginState::fail(const QString &message)
 {
     m_app->loginStatusProvider()->setValue(u""_s);
     m_app->loginErrorProvider()->setValue(message);

@@ -42,8 +42,7 @@ public:
     static QString emptyCatalogueMessage();
 
 private:
-    void failLogin(const StoreError &error);
-    void failLoad(const QString &message);
+    void fail(const QString &message);
 
     AppState *m_app;
     bool m_busy = false;

@@ -20,5 +20,6 @@ MaterialIcon {
 
     name: entry[0]
     rotation: entry[1]
-    color: { const t = AppState.themeProvider; return (t.isDarkMode, t.iconColor(true)) }
+    // The icon colour for a dark or coloured ground, which is the same in both modes.
+    color: AppState.themeProvider.iconColor(true)
 }
