@@ -170,7 +170,7 @@ void TestCoinInfo::cleanupTestCase()
 {
     // The client goes first, and the server gets to see its connections close before it goes.
     m_app.reset();
-    QTest::qWait(200);
+    QTRY_COMPARE(m_server->connectionCount(), 0);
     m_server.reset();
 }
 

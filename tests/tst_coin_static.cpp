@@ -333,6 +333,11 @@ void TestCoinStatic::urlBasePolicy_data()
     QTest::newRow("http 127.0.0.1") << u"http://127.0.0.1:8080/p/"_s << false << true;
     QTest::newRow("http 127.8.9.10") << u"http://127.8.9.10/p/"_s << false << true;
     QTest::newRow("http ::1") << u"http://[::1]:9000/p/"_s << false << true;
+    QTest::newRow("http 127.1") << u"http://127.1/p/"_s << false << true;
+    QTest::newRow("http mapped 127.0.0.1") << u"http://[::ffff:7f00:1]/p/"_s << false << true;
+    QTest::newRow("http ::127.0.0.1") << u"http://[::127.0.0.1]/p/"_s << false << false;
+    QTest::newRow("http 127.0.0.1.") << u"http://127.0.0.1./p/"_s << false << false;
+    QTest::newRow("http 127.0.0.256") << u"http://127.0.0.256/p/"_s << false << false;
     QTest::newRow("http localhost") << u"http://localhost/p/"_s << false << true;
     QTest::newRow("http LOCALHOST") << u"HTTP://LOCALHOST/p/"_s << false << true;
     QTest::newRow("http localhost subdomain") << u"http://localhost.example.org/"_s << false << false;

@@ -1,6 +1,8 @@
+#include "core/app_config.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
+#include "support/hostile_names.h"
 
 #include <QTest>
 
@@ -127,18 +129,7 @@ void TestFirestoreStore::emptyUpdateSendsNothing()
 
 void TestFirestoreStore::refusesHostileNamesWithoutRequest_data()
 {
-    QTest::addColumn<QString>("collection");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("field");
-    const QString ok = u"coins"_s;
-    QTest::newRow("slash in id") << ok << u"a/b"_s << ok;
-    QTest::newRow("dot-dot id") << ok << u".."_s << ok;
-    QTest::newRow("reserved id") << ok << u"__x__"_s << ok;
-    QTest::newRow("2 KB id") << ok << QString(2048, u'x') << ok;
-    QTest::newRow("empty id") << ok << QString() << ok;
-    QTest::newRow("path as collection") << u"coins/1794/notes"_s << ok << ok;
-    QTest::newRow("dot collection") << u"."_s << ok << ok;
-    QTest::newRow("reserved field") << ok << ok << u"__name__"_s;
+    StoreTest::addHostileNameRows(u"coins"_s);
 }
 
 void TestFirestoreStore::refusesHostileNamesWithoutRequest()
@@ -248,7 +239,8 @@ void TestFirestoreStore::followsEmulatorHostVariable()
 
     qunsetenv("FIRESTORE_EMULATOR_HOST");
     QCOMPARE(FirestoreStore().baseUrl(), QUrl(u"https://firestore.googleapis.com"_s));
-    QCOMPARE(FirestoreStore().databasePath(), u"projects/coppermark/databases/(default)/documents"_s);
+    QCOMPARE(FirestoreStore().databasePath(),
+             u"projects/%1/databases/(default)/documents"_s.arg(AppConfig::firestoreProject()));
 
     qputenv("FIRESTORE_EMULATOR_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_server.port()));
     FirestoreStore emulated;

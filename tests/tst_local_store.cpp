@@ -1,6 +1,7 @@
 #include "store/local_store.h"
 #include "store/not_open_store.h"
 #include "support/firestore_test_server.h"
+#include "support/hostile_names.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -165,22 +166,7 @@ void TestLocalStore::collectionStopsAt1024()
 
 void TestLocalStore::refusesHostileNames_data()
 {
-    QTest::addColumn<QString>("collection");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("field");
-    const QString ok = u"ok"_s;
-    QTest::newRow("slash in id") << ok << u"a/b"_s << ok;
-    QTest::newRow("dot-dot id") << ok << u".."_s << ok;
-    QTest::newRow("dot id") << ok << u"."_s << ok;
-    QTest::newRow("reserved id") << ok << u"__x__"_s << ok;
-    QTest::newRow("2 KB id") << ok << QString(2048, u'x') << ok;
-    QTest::newRow("1,501 bytes of UTF-8") << ok << QString(750, u'é') + u'x' << ok;
-    QTest::newRow("empty id") << ok << QString() << ok;
-    QTest::newRow("slash in collection") << u"coins/1794/notes"_s << ok << ok;
-    QTest::newRow("empty collection") << QString() << ok << ok;
-    QTest::newRow("reserved collection") << u"__all__"_s << ok << ok;
-    QTest::newRow("empty field") << ok << ok << QString();
-    QTest::newRow("reserved field") << ok << ok << u"__name__"_s;
+    StoreTest::addHostileNameRows(u"ok"_s);
 }
 
 void TestLocalStore::refusesHostileNames()

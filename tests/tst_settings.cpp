@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +15,7 @@ class TestSettings : public QObject
 private slots:
     void roundTripAndRunMap();
     void typesSurviveARestart();
-    void misuseIsAnError();
+    void misuseBeforeOpeningIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -83,14 +84,29 @@ void TestSettings::typesSurviveARestart()
     QCOMPARE(again.persistentProvider()->value(), u""_s);
 }
 
-void TestSettings::misuseIsAnError()
+void TestSettings::misuseBeforeOpeningIsRefused()
 {
+    // Before opening, what QML can call warns and changes nothing instead of throwing into it.
     PersistentSettings prefs;
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.getPersistentCm(u"email"_s));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.getPersistentBoolCm(u"email"_s));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.setPersistentCm(u"email"_s, u"x"_s));
-    prefs.initPersistentSettingsCm(m_dir.filePath(u"c.ini"_s));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.initPersistentSettingsCm(m_dir.filePath(u"c.ini"_s)));
+    const QRegularExpression beforeOpen(u"^The settings store was (read|written) before it was opened"_s);
+    QTest::ignoreMessage(QtWarningMsg, beforeOpen);
+    QCOMPARE(prefs.getPersistentCm(u"email"_s), u""_s);
+    QTest::ignoreMessage(QtWarningMsg, beforeOpen);
+    QCOMPARE(prefs.getPersistentBoolCm(u"isDefaultGridView"_s), false);
+    QTest::ignoreMessage(QtWarningMsg, beforeOpen);
+    prefs.setPersistentCm(u"email"_s, u"x"_s);
+    QVERIFY(prefs._persistentMap().isEmpty());
+    QCOMPARE(prefs.persistentProvider()->value(), u""_s);
+    QTest::ignoreMessage(QtWarningMsg, beforeOpen);
+    prefs.writeDirect(u"theme"_s, u"light"_s);
+    QTest::ignoreMessage(QtWarningMsg, beforeOpen);
+    QVERIFY(!prefs.contains(u"theme"_s));
+
+    // Opening twice is a start-up fault of the C++ side and still throws.
+    const QString file = m_dir.filePath(u"c.ini"_s);
+    prefs.initPersistentSettingsCm(file);
+    QVERIFY(!prefs.contains(u"theme"_s));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, prefs.initPersistentSettingsCm(file));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -270,13 +270,14 @@ private slots:
         m_server->resetRequestCount();
         notifier->addGrade(1794, u"S-1"_s, 50);
         QTRY_COMPARE(m_server->requestCount(), 1);
-        QTest::qWait(50);
-        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 50);
         m_server->setFault(FirestoreTestServer::Fault::None);
         QVERIFY(StoreTest::sameTyped(storedFields(u"alice"_s), sampleFields()));
 
-        // The next change of that year writes the whole map, the kept grade with it.
+        // The next change of that year waits for the failed write's answer, so its request shows
+        // that answer was handled; it writes the whole map, the kept grade with it.
         notifier->addGrade(1794, u"S-7"_s, 8);
+        QTRY_COMPARE(m_server->requestCount(), 2);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 50);
         QTRY_VERIFY(StoreTest::sameTyped(
             storedFields(u"alice"_s).value(u"_1794"_s),
             QVariantMap{{u"S-1"_s, i64(50)}, {u"S-2"_s, i64(20)}, {u"S-7"_s, i64(8)}}));

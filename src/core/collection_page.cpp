@@ -121,13 +121,3 @@ int CollectionPage::initialPickerGrade(std::optional<qint64> current)
         return std::numeric_limits<int>::min();
     return int(*current);
 }
-
-QColor CollectionPage::cardColor(bool darkMode)
-{
-    return QColor::fromRgba(darkMode ? 0xFF202020u : 0xF7F2F0ECu);
-}
-
-QColor CollectionPage::dividerColor(bool darkMode)
-{
-    return QColor::fromRgba(darkMode ? 0xFF181818u : 0xFFFFFFFFu);
-}

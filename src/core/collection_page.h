@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -46,9 +45,5 @@ int listCardWidth(bool showFinestKnown);
 
 // Where the grade picker starts for a variety holding `current`.
 int initialPickerGrade(std::optional<qint64> current);
-
-// The tabs' card and divider colours, which do not follow the theme's palette.
-QColor cardColor(bool darkMode);
-QColor dividerColor(bool darkMode);
 
 } // namespace CollectionPage

@@ -2,8 +2,10 @@
 
 #include "core/app_config.h"
 
-#include <QHostAddress>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -11,12 +13,20 @@ namespace UrlPolicy {
 
 namespace {
 
+// QUrl hands IP literals back in canonical form (a dotted quad whatever the spelling; IPv6
+// compressed and in lower case, an IPv4-mapped one as ::ffff:a.b.c.d), so the text decides.
 bool isLoopbackHost(const QString &host)
 {
-    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || host == u"::1"_s)
         return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
+    const QString v4 = host.startsWith(u"::ffff:"_s) ? host.mid(7) : host;
+    const QStringList octets = v4.split(u'.');
+    const auto isOctet = [](const QString &text) {
+        return !text.isEmpty() && text.size() <= 3
+               && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+               && text.toUInt() <= 255;
+    };
+    return octets.size() == 4 && std::all_of(octets.begin(), octets.end(), isOctet) && octets.first() == u"127"_s;
 }
 
 } // namespace

@@ -37,6 +37,11 @@ ApplicationWindow {
         })
     }
 
+    Connections {
+        target: root.theme
+        function onThemeRequested(mode) { root.setThemeAnimated(mode) }
+    }
+
     StackView {
         id: stack
         objectName: "navigator"
@@ -77,8 +82,8 @@ ApplicationWindow {
         visible: opacity > 0
         property alias source: snapshotImage.source
         Image { id: snapshotImage; anchors.fill: parent }
-        NumberAnimation on opacity { id: fade; running: false; from: 1; to: 0; duration: 200 }
     }
+    NumberAnimation { id: fade; target: snapshot; property: "opacity"; from: 1; to: 0; duration: 200 }
 
     Component.onCompleted: navigator.pushNamed("/")
 }

@@ -53,12 +53,12 @@ bool CollectionsPageState::defaultToGridView() const
 
 QColor CollectionsPageState::cardColor() const
 {
-    return CollectionPage::cardColor(m_app->themeProvider()->isDarkMode());
+    return m_app->themeProvider()->cardFgColor();
 }
 
 QColor CollectionsPageState::dividerColor() const
 {
-    return CollectionPage::dividerColor(m_app->themeProvider()->isDarkMode());
+    return m_app->themeProvider()->cardBkgColor();
 }
 
 int CollectionsPageState::methodCount() const { return int(collectionScoreMethodList().size()); }

@@ -2,10 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+Q_LOGGING_CATEGORY(lcSettings, "coppermark.settings")
+
 bool textToBool(const QString &text)
 {
     return text.compare(u"true"_s, Qt::CaseInsensitive) == 0 || text == u"1"_s;
@@ -29,16 +32,16 @@ void PersistentSettings::initPersistentSettingsCm(const QString &iniPath)
         m_prefs = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }
 
-void PersistentSettings::requireOpen() const
+bool PersistentSettings::checkOpen(const char *what) const
 {
     if (!m_prefs)
-        throw std::logic_error("the settings store was read before it was opened");
+        qCWarning(lcSettings, "The settings store was %s before it was opened.", what);
+    return m_prefs != nullptr;
 }
 
 QVariant PersistentSettings::read(const QString &key) const
 {
-    requireOpen();
-    return m_prefs->value(key);
+    return checkOpen("read") ? m_prefs->value(key) : QVariant();
 }
 
 QString PersistentSettings::getPersistentCm(const QString &key) const
@@ -66,19 +69,19 @@ bool PersistentSettings::readBool(const QString &key, bool absentValue) const
 
 bool PersistentSettings::contains(const QString &key) const
 {
-    requireOpen();
-    return m_prefs->contains(key);
+    return checkOpen("read") && m_prefs->contains(key);
 }
 
 void PersistentSettings::writeDirect(const QString &key, const QVariant &value)
 {
-    requireOpen();
-    m_prefs->setValue(key, value);
+    if (checkOpen("written"))
+        m_prefs->setValue(key, value);
 }
 
 void PersistentSettings::setPersistentCm(const QString &key, const QVariant &value)
 {
-    requireOpen();
+    if (!checkOpen("written"))
+        return;
     m_persistentMap.insert(key, value);
     const int type = value.typeId();
     if (type == QMetaType::Bool || type == QMetaType::QString)

@@ -29,12 +29,13 @@ public:
     ~PersistentSettings() override;
 
     // Opens the platform's native store (registry on Windows, a .conf file elsewhere), or the
-    // INI file at `iniPath` when one is given (tests, portable installs). Throws std::logic_error
-    // when the store is already open.
+    // INI file at `iniPath` when one is given (tests, portable installs). Start-up code only:
+    // throws std::logic_error when the store is already open.
     void initPersistentSettingsCm(const QString &iniPath = QString());
     bool isOpen() const { return m_prefs != nullptr; }
 
-    // Reads throw std::logic_error before the store is open.
+    // Everything below is reached from QML, where an exception must never arrive: before the
+    // store is open, reads answer as for an absent key and writes are dropped, each with a warning.
     Q_INVOKABLE QString getPersistentCm(const QString &key) const;
     Q_INVOKABLE bool getPersistentBoolCm(const QString &key) const;
     // Remembers the value for this run, stores strings and booleans, and publishes the run's map.
@@ -52,7 +53,8 @@ public:
 
 private:
     QVariant read(const QString &key) const;
-    void requireOpen() const;
+    // False, with a warning naming `what`, while the store is not open.
+    bool checkOpen(const char *what) const;
 
     std::unique_ptr<QSettings> m_prefs; // prefsSingleton
     QVariantMap m_persistentMap;

@@ -2,7 +2,15 @@
 
 #include "state/persistent_state.h"
 
+#include <QMetaMethod>
+
 using namespace Qt::StringLiterals;
+
+QColor getSecondaryColor(const QColor &color)
+{
+    const auto step = [](int channel) { return channel > 128 ? channel - 32 : channel + 32; };
+    return QColor(step(color.red()), step(color.green()), step(color.blue()), 255);
+}
 
 ThemeNotifier::ThemeNotifier(PersistentSettings *settings, QObject *parent)
     : QObject(parent), m_settings(settings)
@@ -22,6 +30,14 @@ void ThemeNotifier::setTheme(Mode mode)
         return;
     m_mode = mode;
     emit themeChanged();
+}
+
+void ThemeNotifier::requestTheme(Mode mode)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&ThemeNotifier::themeRequested)))
+        emit themeRequested(mode);
+    else
+        setTheme(mode);
 }
 
 QColor ThemeNotifier::iconColor(bool altBkg) const

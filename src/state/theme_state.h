@@ -7,6 +7,10 @@
 
 class PersistentSettings;
 
+// A fully opaque colour a step away from `color`: channels above 128 are lowered by 32, the
+// others raised by 32. Marks the selected tile of a list against its ordinary colour.
+QColor getSecondaryColor(const QColor &color);
+
 // A named text style: font size and weight with its colour.
 class TextStyleCm
 {
@@ -30,6 +34,7 @@ class ThemeNotifier : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(Mode mode READ mode NOTIFY themeChanged)
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY themeChanged)
     Q_PROPERTY(QColor blue READ blue CONSTANT)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY themeChanged)
@@ -65,6 +70,9 @@ public:
     Mode mode() const { return m_mode; }
     // Makes `mode` current and stores "dark"/"light" under "theme" straight in the settings store.
     Q_INVOKABLE void setTheme(ThemeNotifier::Mode mode);
+    // What a control calls to change the look: whoever shows the app (the frame) may fade to the
+    // new mode through themeRequested; without one it applies at once.
+    Q_INVOKABLE void requestTheme(ThemeNotifier::Mode mode);
     Q_INVOKABLE QColor iconColor(bool altBkg = false) const;
 
     static QColor blue() { return QColor(0xFF2196F3u); }
@@ -93,6 +101,7 @@ public:
 
 signals:
     void themeChanged();
+    void themeRequested(ThemeNotifier::Mode mode);
 
 private:
     static TextStyleCm style(int size, QFont::Weight weight, const QColor &color);

@@ -1,6 +1,5 @@
 #include "state/year_list_model.h"
 
-#include "core/common.h"
 #include "state/date_state.h"
 #include "state/holders.h"
 #include "state/theme_state.h"

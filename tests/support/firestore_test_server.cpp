@@ -1,5 +1,6 @@
 #include "support/firestore_test_server.h"
 
+#include "core/app_config.h"
 #include "store/firestore_codec.h"
 #include "store/local_store.h"
 
@@ -86,7 +87,7 @@ QString now()
 } // namespace
 
 FirestoreTestServer::FirestoreTestServer(QObject *parent)
-    : QObject(parent), m_store(std::make_unique<LocalStore>()), m_project(u"coppermark"_s)
+    : QObject(parent), m_store(std::make_unique<LocalStore>()), m_project(AppConfig::firestoreProject())
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FirestoreTestServer::onNewConnection);
 }

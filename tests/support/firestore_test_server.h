@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,7 +15,6 @@
 #include <optional>
 
 class LocalStore;
-class QTcpSocket;
 
 // A loopback stand-in for the cloud document store's REST interface: POST :batchGet, :runQuery
 // and :commit under /v1/projects/<project>/databases/(default)/documents, answered from a
@@ -56,6 +56,8 @@ public:
 
     // Complete requests received (any fault included) since start or the last reset.
     int requestCount() const { return m_requestCount; }
+    // Connections the server holds open; a closed one goes on the next event-loop turn.
+    int connectionCount() const { return int(m_server.findChildren<QTcpSocket *>().size()); }
     void resetRequestCount() { m_requestCount = 0; }
 
     // The data behind the server; tests seed it directly.

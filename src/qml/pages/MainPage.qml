@@ -64,11 +64,12 @@ Page {
                 model: [["single", "Single Side"], ["double", "Both Sides"], ["flip", "Flip Over"],
                         ["upper", "Top"], ["lower", "Bottom"]]
                 AppBarIcon {
+                    id: viewButton
                     required property var modelData
                     objectName: "view_" + modelData[0]
                     tooltip: modelData[1]
                     onPressed: root.pageState._appBarButtonHandler(modelData[0])
-                    MenuIcon { iconName: modelData[0] }
+                    MenuIcon { iconName: viewButton.modelData[0] }
                 }
             }
             AppBarIcon {

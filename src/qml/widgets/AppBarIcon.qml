@@ -22,7 +22,8 @@ Item {
         ToolTip.text: root.tooltip
         onClicked: root.pressed()
 
-        contentItem: Item {
+        // The holder takes its icon at once rather than deferred: it is what the icon goes into.
+        contentItem: Item { // qmllint disable deferred-property-id
             id: holder
             implicitWidth: 24
             implicitHeight: 24

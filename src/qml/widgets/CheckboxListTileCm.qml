@@ -12,7 +12,8 @@ ItemDelegate {
     signal changed(bool value)
 
     onClicked: root.changed(!root.value)
-    contentItem: RowLayout {
+    // Built at once rather than deferred: the title alias points into it.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         Item {
             id: titleHolder
             Layout.fillWidth: true

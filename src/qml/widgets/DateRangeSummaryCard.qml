@@ -37,6 +37,7 @@ Rectangle {
         Repeater {
             model: root.card.lines
             Row {
+                id: summaryLine
                 required property var modelData
                 readonly property real unit: column.width / 7
                 Item { width: parent.unit; height: 1 }
@@ -44,14 +45,14 @@ Rectangle {
                     width: 3 * parent.unit
                     elide: Text.ElideRight
                     textStyle: root.theme.textStyleH2
-                    text: modelData.label
+                    text: summaryLine.modelData.label
                 }
                 TextCm {
-                    objectName: "value_" + modelData.label
+                    objectName: "value_" + summaryLine.modelData.label
                     width: 3 * parent.unit
                     elide: Text.ElideRight
                     textStyle: root.theme.textStyleH2Val
-                    text: modelData.value
+                    text: summaryLine.modelData.value
                 }
             }
         }

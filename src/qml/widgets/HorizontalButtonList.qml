@@ -11,14 +11,15 @@ Row {
     Repeater {
         model: root.entries
         Item {
+            id: entry
             required property var modelData
             implicitWidth: button.implicitWidth + 16
             implicitHeight: button.implicitHeight
             Button {
                 id: button
-                objectName: "button_" + modelData.label
+                objectName: "button_" + entry.modelData.label
                 x: 8
-                text: modelData.label
+                text: entry.modelData.label
                 font.capitalization: Font.MixedCase
                 Material.foreground: "white"
                 background: Rectangle {
@@ -29,7 +30,7 @@ Row {
                                        : button.hovered ? Qt.lighter(AppState.themeProvider.blue, 1.1)
                                                         : AppState.themeProvider.blue
                 }
-                onClicked: modelData.action()
+                onClicked: entry.modelData.action()
             }
         }
     }

@@ -20,7 +20,8 @@ AbstractButton {
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
-    contentItem: Item { id: holder }
+    // Built at once rather than deferred: the content alias points into it.
+    contentItem: Item { id: holder } // qmllint disable deferred-property-id
 
     background: Rectangle {
         radius: root.radius

@@ -6,12 +6,5 @@ SwitchListTileCm {
     title: theme.isDarkMode ? "Dark Theme" : "Light Theme"
     value: theme.isDarkMode
     color: theme.cardBkgColor
-    onChanged: (on) => {
-        const mode = on ? ThemeNotifier.Dark : ThemeNotifier.Light
-        const frame = Window.window
-        if (frame && frame.setThemeAnimated !== undefined)
-            frame.setThemeAnimated(mode)
-        else
-            theme.setTheme(mode)
-    }
+    onChanged: (on) => theme.requestTheme(on ? ThemeNotifier.Dark : ThemeNotifier.Light)
 }

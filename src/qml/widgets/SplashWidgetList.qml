@@ -17,7 +17,7 @@ Column {
     }
     Loader {
         anchors.horizontalCenter: parent.horizontalCenter
-        sourceComponent: root.storedPicture.toString().startsWith("qrc:/assets/") ? builtIn : cached
+        sourceComponent: String(root.storedPicture).startsWith("qrc:/assets/") ? builtIn : cached
     }
     Component {
         id: builtIn
