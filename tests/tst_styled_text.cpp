@@ -59,6 +59,7 @@ private slots:
     void parse();
     void linkTexts_data();
     void linkTexts();
+    void deepNesting();
     void arbitraryInputKeepsInvariants();
 
     void tagStyles_data();
@@ -171,6 +172,40 @@ void TestStyledText::linkTexts_data()
     QTest::newRow("nested links: innermost acts") << u"<link>a<linkrr>R7</linkrr></link>"_s
                                                   << u"link@0{a}linkrr@1{R7}"_s
                                                   << QStringList{u"aR7"_s, u"R7"_s};
+    QTest::newRow("link across a line feed") << u"<link>R\n5</link>"_s << u"link@0{R} / link@0{5}"_s
+                                             << QStringList{u"R5"_s};
+    QTest::newRow("closing the outer link ends the inner")
+        << u"<link>a<linkrr>b</link>c</linkrr>"_s << u"link@0{a}linkrr@1{b}n{c}"_s << QStringList{u"ab"_s, u"b"_s};
+    // Each closing tag finds the innermost open span of its name, skipping spans of other names.
+    QTest::newRow("repeated names close innermost first")
+        << u"<b>1<h>2<b>3</b>4</b>5"_s << u"b{1}h{2}b{3}h{4}n{5}"_s << QStringList{};
+    QTest::newRow("links between repeated names")
+        << u"<link>1<b>2<link>3</b>4</link>5</link>6"_s << u"link@0{1}b@0{2}link@1{3}link@0{4}n{56}"_s
+        << QStringList{u"1234"_s, u"3"_s};
+}
+
+void TestStyledText::deepNesting()
+{
+    // Notes are stored as typed; a note of thousands of nested links must read whole, each link
+    // holding everything inside it.
+    const int depth = 20000;
+    QString markup;
+    for (int i = 0; i < depth; ++i)
+        markup += u"<link>R"_s;
+    for (int i = 0; i < depth; ++i)
+        markup += u"</link>"_s;
+    markup += u"<b>end</b>"_s;
+    const StyledTextParagraph paragraph = parseStyledText(markup);
+    QCOMPARE(paragraph.links.size(), qsizetype(depth));
+    QCOMPARE(paragraph.linkText(0), QString(depth, u'R'));
+    QCOMPARE(paragraph.linkText(depth / 2), QString(depth - depth / 2, u'R'));
+    QCOMPARE(paragraph.linkText(depth - 1), u"R"_s);
+    QCOMPARE(paragraph.linkText(depth), QString());
+    QCOMPARE(paragraph.lines.size(), qsizetype(1));
+    const StyledTextLine &line = paragraph.lines.constFirst();
+    QCOMPARE(line.size(), qsizetype(depth + 1));
+    QCOMPARE(line.at(depth - 1).link, depth - 1);
+    QCOMPARE(line.constLast(), (StyledTextRun{u"end"_s, StyledTag::b, -1}));
 }
 
 void TestStyledText::linkTexts()
@@ -180,7 +215,10 @@ void TestStyledText::linkTexts()
     QFETCH(QStringList, links);
     const StyledTextParagraph paragraph = parseStyledText(markup);
     QCOMPARE(describe(paragraph), expected);
-    QCOMPARE(paragraph.links, links);
+    QStringList texts;
+    for (qsizetype i = 0; i < paragraph.links.size(); ++i)
+        texts << paragraph.linkText(i);
+    QCOMPARE(texts, links);
 }
 
 void TestStyledText::arbitraryInputKeepsInvariants()
@@ -200,6 +238,8 @@ void TestStyledText::arbitraryInputKeepsInvariants()
             for (const StyledTextRun &run : line) {
                 QVERIFY2(!run.text.isEmpty(), qPrintable(markup));
                 QVERIFY2(run.link >= -1 && run.link < paragraph.links.size(), qPrintable(markup));
+                if (run.link >= 0)
+                    QVERIFY2(paragraph.linkText(run.link).contains(run.text), qPrintable(markup));
             }
         }
         QVERIFY2(paragraph.plainText().size() <= markup.size(), qPrintable(markup));

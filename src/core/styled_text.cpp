@@ -1,5 +1,7 @@
 #include "core/styled_text.h"
 
+#include <QHash>
+
 #include <array>
 #include <utility>
 
@@ -36,11 +38,17 @@ constexpr qsizetype kLongestReference = 5;
 bool isNameStart(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'; }
 
+// One open span. Each carries the style and link in force inside it, so the current style is
+// always the top of the stack, and the position of the next open span of the same name below it,
+// so a closing tag finds its span without searching: every step is constant time however deep
+// the nesting.
 struct OpenSpan
 {
     QStringView name;
-    std::optional<StyledTag> tag;
+    StyledTag tag = StyledTag::n;
     int link = -1;
+    int ownLink = -1;
+    qsizetype sameNameBelow = -1;
 };
 
 class Reader
@@ -67,6 +75,8 @@ public:
                 ++i;
             }
         }
+        while (!m_open.isEmpty())
+            pop();
         if (m_result.lines.size() == 1 && m_result.lines.constFirst().isEmpty())
             m_result.lines.clear();
         return std::move(m_result);
@@ -119,41 +129,51 @@ private:
 
     void open(QStringView name)
     {
-        OpenSpan span{name, styledTagFromName(name)};
-        if (span.tag && isRarityLink(*span.tag)) {
-            span.link = int(m_result.links.size());
-            m_result.links.append(QString());
+        OpenSpan span;
+        span.name = name;
+        if (!m_open.isEmpty()) {
+            span.tag = m_open.constLast().tag;
+            span.link = m_open.constLast().link;
         }
+        if (const std::optional<StyledTag> tag = styledTagFromName(name)) {
+            span.tag = *tag;
+            if (isRarityLink(*tag)) {
+                span.ownLink = int(m_result.links.size());
+                span.link = span.ownLink;
+                m_result.links.append(StyledTextLink{m_position, m_position});
+            }
+        }
+        auto top = m_topByName.find(name);
+        if (top == m_topByName.end())
+            top = m_topByName.insert(name, -1);
+        span.sameNameBelow = *top;
+        *top = m_open.size();
         m_open.append(span);
     }
 
     void close(QStringView name)
     {
-        for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-            if (m_open.at(i).name == name) {
-                m_open.resize(i);
-                return;
-            }
-        }
+        const qsizetype index = m_topByName.value(name, -1);
+        if (index < 0)
+            return;
+        while (m_open.size() > index)
+            pop();
+    }
+
+    void pop()
+    {
+        const OpenSpan &span = m_open.constLast();
+        if (span.ownLink >= 0)
+            m_result.links[span.ownLink].end = m_position;
+        m_topByName[span.name] = span.sameNameBelow;
+        m_open.removeLast();
     }
 
     void append(QChar c)
     {
-        StyledTag tag = StyledTag::n;
-        int link = -1;
-        for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-            if (m_open.at(i).tag) {
-                tag = *m_open.at(i).tag;
-                break;
-            }
-        }
-        for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
-            if (m_open.at(i).link >= 0) {
-                if (link < 0)
-                    link = m_open.at(i).link;
-                m_result.links[m_open.at(i).link].append(c);
-            }
-        }
+        const StyledTag tag = m_open.isEmpty() ? StyledTag::n : m_open.constLast().tag;
+        const int link = m_open.isEmpty() ? -1 : m_open.constLast().link;
+        ++m_position;
         StyledTextLine &line = m_result.lines.last();
         if (!line.isEmpty() && line.constLast().tag == tag && line.constLast().link == link)
             line.last().text.append(c);
@@ -163,6 +183,9 @@ private:
 
     StyledTextParagraph m_result;
     QList<OpenSpan> m_open;
+    QHash<QStringView, qsizetype> m_topByName;
+    // Characters appended so far: where the next one will sit.
+    qsizetype m_position = 0;
 };
 
 } // namespace
@@ -197,6 +220,27 @@ QString StyledTextParagraph::plainText() const
             text.append(u'\n');
         for (const StyledTextRun &run : lines.at(i))
             text.append(run.text);
+    }
+    return text;
+}
+
+QString StyledTextParagraph::linkText(qsizetype index) const
+{
+    if (index < 0 || index >= links.size())
+        return QString();
+    const StyledTextLink link = links.at(index);
+    QString text;
+    qsizetype position = 0;
+    for (const StyledTextLine &line : lines) {
+        for (const StyledTextRun &run : line) {
+            const qsizetype from = qMax(link.start, position);
+            const qsizetype to = qMin(link.end, position + run.text.size());
+            if (from < to)
+                text.append(QStringView(run.text).sliced(from - position, to - from));
+            position += run.text.size();
+            if (position >= link.end)
+                return text;
+        }
     }
     return text;
 }

@@ -35,18 +35,32 @@ struct StyledTextRun
 
 using StyledTextLine = QList<StyledTextRun>;
 
+// Where a link span lies in the paragraph's text, counted in characters of the runs (line feeds
+// are not counted). Links are kept as positions rather than copies of their text: nested links
+// would otherwise hold the same characters once per level.
+struct StyledTextLink
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+
+    bool operator==(const StyledTextLink &) const = default;
+};
+
 struct StyledTextParagraph
 {
     // One entry per line; a line without text (an empty paragraph, two line feeds in a row) is an
     // empty list.
     QList<StyledTextLine> lines;
-    // The whole text of each link span, nested spans included, in the order the spans open.
-    QStringList links;
+    // Each link span, nested spans included, in the order the spans open.
+    QList<StyledTextLink> links;
 
     QString plainText() const;
+    // The whole text of link `index` without its line feeds; empty when there is no such link.
+    QString linkText(qsizetype index) const;
 };
 
-// Reads one marked-up text into lines of styled runs. Never fails:
+// Reads one marked-up text into lines of styled runs, in time and memory linear in its length
+// however deeply the spans nest. Never fails:
 // - a "<" that does not begin a well-formed "<name>" or "</name>" is a literal "<";
 // - a well-formed tag whose name is not in the table is dropped, its content keeps the outer style;
 // - a closing tag closes the innermost open span of that name and every span opened inside it;

@@ -169,11 +169,11 @@ bool StyledTextModel::activateLink(int row, const QString &href)
         return false;
     bool ok = false;
     const int link = href.mid(1).toInt(&ok);
-    const QStringList &links = m_paragraphs.at(row).links;
-    if (!ok || link < 0 || link >= links.size())
+    const StyledTextParagraph &paragraph = m_paragraphs.at(row);
+    if (!ok || link < 0 || link >= paragraph.links.size())
         return false;
     if (m_rarityHolder)
-        m_rarityHolder->setValue(links.at(link));
+        m_rarityHolder->setValue(paragraph.linkText(link));
     if (m_navigator)
         m_navigator->pushNamed(u"/rarity"_s);
     return true;
