@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -135,6 +137,8 @@ void TestCollectionPageRules::finestKnown_data()
     QTest::newRow("null") << QVariant::fromValue(nullptr) << u"60"_s;
     QTest::newRow("text is a data error") << QVariant(u"45"_s) << u"?"_s;
     QTest::newRow("real is a data error") << QVariant(45.5) << u"?"_s;
+    QTest::newRow("off the scale counts as absent") << i64(std::numeric_limits<qint64>::max()) << u"60"_s;
+    QTest::newRow("zero counts as absent") << i64(0) << u"60"_s;
 }
 
 void TestCollectionPageRules::finestKnown()

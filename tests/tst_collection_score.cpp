@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -322,6 +323,44 @@ private slots:
         addDate(catalogue, 1850, {{u"N1"_s, record(fin(60))}, {u"N2"_s, record(fin(60))}});
         QCOMPARE(c.maxGrades(m).value_or(-1), 120);
         QCOMPARE(c.score(m).value_or(-1), (0.25 + 0.5) / 2 * 1000);
+    }
+
+    // Numbers outside the grade scale are data errors, not arithmetic: a "finest" off the scale
+    // counts as a record without one, a grade off the scale is not counted, and no sum overflows.
+    void numbersOffTheScale_data()
+    {
+        QTest::addColumn<qint64>("number");
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        constexpr qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("int64 max") << max;
+        QTest::newRow("int64 min") << min;
+        QTest::newRow("int64 max / 8 + 1: overflows when weighted") << max / 8 + 1;
+        QTest::newRow("half of int64 max: two overflow") << max / 2 + 1;
+        QTest::newRow("zero") << qint64(0);
+        QTest::newRow("negative") << qint64(-5);
+        QTest::newRow("71") << qint64(71);
+    }
+    void numbersOffTheScale()
+    {
+        QFETCH(qint64, number);
+        CoinStaticData catalogue;
+        addDate(catalogue, 1794,
+                {{u"S-1"_s, record(fin(number), u"R6"_s)},
+                 {u"S-2"_s, record(fin(number), u"R6"_s)},
+                 {u"S-3"_s, record(fin(50), u"R6"_s)}});
+        UserCollection c([&] { return &catalogue; }, u"me"_s);
+        c.addGrade(1794, u"S-1"_s, number);
+        c.addGrade(1794, u"S-2"_s, number);
+        c.addGrade(1794, u"S-3"_s, 40);
+        CollectionScore1794Kestrow m;
+        QCOMPARE(c.totalVarieties(m), 3);
+        QCOMPARE(c.maxGrades(m).value_or(-1), 60 + 60 + 50);
+        QCOMPARE(c.maxGradesWeighted(m).value_or(-1), 8 * (60 + 60 + 50));
+        QCOMPARE(c.varietiesOwned(m), 1);
+        QCOMPARE(c.totalUserGrades(m), 40);
+        QCOMPARE(c.totalUserGradesWeighted(m), 8 * 40);
+        QCOMPARE(c.averageGrade(m), 40.0);
+        QCOMPARE(c.score(m).value_or(-1), 320.0 / 1360 * 1000);
     }
 
     // A grade above the finest known counts in full; so does a variety the catalogue lacks.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -119,9 +121,14 @@ private slots:
             << true
             << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}}},
                            {u"_1795"_s, QVariantMap{{u"S-2"_s, i64(12)}}}};
-        QTest::newRow("grades off the scale kept as given")
-            << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(0)}, {u"S-2"_s, i64(qint64(1) << 40)}}}} << true
-            << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(0)}, {u"S-2"_s, i64(qint64(1) << 40)}}}};
+        // Numbers no grade can have are left out; the grades beside them stay.
+        QTest::newRow("grades off the scale left out")
+            << QVariantMap{{u"_1794"_s,
+                            QVariantMap{{u"S-1"_s, i64(0)}, {u"S-2"_s, i64(qint64(1) << 40)}, {u"S-3"_s, i64(70)},
+                                        {u"S-4"_s, i64(std::numeric_limits<qint64>::min())}, {u"S-5"_s, i64(71)},
+                                        {u"S-6"_s, i64(1)}}},
+                           {u"_1795"_s, QVariantMap{{u"S-1"_s, i64(std::numeric_limits<qint64>::max())}}}}
+            << true << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-3"_s, i64(70)}, {u"S-6"_s, i64(1)}}}};
         QTest::newRow("not a year, empty: ignored")
             << QVariantMap{{u"_notes"_s, QVariantMap()}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}} << true
             << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};

@@ -86,12 +86,7 @@ CollectionPage::ExpansionMap CollectionPage::allCollapsed(int count)
 
 std::optional<qint64> CollectionPage::finestKnown(const QVariantMap &record)
 {
-    const QVariant value = record.value(u"finest"_s);
-    if (!value.isValid() || value.isNull())
-        return CollectionScore::kDefaultFinest;
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return value.toLongLong();
-    return std::nullopt;
+    return CollectionScore::finestOf(record);
 }
 
 QString CollectionPage::gradeNumberText(std::optional<qint64> grade)

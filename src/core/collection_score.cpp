@@ -1,6 +1,7 @@
 #include "core/collection_score.h"
 
 #include "core/coin_static.h"
+#include "core/grade_map.h"
 #include "core/user_collection.h"
 
 #include <QMetaType>
@@ -10,6 +11,17 @@ using namespace Qt::StringLiterals;
 double ratioOrZero(qint64 numerator, qint64 denominator)
 {
     return denominator == 0 ? 0.0 : double(numerator) / double(denominator);
+}
+
+std::optional<qint64> CollectionScore::finestOf(const QVariantMap &record)
+{
+    const QVariant value = record.value(u"finest"_s);
+    if (!value.isValid() || value.isNull())
+        return kDefaultFinest;
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+        return std::nullopt;
+    const qint64 finest = value.toLongLong();
+    return GradeMap::isWithinScale(finest) ? finest : kDefaultFinest;
 }
 
 int CollectionScore::varietyWeight(int, const QString &, const CoinStaticData *) const { return 1; }
@@ -29,16 +41,14 @@ CollectionScore::Totals CollectionScore::walkCatalogue(const CoinStaticData *cat
             if (!includesVariety(variety))
                 continue;
             ++totals.varieties;
-            qint64 finest = kDefaultFinest;
-            const QVariant value = entry->varieties.value(variety).toMap().value(u"finest"_s);
-            if (value.isValid() && !value.isNull()) {
-                if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-                    finest = value.toLongLong();
-                else
-                    totals.finestError = true;
+            const std::optional<qint64> finest = finestOf(entry->varieties.value(variety).toMap());
+            if (!finest) {
+                totals.finestError = true;
+                continue;
             }
-            totals.maxGrades += finest;
-            totals.maxGradesWeighted += qint64(varietyWeight(date, variety, catalogue)) * finest;
+            // Bounded by the grade scale and the largest weight, so the sums cannot overflow.
+            totals.maxGrades += *finest;
+            totals.maxGradesWeighted += qint64(varietyWeight(date, variety, catalogue)) * *finest;
         }
     }
     return totals;
@@ -145,7 +155,8 @@ void UserCollection::forEachCounted(const CollectionScore &m, F &&visit) const
         if (!m.includesYear(year))
             continue;
         m_grades.value(year).forEach([&](const QString &variety, qint64 grade) {
-            if (m.includesVariety(variety))
+            // A number off the scale is not a grade; summing it could overflow.
+            if (GradeMap::isWithinScale(grade) && m.includesVariety(variety))
                 visit(year, variety, grade);
         });
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
 
     // The grade a variety record counts with when it names no finest known example.
     static constexpr qint64 kDefaultFinest = 60;
+    // The finest known grade of a variety record: its "finest", or kDefaultFinest when that is
+    // missing, null or a number outside the grade scale; none when "finest" is not an integer.
+    static std::optional<qint64> finestOf(const QVariantMap &record);
 
 private:
     struct Totals

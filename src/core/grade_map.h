@@ -8,6 +8,11 @@ class GradeMap
 {
 public:
     static constexpr int length = 32;
+    // The numeric range the scale lies in. A number outside it is not a grade at all (stored data
+    // gone wrong), so it is skipped wherever grades are read and summed.
+    static constexpr qint64 lowest = 1;
+    static constexpr qint64 highest = 70;
+    static constexpr bool isWithinScale(qint64 grade) { return grade >= lowest && grade <= highest; }
 
     // `index` must lie in 0..length-1; callers check the bounds first.
     static int indexToGrade(int index);

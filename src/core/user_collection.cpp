@@ -1,5 +1,7 @@
 #include "core/user_collection.h"
 
+#include "core/grade_map.h"
+
 #include <QMetaType>
 
 using namespace Qt::StringLiterals;
@@ -143,7 +145,10 @@ std::optional<UserCollection> UserCollection::fromDocumentFields(const Catalogue
             const std::optional<qint64> grade = integerValue(entry.value());
             if (!grade)
                 return fail(u"grade of %1 in %2 is not an integer"_s.arg(entry.key(), field.key()));
-            out.addGrade(*year, entry.key(), *grade);
+            // A number off the scale is no grade the program could have written: leave it out
+            // and keep the rest of the collection.
+            if (GradeMap::isWithinScale(*grade))
+                out.addGrade(*year, entry.key(), *grade);
         }
     }
     return out;

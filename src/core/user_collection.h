@@ -79,7 +79,7 @@ public:
     // Every year, empty ones included, as the program would have written them.
     QVariantMap toDocumentFields() const;
     // Reads the fields of a "collections" document. Any malformed part fails the whole read,
-    // with the reason in `error`.
+    // with the reason in `error`; a grade outside the grade scale is left out.
     static std::optional<UserCollection> fromDocumentFields(const CatalogueRef &stateRef, const QString &userID,
                                                             const QVariantMap &fields, QString *error = nullptr);
     // The loader: a missing or unreadable document gives an empty collection that still belongs
