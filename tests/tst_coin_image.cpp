@@ -176,8 +176,9 @@ void TestCoinImage::addressAndLoading_data()
     QTest::newRow("reverse") << u"S-1"_s << int(ViewSide::reverse) << u"/photos/r1.png"_s << int(CachedImage::Ready);
     QTest::newRow("both uses reverse") << u"S-1"_s << int(ViewSide::both) << u"/photos/r1.png"_s
                                        << int(CachedImage::Ready);
-    QTest::newRow("no reverse photo") << u"S-2"_s << int(ViewSide::reverse) << u"/photos/"_s << int(CachedImage::Error);
-    QTest::newRow("unknown variety") << u"S-9"_s << int(ViewSide::obverse) << u"/photos/"_s << int(CachedImage::Error);
+    // Without a photo name nothing is requested (an empty address), not the bare base address.
+    QTest::newRow("no reverse photo") << u"S-2"_s << int(ViewSide::reverse) << QString() << int(CachedImage::Error);
+    QTest::newRow("unknown variety") << u"S-9"_s << int(ViewSide::obverse) << QString() << int(CachedImage::Error);
     QTest::newRow("photo missing on server") << u"S-2"_s << int(ViewSide::obverse) << u"/photos/gone.png"_s
                                              << int(CachedImage::Error);
 }
@@ -191,7 +192,7 @@ void TestCoinImage::addressAndLoading()
     auto coin = make("CoinImage { maxWidth: 400; heightFraction: 0.25; clip: ViewClip.Top; variety: \""
                      + variety.toUtf8() + "\"; side: " + QByteArray::number(side) + " }");
     QVERIFY(coin);
-    QCOMPARE(coin->property("url").toUrl(), m_server.url(path));
+    QCOMPARE(coin->property("url").toUrl(), path.isEmpty() ? QUrl() : m_server.url(path));
     QCOMPARE(QSizeF(coin->width(), coin->height()), QSizeF(400, 100));
     QTRY_COMPARE(coin->property("status").toInt(), status);
     auto *error = coin->findChild<QQuickItem *>(u"coinError"_s);

@@ -66,6 +66,8 @@ private slots:
 
     void urlBasePolicy_data();
     void urlBasePolicy();
+    void photoAddresses_data();
+    void photoAddresses();
     void generalSettings();
     void setCoinDataSelectsFirstLoaded();
     void setCoinDataWithNothingUsable();
@@ -353,6 +355,46 @@ void TestCoinStatic::urlBasePolicy_data()
     QTest::newRow("relative") << u"Photos/"_s << true << false;
     QTest::newRow("empty") << QString() << true << false;
     QTest::newRow("leading blank") << u" https://example.org/"_s << false << false;
+    // The photo names would land inside the query or fragment: every photo one address.
+    QTest::newRow("ends in #") << u"https://photos.example.org/p/#"_s << false << false;
+    QTest::newRow("fragment") << u"https://photos.example.org/p/#x"_s << false << false;
+    QTest::newRow("query") << u"https://photos.example.org/get?name="_s << false << false;
+    QTest::newRow("empty query") << u"https://photos.example.org/p/?"_s << false << false;
+    QTest::newRow("demo with fragment") << u"qrc:/demo/photos/#"_s << true << false;
+}
+
+void TestCoinStatic::photoAddresses_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // empty: nothing is requested
+
+    const QString base = u"https://photos.example.org/p/"_s;
+    QTest::newRow("plain") << base << u"1794S17o.jpg"_s << u"https://photos.example.org/p/1794S17o.jpg"_s;
+    QTest::newRow("sub-folder") << base << u"1794/S17o.jpg"_s << u"https://photos.example.org/p/1794/S17o.jpg"_s;
+    QTest::newRow("blank encoded") << base << u"S 17.jpg"_s << u"https://photos.example.org/p/S%2017.jpg"_s;
+    QTest::newRow("demo") << u"qrc:/demo/photos/"_s << u"obv01.jpg"_s << u"qrc:/demo/photos/obv01.jpg"_s;
+    QTest::newRow("no name") << base << QString() << QString();
+    QTest::newRow("query in the name") << base << u"a.jpg?x=1"_s << QString();
+    QTest::newRow("fragment in the name") << base << u"a.jpg#x"_s << QString();
+    QTest::newRow("climbs out") << base << u"../secret.jpg"_s << QString();
+    QTest::newRow("climbs out at the end") << base << u"x/.."_s << QString();
+    QTest::newRow("encoded climb") << base << u"%2E%2E/secret.jpg"_s << QString();
+    QTest::newRow("another host after a bare host") << u"https://photos.example.org"_s << u"@evil.example/x.jpg"_s
+                                                    << QString();
+    QTest::newRow("port after a bare host") << u"https://photos.example.org"_s << u":8443/x.jpg"_s << QString();
+    QTest::newRow("whole address as a name") << base << u"https://evil.example/x.jpg"_s
+                                             << u"https://photos.example.org/p/https://evil.example/x.jpg"_s;
+}
+
+void TestCoinStatic::photoAddresses()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const QUrl url = UrlPolicy::photoUrl(base, name);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+    QCOMPARE(url.isEmpty(), expected.isEmpty());
 }
 
 void TestCoinStatic::urlBasePolicy()

@@ -37,7 +37,7 @@ bool isAcceptableUrlBase(const QString &text, bool allowLocal)
     if (text.isEmpty() || text != text.trimmed())
         return false;
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
+    if (!url.isValid() || url.isRelative() || url.hasQuery() || url.hasFragment())
         return false;
     const QString scheme = url.scheme().toLower();
     if (scheme == u"https"_s)
@@ -47,6 +47,26 @@ bool isAcceptableUrlBase(const QString &text, bool allowLocal)
     if (allowLocal)
         return scheme == u"file"_s || scheme == u"qrc"_s;
     return false;
+}
+
+QUrl photoUrl(const QString &urlBase, const QString &name)
+{
+    if (name.isEmpty())
+        return QUrl();
+    // Tolerant, as photo names have always been read: a blank in a name is sent encoded.
+    const QUrl base(urlBase);
+    const QUrl url(urlBase + name);
+    if (!base.isValid() || !url.isValid() || url.hasQuery() || url.hasFragment())
+        return QUrl();
+    // "@host/x" after a base without a path turns the base's host into a user name; "/../x" climbs.
+    const QString basePath = base.path(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (url.scheme() != base.scheme() || url.authority() != base.authority() || !path.startsWith(basePath))
+        return QUrl();
+    const QStringList segments = path.sliced(basePath.size()).split(u'/');
+    if (segments.contains(u".."_s) || segments.contains(u"."_s))
+        return QUrl();
+    return url;
 }
 
 QString urlBaseOrDefault(const QVariant &value, bool allowLocal)

@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "core/url_policy.h"
+
 #include "core/common.h"
 #include "core/enums.h"
 #include "core/link_policy.h"
@@ -178,5 +180,5 @@ QUrl AppState::splashImageUrl() const
                              : QString();
     if (file.isEmpty())
         return QUrl(u"qrc:/assets/splash.png"_s);
-    return QUrl(m_coinStaticInfo->urlBase() + file);
+    return UrlPolicy::photoUrl(m_coinStaticInfo->urlBase(), file);
 }

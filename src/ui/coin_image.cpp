@@ -1,5 +1,7 @@
 #include "ui/coin_image.h"
 
+#include "core/url_policy.h"
+
 #include "core/coin_geometry.h"
 #include "state/app_state.h"
 
@@ -92,7 +94,7 @@ QUrl CoinImageItem::_getURL() const
         return {};
     const QString name = app->currentYearProvider()->currentYear().yearStaticRef.getPhotoName(
         m_variety, static_cast<ViewSide::Value>(m_side));
-    return QUrl(app->coinStaticInfoProvider()->urlBase() + name);
+    return UrlPolicy::photoUrl(app->coinStaticInfoProvider()->urlBase(), name);
 }
 
 void CoinImageItem::componentComplete()
