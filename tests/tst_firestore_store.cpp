@@ -4,6 +4,9 @@
 #include "support/firestore_test_server.h"
 #include "support/hostile_names.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +39,10 @@ private slots:
     void refusesHostileNamesWithoutRequest();
     void mapsEveryFailure_data();
     void mapsEveryFailure();
+    void hostileCollectionAnswers_data();
+    void hostileCollectionAnswers();
+    void foreignDocumentAnswer();
+    void answersAreCapped();
     void dropsAnswersForDestroyedContext();
     void followsEmulatorHostVariable();
 
@@ -193,16 +200,24 @@ void TestFirestoreStore::mapsEveryFailure()
     QFETCH(QString, status);
     QFETCH(int, expected);
 
-    m_store->setTimeoutMs(300);
+    // Only the stall needs a short deadline; the others answer at once, however busy the machine.
+    if (fault == Fault::Stall)
+        m_store->setTimeoutMs(300);
     m_server.setFault(fault, http, status);
     const auto read = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
     const auto list = StoreTest::getCollection(*m_store, u"coins"_s);
     const auto write = StoreTest::updateFields(*m_store, u"collections"_s, u"ann"_s, {{u"x"_s, true}});
-    for (const StoreError &error : {read.error, list.error, write.error}) {
+    QList<StoreError> errors{read.error, write.error};
+    // A collection answer whose only document has no name is an answer without documents.
+    if (fault == Fault::MalformedDocument)
+        QVERIFY(list.ok() && list.value->isEmpty());
+    else
+        errors << list.error;
+    for (const StoreError &error : errors) {
         QVERIFY2(error.code == expected, qPrintable(u"code %1: %2"_s.arg(error.code).arg(error.message)));
         QVERIFY(!error.message.isEmpty());
     }
-    QVERIFY(!read.ok() && !list.ok() && !write.ok());
+    QVERIFY(!read.ok() && !write.ok());
     QCOMPARE(m_server.requestCount(), fault == Fault::Refuse ? 0 : 3);
 
     // Nothing sticks: once the fault is gone the same store succeeds.
@@ -210,6 +225,119 @@ void TestFirestoreStore::mapsEveryFailure()
     const auto again = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
     QVERIFY2(again.ok(), qPrintable(again.error.message));
     QVERIFY(StoreTest::sameTyped(again.value->fields, coin1794));
+}
+
+void TestFirestoreStore::hostileCollectionAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("ids"); // what the read keeps, in order
+    QTest::addColumn<int>("code");        // 0 when the read succeeds
+
+    const QString coins = m_server.databasePath() + u"/coins/"_s;
+    const auto doc = [&](const QString &id) { return StoreTest::coinDocument(coins + id); };
+    const auto answer = [](std::initializer_list<QJsonObject> documents) {
+        QJsonArray array;
+        for (const QJsonObject &d : documents)
+            array.append(d);
+        return StoreTest::runQueryAnswer(array);
+    };
+    const auto withField = [&](const QString &id, const QJsonValue &value) {
+        QJsonObject d = doc(id);
+        d.insert("fields"_L1, QJsonObject{{"varieties"_L1, d.value("fields"_L1).toObject().value("varieties"_L1)},
+                                          {"bad"_L1, value}});
+        return d;
+    };
+    QJsonValue deep = QJsonObject{{"nullValue"_L1, QJsonValue::Null}};
+    for (int i = 0; i < 101; ++i)
+        deep = QJsonObject{{"arrayValue"_L1, QJsonObject{{"values"_L1, QJsonArray{deep}}}}};
+
+    QTest::newRow("all sound") << answer({doc(u"1793"_s), doc(u"1794"_s)}) << QStringList{u"1793"_s, u"1794"_s} << 0;
+    QTest::newRow("another project")
+        << answer({doc(u"1793"_s), StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s)})
+        << QStringList{u"1793"_s} << 0;
+    QTest::newRow("another database")
+        << answer({StoreTest::coinDocument(QString(coins).replace(u"(default)"_s, u"other"_s) + u"1793"_s), doc(u"1794"_s)})
+        << QStringList{u"1794"_s} << 0;
+    QTest::newRow("another collection")
+        << answer({StoreTest::coinDocument(m_server.databasePath() + u"/other/1793"_s), doc(u"1794"_s)})
+        << QStringList{u"1794"_s} << 0;
+    QTest::newRow("collection name as a prefix")
+        << answer({StoreTest::coinDocument(m_server.databasePath() + u"/coinsx/1793"_s)}) << QStringList{} << 0;
+    QTest::newRow("sub-collection") << answer({doc(u"1793/notes/1"_s), doc(u"1794"_s)}) << QStringList{u"1794"_s}
+                                    << 0;
+    QTest::newRow("no name") << answer({QJsonObject{{"fields"_L1, QJsonObject{}}}, doc(u"1794"_s)})
+                             << QStringList{u"1794"_s} << 0;
+    QTest::newRow("empty id") << answer({doc(QString()), doc(u".."_s)}) << QStringList{} << 0;
+    QTest::newRow("same document twice") << answer({doc(u"1793"_s), doc(u"1793"_s)}) << QStringList{u"1793"_s} << 0;
+    QTest::newRow("integer out of range")
+        << answer({withField(u"1793"_s, QJsonObject{{"integerValue"_L1, "99999999999999999999"_L1}}), doc(u"1794"_s)})
+        << QStringList{u"1794"_s} << 0;
+    QTest::newRow("nested over 100 levels") << answer({doc(u"1793"_s), withField(u"1794"_s, deep)})
+                                            << QStringList{u"1793"_s} << 0;
+    QTest::newRow("unsupported kind")
+        << answer({withField(u"1793"_s, QJsonObject{{"bytesValue"_L1, "AAAA"_L1}})}) << QStringList{} << 0;
+
+    QJsonArray many;
+    QStringList first1024;
+    for (int i = 0; i < 1025; ++i) {
+        const QString id = u"%1"_s.arg(10000 + i);
+        many.append(doc(id));
+        if (i < 1024)
+            first1024 << id;
+    }
+    QTest::newRow("1,025 documents") << StoreTest::runQueryAnswer(many) << first1024 << 0;
+
+    QTest::newRow("element not an object") << QByteArray("[7]") << QStringList{} << int(GrpcCode::Internal);
+    QTest::newRow("not a list") << QByteArray(R"({"document":{}})") << QStringList{} << int(GrpcCode::Internal);
+}
+
+// Answers the loopback server was told to give: what the read keeps of each.
+void TestFirestoreStore::hostileCollectionAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, ids);
+    QFETCH(int, code);
+    m_server.setCannedAnswer(answer);
+    const auto list = StoreTest::getCollection(*m_store, u"coins"_s);
+    if (code != 0) {
+        QCOMPARE(list.error.code, code);
+        return;
+    }
+    QVERIFY2(list.ok(), qPrintable(list.error.message));
+    QCOMPARE(StoreTest::idsOf(*list.value), ids);
+}
+
+void TestFirestoreStore::foreignDocumentAnswer()
+{
+    // Asked for coins/1794, answered with a document of the same id elsewhere.
+    for (const QString &name : {u"projects/x/databases/(default)/documents/coins/1794"_s,
+                                m_server.databasePath() + u"/other/1794"_s,
+                                m_server.databasePath() + u"/coins/1794/notes/1794"_s}) {
+        const QJsonObject found{{"found"_L1, StoreTest::coinDocument(name)}, {"readTime"_L1, "2024-05-01T10:00:00Z"_L1}};
+        m_server.setCannedAnswer(QJsonDocument(QJsonArray{found}).toJson());
+        const auto read = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
+        QVERIFY2(read.error.code == GrpcCode::Internal, qPrintable(name));
+    }
+}
+
+void TestFirestoreStore::answersAreCapped()
+{
+    FirestoreOptions options = m_server.clientOptions();
+    options.maxReplyBytes = 64 * 1024;
+    FirestoreStore store(options);
+    QJsonObject big = StoreTest::coinDocument(m_server.databasePath() + u"/coins/1793"_s);
+    big.insert("fields"_L1, QJsonObject{{"note"_L1, QJsonObject{{"stringValue"_L1, QString(70 * 1024, u'x')}}}});
+    m_server.setCannedAnswer(StoreTest::runQueryAnswer(QJsonArray{big}));
+    const auto list = StoreTest::getCollection(store, u"coins"_s);
+    QCOMPARE(list.error.code, int(GrpcCode::ResourceExhausted));
+    QVERIFY2(list.error.message.contains(u"64.00 KiB"_s), qPrintable(list.error.message));
+
+    // Just under the cap is read.
+    big.insert("fields"_L1, QJsonObject{{"note"_L1, QJsonObject{{"stringValue"_L1, QString(60 * 1024, u'x')}}}});
+    m_server.setCannedAnswer(StoreTest::runQueryAnswer(QJsonArray{big}));
+    const auto fits = StoreTest::getCollection(store, u"coins"_s);
+    QVERIFY2(fits.ok(), qPrintable(fits.error.message));
+    QCOMPARE(fits.value->constFirst().fields.value(u"note"_s).toString().size(), 60 * 1024);
 }
 
 void TestFirestoreStore::dropsAnswersForDestroyedContext()

@@ -39,6 +39,7 @@ private slots:
     void refusesHostileNames_data();
     void refusesHostileNames();
     void reopeningKeepsData();
+    void unreadableDocumentCostsOnlyItself();
     void refusesNewerSchema();
     void seedsOnlyAnEmptyStore();
     void brokenSeedLeavesStoreEmpty();
@@ -203,6 +204,32 @@ void TestLocalStore::reopeningKeepsData()
     const auto read = StoreTest::getDocument(reopened, u"collections"_s, u"ann"_s);
     QVERIFY(read.ok());
     QCOMPARE(read.value->fields, (QVariantMap{{u"1794"_s, QVariantMap{{u"S-1"_s, u"MS63"_s}}}}));
+}
+
+void TestLocalStore::unreadableDocumentCostsOnlyItself()
+{
+    for (const QString &id : {u"1793"_s, u"1794"_s, u"1795"_s})
+        QVERIFY(StoreTest::updateFields(*m_store, u"coins"_s, id, {{u"year"_s, id}}).ok());
+    m_store.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"damage"_s);
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        // An integer no 64-bit number holds, as a damaged or foreign file may carry.
+        QVERIFY(q.exec(uR"(UPDATE documents SET body = '{"fields":{"year":{"integerValue":"99999999999999999999"}}}'
+                         WHERE collection = 'coins' AND id = '1794')"_s));
+        QCOMPARE(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(u"damage"_s);
+
+    LocalStore store(path());
+    QVERIFY(store.isOpen());
+    const auto list = StoreTest::getCollection(store, u"coins"_s);
+    QVERIFY2(list.ok(), qPrintable(list.error.message));
+    QCOMPARE(StoreTest::idsOf(*list.value), (QStringList{u"1793"_s, u"1795"_s}));
+    // Asked for by itself, the damaged document is a failure, not an empty document.
+    QCOMPARE(StoreTest::getDocument(store, u"coins"_s, u"1794"_s).error.code, int(GrpcCode::DataLoss));
 }
 
 void TestLocalStore::refusesNewerSchema()

@@ -4,6 +4,8 @@
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,6 +27,10 @@ private slots:
     void catalogueFailureAfterCheck();
     void noConnectionThenRetry();
     void coinsReadFailureKeepsSettings();
+    void hostileCatalogueAnswers_data();
+    void hostileCatalogueAnswers();
+    void longMessageStaysInTheWindow_data();
+    void longMessageStaysInTheWindow();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -280,16 +286,106 @@ void TestLogin::coinsReadFailureKeepsSettings()
     QCOMPARE(app.state().selectedYearProvider()->value(), 0);
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
 
-    // A malformed answer to the catalogue read is reported by its code, never left loading.
+    // A malformed answer to the catalogue read is reported, never left loading: its one document
+    // has no name, so no date is left to show.
     server.setFault(FirestoreTestServer::Fault::MalformedDocument);
     clickLogin(app);
-    QTRY_VERIFY(app.state().loginErrorProvider()->value().startsWith(u"Unknown error (13) loading coins."_s));
+    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::emptyCatalogueMessage());
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
 
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
+}
+
+void TestLogin::hostileCatalogueAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<int>>("years"); // the dates the user can pick, when sign-in succeeds
+    QTest::addColumn<QString>("message");  // what the sign-in page says otherwise
+
+    FirestoreTestServer names; // for its document names only
+    const QString database = names.databasePath();
+    const auto coin = [&](const QString &path) { return StoreTest::coinDocument(database + u'/' + path); };
+    QJsonObject outOfRange = coin(u"coins/1795"_s);
+    QJsonObject fields = outOfRange.value("fields"_L1).toObject();
+    fields.insert("finest"_L1, QJsonObject{{"integerValue"_L1, "9223372036854775808"_L1}});
+    outOfRange.insert("fields"_L1, fields);
+
+    QTest::newRow("documents named elsewhere are left out")
+        << StoreTest::runQueryAnswer({coin(u"coins/1793"_s),
+                                      StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s),
+                                      coin(u"other/1796"_s), coin(u"coins/1797/deep/1797"_s)})
+        << QList<int>{1793} << QString();
+    QTest::newRow("an undecodable document costs only itself")
+        << StoreTest::runQueryAnswer({coin(u"coins/1794"_s), outOfRange}) << QList<int>{1794} << QString();
+    QTest::newRow("no date survives") << StoreTest::runQueryAnswer({outOfRange, coin(u"other/1793"_s)})
+                                      << QList<int>{} << LoginState::emptyCatalogueMessage();
+    QTest::newRow("an answer over the size cap")
+        << StoreTest::runQueryAnswer({coin(u"coins/1793"_s), QJsonObject{{"name"_L1, QString(70 * 1024, u'x')}}})
+        << QList<int>{}
+        << u"Unknown error (8) loading coins.\nPlease contact "_s + AppConfig::supportEmail() + u" for assistance."_s;
+}
+
+// Crafted answers to the catalogue read, over the real sign-in: what the user is left with.
+void TestLogin::hostileCatalogueAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, years);
+    QFETCH(QString, message);
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    FirestoreOptions options = server.clientOptions();
+    options.maxReplyBytes = 64 * 1024;
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(options));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    server.setCannedAnswer(answer);
+    server.setFaultOnly(u"runQuery"_s);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    if (message.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+        QCOMPARE(app.state().coinStaticInfoProvider()->yearList(), years);
+        QCOMPARE(app.state().selectedYearProvider()->value(), years.constFirst());
+    } else {
+        QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+        QCOMPARE(app.state().loginErrorProvider()->value(), message);
+        QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
+        QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
+    }
+}
+
+void TestLogin::longMessageStaysInTheWindow_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("2 KB of words") << QString(u"Unknown error (13). "_s).repeated(100);
+    QTest::newRow("2 KB without a break") << QString(2048, u'x');
+}
+
+// Messages can carry text from the store; however long, they wrap inside the window and can be
+// scrolled to.
+void TestLogin::longMessageStaysInTheWindow()
+{
+    QFETCH(QString, message);
+    AppHarness app;
+    app.open();
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    app.state().loginErrorProvider()->setValue(message);
+    auto *text = app.find<QQuickItem>(u"signInErrorText"_s);
+    QVERIFY(text);
+    QTRY_VERIFY(text->isVisible());
+    const qreal contentWidth = text->property("contentWidth").toReal();
+    QVERIFY2(contentWidth <= text->width() + 0.5, qPrintable(u"%1 > %2"_s.arg(contentWidth).arg(text->width())));
+    const QRectF shown = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    QVERIFY2(shown.left() >= 0 && shown.right() <= window->width(),
+             qPrintable(u"%1..%2 in %3"_s.arg(shown.left()).arg(shown.right()).arg(window->width())));
+    QVERIFY(text->property("lineCount").toInt() > 5); // wrapped into many lines, not cut to one
 }
 
 QTEST_MAIN(TestLogin)

@@ -1,11 +1,13 @@
 #include "store/firestore_store.h"
 
 #include "store/firestore_codec.h"
+#include "store/firestore_replies.h"
 #include "store/store_delivery.h"
 #include "store/store_ids.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,6 +25,7 @@ using Answer = FirestoreStore::Answer;
 struct RequestState
 {
     bool timedOut = false;
+    bool tooLarge = false;
     bool certificateProblem = false;
 };
 
@@ -31,9 +34,10 @@ Answer failure(int code, const QString &message)
     return {{}, StoreError{code, message}};
 }
 
-Answer unreadable(const QString &why)
+template <typename T>
+StoreReply<T> unreadableReply(const QString &why)
 {
-    return failure(GrpcCode::Internal, u"The document store sent an answer that cannot be read: %1."_s.arg(why));
+    return StoreReply<T>::failure(FirestoreReplies::unreadable(why));
 }
 
 int codeForStatusName(const QString &name)
@@ -144,11 +148,16 @@ std::optional<StoreError> errorInBody(const QJsonDocument &json, int http)
 }
 
 // The one place where a finished request becomes either usable JSON or a StoreError.
-Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs)
+Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs, qint64 maxReplyBytes)
 {
     if (state.timedOut) {
         return failure(GrpcCode::DeadlineExceeded,
                        u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
+    }
+    if (state.tooLarge) {
+        return failure(GrpcCode::ResourceExhausted,
+                       u"The document store sent an answer larger than %1."_s.arg(
+                           QLocale::c().formattedDataSize(maxReplyBytes)));
     }
     const QNetworkReply::NetworkError networkError = reply->error();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -179,63 +188,8 @@ Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs)
                        u"The document store answered HTTP %1 %2."_s.arg(http).arg(reason).trimmed());
     }
     if (!isJson)
-        return unreadable(u"not JSON (%1)"_s.arg(parseError.errorString()));
+        return {{}, FirestoreReplies::unreadable(u"not JSON (%1)"_s.arg(parseError.errorString()))};
     return {json, std::nullopt};
-}
-
-template <typename T>
-StoreReply<T> unreadableReply(const QString &why)
-{
-    return StoreReply<T>::failure(*unreadable(why).error);
-}
-
-StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name, const QString &path)
-{
-    const auto bad = unreadableReply<Document>;
-    if (!json.isArray())
-        return bad(u"the answer to a document read is not a list"_s);
-    const QJsonArray array = json.array();
-    for (const QJsonValue &element : array) {
-        const QJsonObject entry = element.toObject();
-        if (entry.value("missing"_L1).toString() == name) {
-            return StoreReply<Document>::failure(
-                {GrpcCode::NotFound, u"The document %1 does not exist."_s.arg(path)});
-        }
-        const QJsonValue found = entry.value("found"_L1);
-        if (found.isUndefined())
-            continue;
-        QString problem;
-        auto document = FirestoreCodec::decodeDocument(found, &problem);
-        if (!document)
-            return bad(problem);
-        if (found.toObject().value("name"_L1).toString() != name)
-            return bad(u"it holds another document than %1"_s.arg(path));
-        return StoreReply<Document>::success(*document);
-    }
-    return bad(u"it holds neither the document %1 nor word of its absence"_s.arg(path));
-}
-
-StoreReply<DocumentList> readRunQuery(const QJsonDocument &json)
-{
-    const auto bad = unreadableReply<DocumentList>;
-    if (!json.isArray())
-        return bad(u"the answer to a collection read is not a list"_s);
-    DocumentList documents;
-    const QJsonArray array = json.array();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return bad(u"an element of the list is not an object"_s);
-        // Elements with only a read time (or skipped-result counts) carry no document.
-        const QJsonValue found = element.toObject().value("document"_L1);
-        if (found.isUndefined())
-            continue;
-        QString problem;
-        auto document = FirestoreCodec::decodeDocument(found, &problem);
-        if (!document)
-            return bad(problem);
-        documents.append(*document);
-    }
-    return StoreReply<DocumentList>::success(documents);
 }
 
 } // namespace
@@ -248,7 +202,8 @@ FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
       m_project(options.project),
       m_database(options.database),
       m_baseUrl(options.baseUrl),
-      m_timeoutMs(options.timeoutMs > 0 ? options.timeoutMs : FirestoreOptions::DefaultTimeoutMs)
+      m_timeoutMs(options.timeoutMs > 0 ? options.timeoutMs : FirestoreOptions::DefaultTimeoutMs),
+      m_maxReplyBytes(options.maxReplyBytes > 0 ? options.maxReplyBytes : FirestoreOptions::DefaultMaxReplyBytes)
 {
     if (m_baseUrl.isEmpty()) {
         const QString emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
@@ -301,14 +256,23 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, std::func
         reply->abort();
     });
     deadline->start(m_timeoutMs);
+    // The whole answer is held in memory before it is read, so an endless or huge one is cut off
+    // as it arrives (or as soon as its announced length gives it away).
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, state, limit = m_maxReplyBytes](qint64 received, qint64 total) {
+                if (state->tooLarge || (received <= limit && total <= limit))
+                    return;
+                state->tooLarge = true;
+                reply->abort();
+            });
 #if QT_CONFIG(ssl)
     connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
 #endif
     connect(reply, &QNetworkReply::finished, this, [reply, deadline, state, timeoutMs = m_timeoutMs,
-                                                    handle = std::move(handle)] {
+                                                    limit = m_maxReplyBytes, handle = std::move(handle)] {
         deadline->stop();
         reply->deleteLater();
-        handle(interpret(reply, *state, timeoutMs));
+        handle(interpret(reply, *state, timeoutMs, limit));
     });
 }
 
@@ -323,7 +287,7 @@ void FirestoreStore::getDocument(const QString &collection, const QString &id, Q
     send(u"batchGet"_s, body, [pending, name, path = collection + u'/' + id](const Answer &answer) {
         if (answer.error)
             return pending.finish(StoreReply<Document>::failure(*answer.error));
-        pending.finish(readBatchGet(answer.json, name, path));
+        pending.finish(FirestoreReplies::readBatchGet(answer.json, name, path));
     });
 }
 
@@ -338,11 +302,12 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
                                               {"direction"_L1, "ASCENDING"_L1}}}},
         {"limit"_L1, MaxCollectionSize},
     };
-    send(u"runQuery"_s, {{"structuredQuery"_L1, query}}, [pending](const Answer &answer) {
-        if (answer.error)
-            return pending.finish(StoreReply<DocumentList>::failure(*answer.error));
-        pending.finish(readRunQuery(answer.json));
-    });
+    send(u"runQuery"_s, {{"structuredQuery"_L1, query}},
+         [pending, name = u"%1/%2"_s.arg(databasePath(), collection)](const Answer &answer) {
+             if (answer.error)
+                 return pending.finish(StoreReply<DocumentList>::failure(*answer.error));
+             pending.finish(FirestoreReplies::readRunQuery(answer.json, name, MaxCollectionSize));
+         });
 }
 
 void FirestoreStore::updateFields(const QString &collection, const QString &id, const QVariantMap &fields,

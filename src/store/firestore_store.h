@@ -22,6 +22,10 @@ struct FirestoreOptions
     QUrl baseUrl;
     // Whole-request deadline; a request still running when it passes fails with DEADLINE_EXCEEDED.
     int timeoutMs = DefaultTimeoutMs;
+    // The largest answer read. The catalogue, the largest answer the program asks for, is a few
+    // megabytes; a larger answer fails with RESOURCE_EXHAUSTED instead of filling the memory.
+    static constexpr qint64 DefaultMaxReplyBytes = 32 * 1024 * 1024;
+    qint64 maxReplyBytes = DefaultMaxReplyBytes;
 };
 
 // The cloud document store over its REST interface: one POST per operation to :batchGet,
@@ -65,4 +69,5 @@ private:
     QString m_database;
     QUrl m_baseUrl;
     int m_timeoutMs;
+    qint64 m_maxReplyBytes;
 };

@@ -1,6 +1,7 @@
 #include "store/local_store.h"
 
 #include "store/firestore_codec.h"
+#include "store/firestore_replies.h"
 #include "store/store_delivery.h"
 #include "store/store_ids.h"
 
@@ -282,8 +283,11 @@ StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) c
     while (q.next()) {
         StoreError error;
         auto doc = decodeRow(q.value(0).toString(), q.value(1).toString().toUtf8(), &error);
-        if (!doc)
-            return StoreReply<DocumentList>::failure(error);
+        // One unreadable document costs only itself, as in the cloud store's answers.
+        if (!doc) {
+            qCWarning(lcStoreReplies).noquote() << u"Left out a document: %1"_s.arg(error.message);
+            continue;
+        }
         docs.append(*doc);
     }
     return StoreReply<DocumentList>::success(docs);

@@ -134,6 +134,12 @@ QString FirestoreTestServer::databasePath() const
     return u"projects/%1/databases/(default)/documents"_s.arg(m_project);
 }
 
+void FirestoreTestServer::setCannedAnswer(const QByteArray &body)
+{
+    m_canned = body;
+    setFault(Fault::Canned);
+}
+
 void FirestoreTestServer::setFault(Fault fault, int httpStatus, const QString &grpcStatus)
 {
     m_fault = fault;
@@ -213,7 +219,7 @@ void FirestoreTestServer::answerFault(QTcpSocket *socket)
     const int http = m_faultHttpStatus;
     const QJsonObject error = errorObject(http, m_faultGrpcStatus, u"Injected failure"_s);
     // Answers, even broken ones, come on a later turn like any network answer.
-    QTimer::singleShot(0, socket, [socket, fault, http, error] {
+    QTimer::singleShot(0, socket, [socket, fault, http, error, canned = m_canned] {
         switch (fault) {
         case Fault::None:
         case Fault::Refuse:
@@ -237,6 +243,8 @@ void FirestoreTestServer::answerFault(QTcpSocket *socket)
                            R"([{"found":{"fields":{}},"document":{"fields":{}},"readTime":"2024-05-01T10:00:00Z"}])");
         case Fault::NotJson:
             return respond(socket, 200, "<html><body>Welcome to the captive portal</body></html>", "text/html");
+        case Fault::Canned:
+            return respond(socket, 200, canned);
         }
     });
 }
@@ -405,6 +413,21 @@ QStringList idsOf(const DocumentList &documents)
     for (const Document &doc : documents)
         ids << doc.id;
     return ids;
+}
+
+QByteArray runQueryAnswer(const QJsonArray &documents)
+{
+    QJsonArray answer;
+    for (const QJsonValue &document : documents)
+        answer.append(QJsonObject{{"document"_L1, document}, {"readTime"_L1, "2024-05-01T10:00:00Z"_L1}});
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject coinDocument(const QString &name)
+{
+    const QJsonObject variety{{"mapValue"_L1, QJsonObject{{"fields"_L1, QJsonObject{{"obv"_L1, QJsonObject{{"stringValue"_L1, "obv01.jpg"_L1}}}}}}}};
+    const QJsonObject varieties{{"mapValue"_L1, QJsonObject{{"fields"_L1, QJsonObject{{"S-1"_L1, variety}}}}}};
+    return {{"name"_L1, name}, {"fields"_L1, QJsonObject{{"varieties"_L1, varieties}}}};
 }
 
 } // namespace StoreTest

@@ -4,6 +4,8 @@
 #include "store/firestore_store.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
@@ -34,6 +36,7 @@ public:
         ErrorNotJson,       // `httpStatus` with an HTML page
         MalformedDocument,  // 200 whose JSON holds a document without a name (and no write results)
         NotJson,            // 200 with an HTML page
+        Canned,             // 200 with the body given to setCannedAnswer: crafted or hostile answers
     };
     Q_ENUM(Fault)
 
@@ -45,11 +48,15 @@ public:
     quint16 port() const { return m_port; }
     QUrl baseUrl() const;
     QString project() const { return m_project; }
+    // "projects/<project>/databases/(default)/documents", the prefix of every document name.
+    QString databasePath() const;
     // Options that point a FirestoreStore at this server.
     FirestoreOptions clientOptions(int timeoutMs = 5000) const;
 
     void setFault(Fault fault, int httpStatus = 500, const QString &grpcStatus = QStringLiteral("INTERNAL"));
     Fault fault() const { return m_fault; }
+    // Answers every request (or those of setFaultOnly) with `body`, status 200.
+    void setCannedAnswer(const QByteArray &body);
     // Limits the fault (other than Refuse) to one method: "batchGet", "runQuery" or "commit".
     // Empty: every request.
     void setFaultOnly(const QString &rpc) { m_faultRpc = rpc; }
@@ -79,7 +86,6 @@ private:
     void runQuery(QTcpSocket *socket, const QJsonObject &body);
     void commit(QTcpSocket *socket, const QJsonObject &body);
     std::optional<std::pair<QString, QString>> splitName(const QString &name) const;
-    QString databasePath() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<LocalStore> m_store;
@@ -91,6 +97,7 @@ private:
     Fault m_fault = Fault::None;
     int m_faultHttpStatus = 500;
     QString m_faultGrpcStatus;
+    QByteArray m_canned;
     int m_requestCount = 0;
 };
 
@@ -142,5 +149,10 @@ inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &c
 bool sameTyped(const QVariant &a, const QVariant &b);
 QString describe(const QVariant &value);
 QStringList idsOf(const DocumentList &documents);
+
+// A :runQuery answer holding the given {"name":..,"fields":..} documents, as crafted answers need.
+QByteArray runQueryAnswer(const QJsonArray &documents);
+// A document of the "coins" shape that the catalogue takes as a date: one variety.
+QJsonObject coinDocument(const QString &name);
 
 } // namespace StoreTest
