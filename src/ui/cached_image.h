@@ -51,10 +51,12 @@ signals:
     void progressChanged();
     void smoothScalingChanged();
 
+protected:
+    void setStatus(Status s, bool downloading);
+
 private:
     void load();
     void finish(QNetworkReply *reply);
-    void setStatus(Status s, bool downloading);
 
     QUrl m_source;
     QImage m_image;

@@ -107,8 +107,13 @@ void CoinImageItem::componentComplete()
 void CoinImageItem::reload()
 {
     // The address is the picture's identity; it is read once per variety and side, not watched.
-    if (m_complete)
-        setSource(_getURL());
+    if (!m_complete)
+        return;
+    const QUrl url = _getURL();
+    setSource(url);
+    // A variety without this photo shows the error tile; nothing is requested.
+    if (url.isEmpty())
+        setStatus(Error, false);
 }
 
 void CoinImageItem::paint(QPainter *painter)
