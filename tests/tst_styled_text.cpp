@@ -67,6 +67,8 @@ private slots:
     void htmlCarriesOnlyTheContent_data();
     void htmlCarriesOnlyTheContent();
 
+    void hugeParagraphIsCutForDisplay_data();
+    void hugeParagraphIsCutForDisplay();
     void modelFollowsTheme();
     void modelRefusesForeignLinks();
 
@@ -327,6 +329,44 @@ void TestStyledText::htmlCarriesOnlyTheContent()
         for (const StyledTextRun &run : line)
             linkedChars += run.link >= 0 ? 1 : 0;
     QCOMPARE(anchors > 0, linkedChars > 0);
+}
+
+void TestStyledText::hugeParagraphIsCutForDisplay_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("shownStart");
+    QString nested;
+    for (int i = 0; i < 40000; ++i)
+        nested += u"<link>R"_s;
+    QTest::newRow("40,000 nested links") << nested << QString(kMaxShownRuns, u'R');
+    QTest::newRow("one long run") << QString(300000, u'x') << QString(kMaxShownCharacters, u'x');
+    QString pieces;
+    for (int i = 0; i < 30000; ++i)
+        pieces += u"<b>ab</b>cd\n"_s;
+    QTest::newRow("many lines of pieces") << pieces << QString();
+}
+
+// However large a note, what is laid out stays small; the paragraph itself keeps everything.
+void TestStyledText::hugeParagraphIsCutForDisplay()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, shownStart);
+    ThemeNotifier theme(nullptr);
+    const StyledTextParagraph paragraph = parseStyledText(markup);
+    QTextDocument document;
+    document.setHtml(styledTextHtml(paragraph, theme));
+    const QString shown = document.toPlainText();
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(shown.size() <= kMaxShownCharacters + paragraph.lines.size() + 1);
+    QVERIFY(paragraph.plainText().startsWith(shown.chopped(1)));
+    if (!shownStart.isEmpty())
+        QCOMPARE(shown.chopped(1), shownStart);
+    int fragments = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            ++fragments;
+    // Line breaks may split a piece in two.
+    QVERIFY2(fragments <= 2 * kMaxShownRuns + 1, qPrintable(QString::number(fragments)));
 }
 
 void TestStyledText::modelFollowsTheme()

@@ -68,16 +68,25 @@ QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier
 {
     // pre-wrap keeps runs of blanks ("Filters:  None Selected") that HTML would fold into one.
     QString html = u"<div style=\"white-space:pre-wrap\">"_s;
+    qsizetype runs = 0;
+    qsizetype characters = 0;
     for (qsizetype i = 0; i < paragraph.lines.size(); ++i) {
         if (i > 0)
             html += u"<br/>"_s;
         for (const StyledTextRun &run : paragraph.lines.at(i)) {
+            const bool tooMany = ++runs > kMaxShownRuns;
+            const qsizetype room = kMaxShownCharacters - characters;
+            const bool cut = tooMany || run.text.size() > room;
+            const QString text = cut ? (tooMany ? QString() : run.text.left(room)) + u'…' : run.text;
+            characters += text.size();
             const QString span = u"<span style=\"%1\">%2</span>"_s.arg(css(styledTagStyle(run.tag, theme)),
-                                                                        run.text.toHtmlEscaped());
+                                                                        text.toHtmlEscaped());
             if (run.link >= 0)
                 html += u"<a href=\"#%1\" style=\"text-decoration:none\">%2</a>"_s.arg(run.link).arg(span);
             else
                 html += span;
+            if (cut)
+                return html + u"</div>"_s;
         }
     }
     html += u"</div>"_s;

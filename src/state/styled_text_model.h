@@ -23,7 +23,11 @@ TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme);
 
 // A paragraph as rich text for a Text item. Every character of the markup's content is escaped,
 // so catalogue text can never reach the rich-text reader as markup; links point at "#<index>"
-// into the paragraph's link list and never at an address.
+// into the paragraph's link list and never at an address. Laying rich text out costs the UI
+// thread time for every styled piece, so a paragraph beyond kMaxShownRuns pieces or
+// kMaxShownCharacters characters (only a hostile or broken note) is cut there and ends in "…".
+constexpr qsizetype kMaxShownRuns = 1000;
+constexpr qsizetype kMaxShownCharacters = 10000;
 QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier &theme);
 
 // The paragraphs of StyledTextList: one row per marked-up text, rendered for the current theme
