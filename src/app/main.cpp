@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -14,34 +15,76 @@ Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Every option the app takes, set up the same way for the terminal answers and the real start.
+struct Options
+{
+    QCommandLineOption store{u"store"_s,
+                             u"Document store: 'firestore' (the cloud, default), 'local' (the embedded demo "
+                             "catalogue) or 'local=PATH' (an embedded store file at PATH)."_s,
+                             u"kind"_s, u"firestore"_s};
+    QCommandLineOption screenshot{u"screenshot"_s,
+                                  u"Save a picture of the window to <file> after a delay, then quit."_s,
+                                  u"file"_s};
+    QCommandLineOption delay{u"screenshot-delay"_s, u"Milliseconds to wait before --screenshot (default 3000)."_s,
+                             u"ms"_s, u"3000"_s};
+
+    explicit Options(QCommandLineParser &parser)
+    {
+        parser.setApplicationDescription(
+            u"Coppermark: early copper cents reference and collection tracker.\n\n"
+            "Environment:\n"
+            "  FIRESTORE_EMULATOR_HOST=host:port  send the cloud store's requests to a local\n"
+            "                                     emulator over plain http."_s);
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(store);
+        parser.addOption(screenshot);
+        parser.addOption(delay);
+    }
+};
+
+// --help and --version are answered without a window system, so that they work on a terminal
+// with no display (over ssh, in a package check). Only long-option reading is used here, so
+// that a Qt option such as -reverse is not mistaken for a bundle of -r -e -v ...
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const Options options(parser);
+    parser.parse(arguments);
+    return parser.isSet(u"help"_s) || parser.isSet(u"version"_s);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        Startup::setIdentity();
+        QCommandLineParser parser;
+        const Options options(parser);
+        parser.process(console); // prints the answer and ends the process
+        return 0;
+    }
+
     QGuiApplication app(argc, argv);
     Startup::prepareToolkit();
+    QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(u":/icons/app-256.png"_s));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Coppermark: early copper cents reference and collection tracker"_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshotOption(u"screenshot"_s,
-                                              u"Save a picture of the window to <file> after a delay, then quit."_s,
-                                              u"file"_s);
-    const QCommandLineOption delayOption(u"screenshot-delay"_s,
-                                         u"Milliseconds to wait before --screenshot (default 3000)."_s,
-                                         u"ms"_s, u"3000"_s);
-    const QCommandLineOption storeOption(
-        u"store"_s,
-        u"Document store: 'firestore' (the cloud, default), 'local' (the embedded demo catalogue) "
-        "or 'local=PATH' (an embedded store file at PATH)."_s,
-        u"kind"_s, u"firestore"_s);
-    parser.addOption(storeOption);
-    parser.addOption(screenshotOption);
-    parser.addOption(delayOption);
+    const Options options(parser);
     parser.process(app);
 
     StoreChoice choice;
-    if (!StoreChoice::parse(parser.value(storeOption), &choice)) {
-        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(storeOption)));
+    if (!StoreChoice::parse(parser.value(options.store), &choice)) {
+        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(options.store)));
         return 2;
     }
 
@@ -64,9 +107,9 @@ int main(int argc, char *argv[])
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
 
-    if (parser.isSet(screenshotOption)) {
-        const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(parser.value(delayOption).toInt(), &app, [&engine, file] {
+    if (parser.isSet(options.screenshot)) {
+        const QString file = parser.value(options.screenshot);
+        QTimer::singleShot(parser.value(options.delay).toInt(), &app, [&engine, file] {
             auto *window = engine.rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
