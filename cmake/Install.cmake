@@ -23,11 +23,12 @@ add_custom_command(
     VERBATIM)
 add_custom_target(cm_app_icons ALL DEPENDS ${CM_ICON_FILES})
 # The window carries the icon as well, for task bars and window lists that do not read the
-# desktop entry.
+# desktop entry. X11 takes it in one request, which a 256-pixel picture would overflow.
 qt_add_resources(coppermark "cm_app_icon"
     PREFIX /icons
     BASE ${CM_ICON_OUT}
-    FILES ${CM_ICON_OUT}/app-256.png)
+    FILES ${CM_ICON_OUT}/app-16.png ${CM_ICON_OUT}/app-32.png ${CM_ICON_OUT}/app-48.png
+          ${CM_ICON_OUT}/app-64.png ${CM_ICON_OUT}/app-128.png)
 
 # Wayland compositors find the desktop entry, and with it the icon, by this name.
 target_compile_definitions(coppermark PRIVATE COPPERMARK_APP_ID="${COPPERMARK_APP_ID}")

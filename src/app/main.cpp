@@ -4,6 +4,8 @@
 #include "store/document_store.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -76,7 +78,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     Startup::prepareToolkit();
     QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon(u":/icons/app-256.png"_s));
+    QIcon icon;
+    for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
+        icon.addFile(size.filePath());
+    QGuiApplication::setWindowIcon(icon);
 
     QCommandLineParser parser;
     const Options options(parser);
