@@ -71,8 +71,11 @@ int main(int argc, char *argv[])
         Startup::setIdentity();
         QCommandLineParser parser;
         const Options options(parser);
-        parser.process(console); // prints the answer and ends the process
-        return 0;
+        // Qt's own options (-reverse, -platform ...) are not ours to refuse here.
+        parser.parse(console.arguments());
+        if (parser.isSet(u"version"_s))
+            parser.showVersion();
+        parser.showHelp(); // both print their answer and end the process
     }
 
     QGuiApplication app(argc, argv);
