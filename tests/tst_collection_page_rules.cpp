@@ -288,7 +288,7 @@ void TestCollectionPageRules::settingsSwitchesAndTheMainPageRule()
 void TestCollectionPageRules::gradeAnswers()
 {
     UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
-    QSignalSpy changes(collection, &UserCollectionNotifier::changed);
+    QSignalSpy changes(collection, &UserCollectionNotifier::gradesChanged);
     QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 4);
     QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
     QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"-"_s);
@@ -299,14 +299,14 @@ void TestCollectionPageRules::gradeAnswers()
     QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"45"_s);
     QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), u"XF45"_s);
 
-    // The same grade again still replaces the held collection.
+    // The same grade again changes no grade, so watchers are not woken.
     page()->applyGradeAnswer(1795, u"S-75"_s, 45);
-    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.size(), 1);
 
     page()->applyGradeAnswer(1795, u"S-75"_s, 0);
     QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
     QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), QString());
-    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes.size(), 2);
 }
 
 QTEST_MAIN(TestCollectionPageRules)

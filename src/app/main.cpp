@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
+#include "store/pending_journal.h"
 #include "store/document_store.h"
 
 #include <QCommandLineParser>
@@ -105,6 +106,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     state.openStore(std::move(store));
+    if (!state.openJournal(Startup::defaultDataDir()))
+        qWarning("%s", qPrintable(state.journal()->errorString()));
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());

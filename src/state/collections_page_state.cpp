@@ -20,7 +20,7 @@ CollectionsPageState::CollectionsPageState(AppState *app)
     connect(app->persistentProvider(), &StringHolder::valueChanged, this, &CollectionsPageState::settingsChanged);
     connect(m_showFinestKnown, &BoolHolder::valueChanged, this, &CollectionsPageState::listCardWidthChanged);
     connect(app->themeProvider(), &ThemeNotifier::themeChanged, this, &CollectionsPageState::colorsChanged);
-    connect(app->userCollectionProvider(), &UserCollectionNotifier::changed, this, &CollectionsPageState::bumpRevision);
+    connect(app->userCollectionProvider(), &UserCollectionNotifier::gradesChanged, this, &CollectionsPageState::bumpRevision);
     connect(app->coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, this,
             &CollectionsPageState::bumpRevision);
     connect(app->coinStaticInfoProvider(), &CoinStaticInfoNotifier::dataChanged, this,

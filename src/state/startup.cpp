@@ -38,4 +38,6 @@ QString defaultImageCacheDir()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
 }
 
+QString defaultDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
 } // namespace Startup

@@ -17,5 +17,7 @@ QUrl frameUrl();
 
 // Where the image cache lives when nothing else is asked for.
 QString defaultImageCacheDir();
+// The app's data folder, where the journal of unsaved changes lives.
+QString defaultDataDir();
 
 } // namespace Startup

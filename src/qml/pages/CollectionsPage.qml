@@ -69,6 +69,10 @@ Page {
         anchors.fill: parent
         sourceComponent: [summaryTab, listTab, gridTab, settingsTab][root.tab] || listTab
     }
+    SaveStateBar {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+        z: 1
+    }
     Component { id: summaryTab; CollectionSummaryPage {} }
     Component { id: listTab; CollectionListPage {} }
     Component { id: gridTab; CollectionGridPage {} }

@@ -147,6 +147,11 @@ Page {
         }
     }
 
+    SaveStateBar {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+        z: 1
+    }
+
     // A new date starts at the top of its list.
     Connections {
         target: AppState.selectedYearProvider
