@@ -22,7 +22,8 @@ static void BM_JournalAppend(benchmark::State &state)
 }
 BENCHMARK(BM_JournalAppend)->Unit(benchmark::kMicrosecond);
 
-// Reading a long backlog back (a week offline) and confirming it, as one replay does.
+// Reading a long backlog back (a long time offline) and confirming it, as one replay does. Each
+// change is synced on its own, so building the backlog is slow; few iterations are enough.
 static void BM_JournalReplay(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -40,7 +41,7 @@ static void BM_JournalReplay(benchmark::State &state)
         journal.confirm(u"alice"_s, pending.last().seq);
     }
 }
-BENCHMARK(BM_JournalReplay)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalReplay)->Arg(300)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
