@@ -309,14 +309,15 @@ void TestCoinStatic::filterSet()
     QVERIFY(!y.getFilterSet(u"S-3"_s).contains(u"3"_s));
     QVERIFY(!y.getFilterSet(u"S-9"_s).contains(u"a1"_s));
 
-    // The allocation-free membership test must agree with the set everywhere.
+    // The record's membership test, which the filters use, must agree with the set everywhere.
     const QStringList texts = {u"a1,b2,a1"_s, u"a1, b2"_s, QString(), u","_s, u"a1,"_s, u",a1"_s, u"a10"_s};
     const QStringList keys = {u"a1"_s, u"b2"_s, u" b2"_s, QString(), u"a"_s};
     for (const QString &text : texts) {
         const QStringList pieces = text.split(u',');
         const QSet<QString> set(pieces.cbegin(), pieces.cend());
+        const VarietyRecord record = VarietyRecord::fromValue(QVariantMap{{u"filter"_s, text}});
         for (const QString &key : keys)
-            QVERIFY2(CoinStaticYear::filterTextHas(text, key) == set.contains(key),
+            QVERIFY2(record.hasFilterKey(key) == set.contains(key),
                      qPrintable(u"text '%1' key '%2'"_s.arg(text, key)));
     }
 }

@@ -144,7 +144,7 @@ void TestCollectionPageRules::finestKnown()
     QVariantMap r;
     if (finest.isValid())
         r.insert(u"finest"_s, finest);
-    QCOMPARE(CollectionPage::finestKnownText(r), text);
+    QCOMPARE(CollectionPage::finestKnownText(VarietyRecord::fromValue(r)), text);
 }
 
 void TestCollectionPageRules::initialPickerGrade()

@@ -3,8 +3,6 @@
 #include "core/coin_static.h"
 #include "core/user_collection.h"
 
-#include <QMetaType>
-
 using namespace Qt::StringLiterals;
 
 double ratioOrZero(qint64 numerator, qint64 denominator)
@@ -29,14 +27,10 @@ CollectionScore::Totals CollectionScore::walkCatalogue(const CoinStaticData *cat
             if (!includesVariety(variety))
                 continue;
             ++totals.varieties;
-            qint64 finest = kDefaultFinest;
-            const QVariant value = entry->varieties.value(variety).toMap().value(u"finest"_s);
-            if (value.isValid() && !value.isNull()) {
-                if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-                    finest = value.toLongLong();
-                else
-                    totals.finestError = true;
-            }
+            const VarietyRecord &record = entry->record(variety);
+            if (!record.finestReadable)
+                totals.finestError = true;
+            const qint64 finest = record.finest.value_or(kDefaultFinest);
             totals.maxGrades += finest;
             totals.maxGradesWeighted += qint64(varietyWeight(date, variety, catalogue)) * finest;
         }

@@ -153,7 +153,7 @@ QString CollectionsPageState::gradeLabel(int year, const QString &variety) const
 QString CollectionsPageState::finestKnownText(int year, const QString &variety) const
 {
     const CoinStaticYear *entry = m_app->coinStaticInfoProvider()->info().data.years.find(year);
-    return CollectionPage::finestKnownText(entry ? entry->varieties.value(variety).toMap() : QVariantMap());
+    return CollectionPage::finestKnownText(entry ? entry->record(variety) : VarietyRecord());
 }
 
 int CollectionsPageState::initialGradeFor(int year, const QString &variety) const
