@@ -373,14 +373,21 @@ void TestCoinStatic::generalSettings()
     QVERIFY(AppConfig::defaultUrlBase().endsWith(u'/'));
     QCOMPARE(notifier.splashFile(), QString());
 
-    QSignalSpy settingsSpy(&notifier, &CoinStaticInfoNotifier::settingsChanged);
+    QSignalSpy urlBaseSpy(&notifier, &CoinStaticInfoNotifier::urlBaseChanged);
+    QSignalSpy splashSpy(&notifier, &CoinStaticInfoNotifier::splashFileChanged);
     QSignalSpy dataSpy(&notifier, &CoinStaticInfoNotifier::dataChanged);
     notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
                                                  {u"splashFile"_s, u"splash.jpg"_s},
                                                  {u"other"_s, true}}});
     QCOMPARE(notifier.urlBase(), u"https://cdn.example.org/p"_s);
     QCOMPARE(notifier.splashFile(), u"splash.jpg"_s);
-    QCOMPARE(settingsSpy.count(), 1);
+    QCOMPARE(urlBaseSpy.count(), 1);
+    QCOMPARE(splashSpy.count(), 1);
+    // Each value announces only its own change.
+    notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
+                                                 {u"splashFile"_s, u"other.jpg"_s}}});
+    QCOMPARE(urlBaseSpy.count(), 1);
+    QCOMPARE(splashSpy.count(), 2);
 
     notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, qint64(7)}, {u"splashFile"_s, QVariantList{}}}});
     QCOMPARE(notifier.urlBase(), AppConfig::defaultUrlBase());

@@ -43,7 +43,7 @@ Page {
                 MaterialIcon {
                     name: "looks_one"
                     color: root.pageState._showFinestKnownProvider.value
-                           ? root.theme.blue : (root.theme.isDarkMode, root.theme.iconColor(true))
+                           ? root.theme.blue : root.theme.iconColor(true)
                 }
             }
             AppBarIcon {
@@ -111,7 +111,7 @@ Page {
                             MaterialIcon {
                                 anchors.centerIn: parent
                                 name: destination.modelData[1]
-                                color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                                color: root.theme.iconColor(true)
                             }
                         }
                         Text {
@@ -119,7 +119,7 @@ Page {
                             text: destination.modelData[0]
                             font.pixelSize: 12
                             font.bold: destination.selected
-                            color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                            color: root.theme.iconColor(true)
                         }
                     }
                 }
