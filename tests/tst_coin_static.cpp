@@ -311,14 +311,15 @@ void TestCoinStatic::filterSet()
     QVERIFY(!y.getFilterSet(u"S-3"_s).contains(u"3"_s));
     QVERIFY(!y.getFilterSet(u"S-9"_s).contains(u"a1"_s));
 
-    // The allocation-free membership test must agree with the set everywhere.
+    // The record's membership test, which the filters use, must agree with the set everywhere.
     const QStringList texts = {u"a1,b2,a1"_s, u"a1, b2"_s, QString(), u","_s, u"a1,"_s, u",a1"_s, u"a10"_s};
     const QStringList keys = {u"a1"_s, u"b2"_s, u" b2"_s, QString(), u"a"_s};
     for (const QString &text : texts) {
         const QStringList pieces = text.split(u',');
         const QSet<QString> set(pieces.cbegin(), pieces.cend());
+        const VarietyRecord record = VarietyRecord::fromValue(QVariantMap{{u"filter"_s, text}});
         for (const QString &key : keys)
-            QVERIFY2(CoinStaticYear::filterTextHas(text, key) == set.contains(key),
+            QVERIFY2(record.hasFilterKey(key) == set.contains(key),
                      qPrintable(u"text '%1' key '%2'"_s.arg(text, key)));
     }
 }
@@ -414,14 +415,21 @@ void TestCoinStatic::generalSettings()
     QVERIFY(AppConfig::defaultUrlBase().endsWith(u'/'));
     QCOMPARE(notifier.splashFile(), QString());
 
-    QSignalSpy settingsSpy(&notifier, &CoinStaticInfoNotifier::settingsChanged);
+    QSignalSpy urlBaseSpy(&notifier, &CoinStaticInfoNotifier::urlBaseChanged);
+    QSignalSpy splashSpy(&notifier, &CoinStaticInfoNotifier::splashFileChanged);
     QSignalSpy dataSpy(&notifier, &CoinStaticInfoNotifier::dataChanged);
     notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
                                                  {u"splashFile"_s, u"splash.jpg"_s},
                                                  {u"other"_s, true}}});
     QCOMPARE(notifier.urlBase(), u"https://cdn.example.org/p"_s);
     QCOMPARE(notifier.splashFile(), u"splash.jpg"_s);
-    QCOMPARE(settingsSpy.count(), 1);
+    QCOMPARE(urlBaseSpy.count(), 1);
+    QCOMPARE(splashSpy.count(), 1);
+    // Each value announces only its own change.
+    notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
+                                                 {u"splashFile"_s, u"other.jpg"_s}}});
+    QCOMPARE(urlBaseSpy.count(), 1);
+    QCOMPARE(splashSpy.count(), 2);
 
     notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, qint64(7)}, {u"splashFile"_s, QVariantList{}}}});
     QCOMPARE(notifier.urlBase(), AppConfig::defaultUrlBase());

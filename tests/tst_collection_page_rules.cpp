@@ -4,6 +4,7 @@
 #include "core/user_collection.h"
 #include "support/app_harness.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,12 +31,18 @@ QVariantMap record(const QVariant &finest = QVariant(), const QString &rarity = 
     return r;
 }
 
-QStringList values(const QVariantMap &card)
+// One role of every row of a model.
+QStringList column(const QAbstractItemModel *model, int role)
 {
     QStringList out;
-    for (const QVariant &line : card.value(u"lines"_s).toList())
-        out << line.toMap().value(u"value"_s).toString();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->data(model->index(row, 0), role).toString();
     return out;
+}
+
+QStringList values(CollectionSummaryModel *card)
+{
+    return column(card, CollectionSummaryModel::ValueRole);
 }
 } // namespace
 
@@ -60,6 +67,7 @@ private slots:
     void collapseAndExpandAll();
     void settingsSwitchesAndTheMainPageRule();
     void gradeAnswers();
+    void yearGradesUpdateTheRowsTheyTouch();
 
 private:
     std::unique_ptr<AppHarness> m_app;
@@ -148,7 +156,7 @@ void TestCollectionPageRules::finestKnown()
     QVariantMap r;
     if (finest.isValid())
         r.insert(u"finest"_s, finest);
-    QCOMPARE(CollectionPage::finestKnownText(r), text);
+    QCOMPARE(CollectionPage::finestKnownText(VarietyRecord::fromValue(r)), text);
 }
 
 void TestCollectionPageRules::initialPickerGrade()
@@ -166,21 +174,29 @@ void TestCollectionPageRules::summaryOfAnEmptyCollection()
     const QStringList labels{u"Total varieties"_s, u"Percent complete"_s, u"Grade total"_s,
                              u"Grade percent"_s,   u"Average grade"_s,    u"Score"_s};
     for (int m = 0; m < 4; ++m) {
-        const QVariantMap card = page()->summaryCard(m);
-        QCOMPARE(card.value(u"label"_s).toString(), collectionScoreMethodList().at(m)->label());
-        QVERIFY(card.value(u"ok"_s).toBool());
-        QStringList shownLabels;
-        for (const QVariant &line : card.value(u"lines"_s).toList())
-            shownLabels << line.toMap().value(u"label"_s).toString();
-        QCOMPARE(shownLabels, labels);
+        CollectionSummaryModel *card = page()->summaryCard(m);
+        QVERIFY(card);
+        QCOMPARE(page()->summaryCard(m), card); // one model per method for the run
+        QCOMPARE(card->label(), collectionScoreMethodList().at(m)->label());
+        QVERIFY(card->ok());
+        QCOMPARE(column(card, CollectionSummaryModel::LabelRole), labels);
         QCOMPARE(values(card), (QStringList{u"0"_s, u"0%"_s, u"0"_s, u"0%"_s, u"0"_s, u"0.00"_s}));
     }
+    QCOMPARE(page()->summaryCard(4), nullptr);
+    QCOMPARE(page()->summaryCard(-1), nullptr);
 }
 
 void TestCollectionPageRules::summaryFollowsTheCollection()
 {
     UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
+    CollectionSummaryModel *early = page()->summaryCard(0);
+    QAbstractItemModelTester tester(early, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(early, &QAbstractItemModel::modelReset);
+    QSignalSpy rowsChanged(early, &QAbstractItemModel::dataChanged);
     collection->addGrade(1794, u"S-17"_s, 45);
+    // Six lines stay six lines: the changed figures are updated in place.
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(rowsChanged.size(), 6);
     // Early: 3 varieties (finest 50 + 70 + 60 = 180), one owned graded 45.
     QCOMPARE(values(page()->summaryCard(0)),
              (QStringList{u"1"_s, u"33.33%"_s, u"45"_s, u"25%"_s, u"45"_s, u"29.17"_s}));
@@ -266,7 +282,9 @@ void TestCollectionPageRules::settingsSwitchesAndTheMainPageRule()
     m_app->setSettingsFile(file);
     m_app->open();
 
-    QSignalSpy changes(page(), &CollectionsPageState::settingsChanged);
+    QSignalSpy activeChanges(page(), &CollectionsPageState::isCollectionsActiveChanged);
+    QSignalSpy showChanges(page(), &CollectionsPageState::showGradesOnMainPageChanged);
+    QSignalSpy gridChanges(page(), &CollectionsPageState::defaultToGridViewChanged);
     // Absent: the main page shows grades while the switch shows off.
     QVERIFY(page()->isCollectionsActive());
     QVERIFY(!page()->showGradesOnMainPage());
@@ -280,7 +298,11 @@ void TestCollectionPageRules::settingsSwitchesAndTheMainPageRule()
     QVERIFY(page()->showGradesOnMainPage());
     page()->setDefaultToGridView(true);
     QVERIFY(page()->defaultToGridView());
-    QCOMPARE(changes.size(), 3);
+    // Each value announces only its own changes: "off" after absent changes the main page rule
+    // but not the switch, which showed off already.
+    QCOMPARE(activeChanges.size(), 2);
+    QCOMPARE(showChanges.size(), 1);
+    QCOMPARE(gridChanges.size(), 1);
 
     // Stored, not just remembered: a restart reads them back as text.
     m_app.reset();
@@ -292,25 +314,57 @@ void TestCollectionPageRules::settingsSwitchesAndTheMainPageRule()
 void TestCollectionPageRules::gradeAnswers()
 {
     UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
-    QSignalSpy changes(collection, &UserCollectionNotifier::changed);
+    QSignalSpy changes(collection, &UserCollectionNotifier::gradesChanged);
+    CollectionYearModel *grades = page()->gradesOf(1795);
+    const QModelIndex s75 = grades->index(0, 0);
+    QCOMPARE(s75.data(CollectionYearModel::VarietyRole).toString(), u"S-75"_s);
     QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 4);
-    QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
-    QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"-"_s);
+    QVERIFY(!s75.data(CollectionYearModel::GradedRole).toBool());
+    QCOMPARE(s75.data(CollectionYearModel::GradeTextRole).toString(), u"-"_s);
 
     page()->applyGradeAnswer(1795, u"S-75"_s, 45);
     QCOMPARE(collection->getGrade(1795, u"S-75"_s), 45);
     QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 45);
-    QCOMPARE(page()->gradeNumberText(1795, u"S-75"_s), u"45"_s);
-    QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), u"XF45"_s);
+    QCOMPARE(s75.data(CollectionYearModel::GradeTextRole).toString(), u"45"_s);
+    QCOMPARE(collection->gradeLabel(1795, u"S-75"_s), u"XF45"_s);
 
-    // The same grade again still replaces the held collection.
+    // The same grade again changes no grade, so watchers are not woken.
     page()->applyGradeAnswer(1795, u"S-75"_s, 45);
-    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.size(), 1);
 
     page()->applyGradeAnswer(1795, u"S-75"_s, 0);
-    QVERIFY(!page()->hasGrade(1795, u"S-75"_s));
-    QCOMPARE(page()->gradeLabel(1795, u"S-75"_s), QString());
-    QCOMPARE(changes.size(), 3);
+    QVERIFY(!s75.data(CollectionYearModel::GradedRole).toBool());
+    QCOMPARE(collection->gradeLabel(1795, u"S-75"_s), QString());
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestCollectionPageRules::yearGradesUpdateTheRowsTheyTouch()
+{
+    CollectionYearModel *grades = page()->gradesOf(1794);
+    QCOMPARE(page()->gradesOf(1794), grades);
+    QAbstractItemModelTester tester(grades, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(column(grades, CollectionYearModel::VarietyRole), (QStringList{u"S-17"_s, u"S-18"_s}));
+    QCOMPARE(column(grades, CollectionYearModel::FinestTextRole), (QStringList{u"50"_s, u"70"_s}));
+    QCOMPARE(column(grades, CollectionYearModel::GradeTextRole), (QStringList{u"-"_s, u"-"_s}));
+
+    QSignalSpy changed(grades, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(grades, &QAbstractItemModel::modelReset);
+    UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
+    collection->addGrade(1794, u"S-18"_s, 20);
+    collection->addGrade(1795, u"S-75"_s, 30); // another date: no row of 1794 changes
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    QCOMPARE(column(grades, CollectionYearModel::GradeTextRole), (QStringList{u"-"_s, u"20"_s}));
+    QVERIFY(grades->index(1, 0).data(CollectionYearModel::GradedRole).toBool());
+    QCOMPARE(resets.size(), 0);
+
+    // A replaced catalogue gives the date its new varieties.
+    CoinStaticData other;
+    other.addDocuments({yearDoc(1794, {{u"S-20"_s, record(QVariant(u"x"_s))}})});
+    m_app->state().coinStaticInfoProvider()->replaceData(other);
+    QVERIFY(resets.size() >= 1);
+    QCOMPARE(column(grades, CollectionYearModel::VarietyRole), QStringList{u"S-20"_s});
+    QCOMPARE(column(grades, CollectionYearModel::FinestTextRole), QStringList{u"?"_s});
 }
 
 QTEST_MAIN(TestCollectionPageRules)

@@ -1,12 +1,18 @@
 #include "core/coin_current_year.h"
 #include "state/date_state.h"
 #include "state/holders.h"
+#include "state/variety_list_model.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <functional>
+#include <map>
 
 Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
@@ -80,7 +86,9 @@ private slots:
     void switchingCountsLeavesNoPicks();
     void settingsChangeDoesNotRebuild();
     void replacedDataRebuilds();
-    void operationsNotifyOnce();
+    void eachPropertyNotifiesItsOwnChange_data();
+    void eachPropertyNotifiesItsOwnChange();
+    void varietyModelInsertsAndRemovesRows();
     void qmlBindingsFollowChanges();
 };
 
@@ -301,43 +309,146 @@ void TestCurrentYear::replacedDataRebuilds()
     QCOMPARE(h.current.year(), 1850);
 }
 
-void TestCurrentYear::operationsNotifyOnce()
+void TestCurrentYear::eachPropertyNotifiesItsOwnChange_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("notified");
+    QTest::addColumn<bool>("changed");
+    const QStringList drnPick{u"numCoinsMatchingDRNFilter"_s, u"isAllCoinsMatchDRNFilter"_s, u"drnStatusText"_s,
+                              u"varietyFilteredList"_s, u"isAnyDRNSelected"_s};
+    QTest::newRow("first DRN pick") << QString() << u"pick"_s << drnPick << true;
+    QTest::newRow("pick dropped") << u"pick"_s << u"unpick"_s << drnPick << true;
+    QTest::newRow("clear with picks") << u"pick"_s << u"clearDRN"_s << drnPick << true;
+    QTest::newRow("clear without picks") << QString() << u"clearDRN"_s << QStringList{} << false;
+    QTest::newRow("pick outside the columns") << QString() << u"pickColumn9"_s << QStringList{} << false;
+    QTest::newRow("same column count") << QString() << u"count6"_s << QStringList{} << false;
+    QTest::newRow("hide") << QString() << u"hide"_s << QStringList{u"varietyFilteredList"_s} << true;
+    QTest::newRow("hide again") << u"hide"_s << u"hide"_s << QStringList{} << false;
+    QTest::newRow("filter item") << QString() << u"filterA1"_s
+                                 << QStringList{u"varietyFilteredList"_s, u"filtersString"_s, u"userFilters"_s,
+                                                u"isAnyFiltersSelected"_s}
+                                 << true;
+    // A key in no group narrows nothing and names nothing.
+    QTest::newRow("filter key in no group") << QString() << u"filterX"_s
+                                            << QStringList{u"userFilters"_s, u"isAnyFiltersSelected"_s} << true;
+    QTest::newRow("clear without filters") << QString() << u"clearFilters"_s << QStringList{} << false;
+    // Reselecting the date starts afresh: nothing visible differs, yet watchers of the whole
+    // state learn of it.
+    QTest::newRow("same date again") << QString() << u"date1850"_s << QStringList{} << true;
+    QTest::newRow("same date after hiding") << u"hide"_s << u"date1850"_s << QStringList{u"varietyFilteredList"_s}
+                                            << true;
+    QTest::newRow("date with other columns") << QString() << u"date1843"_s
+                                             << QStringList{u"year"_s, u"drnCount"_s, u"drnCounts"_s} << true;
+}
+
+void TestCurrentYear::eachPropertyNotifiesItsOwnChange()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, notified);
+    QFETCH(bool, changed);
+    Holders h;
+    h.info.setCoinData({doc(1850, fixtureFields()), doc(1843, fixtureFields())});
+    const auto run = [&h](const QString &step) {
+        if (step == u"pick")
+            h.current.selectDRN(0, 1, true);
+        else if (step == u"unpick")
+            h.current.selectDRN(0, 1, false);
+        else if (step == u"pickColumn9")
+            h.current.selectDRN(9, 1, true);
+        else if (step == u"clearDRN")
+            h.current.clearAllDRN();
+        else if (step == u"count6")
+            h.current.setDRNCount(6);
+        else if (step == u"hide")
+            h.current.dismissVariety(u"N3"_s);
+        else if (step == u"filterA1")
+            h.current.toggleUserFilter(u"a1"_s);
+        else if (step == u"filterX")
+            h.current.toggleUserFilter(u"x"_s);
+        else if (step == u"clearFilters")
+            h.current.clearUserFilters();
+        else if (step == u"date1850")
+            h.selected.reset(1850);
+        else if (step == u"date1843")
+            h.selected.reset(1843);
+        else
+            QFAIL(qPrintable(step));
+    };
+    if (!setup.isEmpty())
+        run(setup);
+    QCOMPARE(h.current.year(), 1850);
+
+    // One spy per property's own signal.
+    const QMetaObject *meta = h.current.metaObject();
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        QVERIFY2(property.hasNotifySignal(), property.name());
+        QCOMPARE(property.notifySignal().name(), QByteArray(property.name()) + "Changed");
+        spies[QString::fromLatin1(property.name())] =
+            std::make_unique<QSignalSpy>(&h.current, property.notifySignal());
+    }
+    QSignalSpy changedSpy(&h.current, &CoinCurrentYearNotifier::changed);
+    run(operation);
+
+    QStringList fired;
+    for (const auto &[name, spy] : spies) {
+        QVERIFY2(spy->size() <= 1, qPrintable(name));
+        if (spy->size() == 1)
+            fired << name;
+    }
+    std::sort(notified.begin(), notified.end());
+    QCOMPARE(fired, notified);
+    QCOMPARE(changedSpy.size(), changed ? 1 : 0);
+}
+
+void TestCurrentYear::varietyModelInsertsAndRemovesRows()
 {
     Holders h;
-    h.info.setCoinData({doc(1850, fixtureFields())});
-    QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
-    int expected = 0;
-    const auto step = [&](const char *what) {
-        ++expected;
-        QVERIFY2(spy.count() == expected, what);
+    h.info.setCoinData({doc(1850, fixtureFields()), doc(1843, fixtureFields())});
+    VarietyListModel model(&h.current, nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto shown = [&model] {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.index(row, 0).data(VarietyListModel::VarietyRole).toString();
+        return names;
     };
-    h.current.selectDRN(0, 1, true);
-    step("selectDRN");
-    h.current.selectDRN(0, 1, false);
-    step("deselect");
-    h.current.clearAllDRN();
-    step("clearAllDRN");
-    h.current.setDRNCount(6);
-    step("setDRNCount");
-    h.current.dismissVariety(u"N3"_s);
-    step("dismissVariety");
-    h.current.toggleUserFilter(u"b1"_s);
-    step("toggleUserFilter on");
-    QVERIFY(h.current.isAnyFiltersSelected());
-    QVERIFY(h.current.isCheckedFilterItem(u"b1"_s));
-    h.current.toggleUserFilter(u"b1"_s);
-    step("toggleUserFilter off");
-    QVERIFY(!h.current.isCheckedFilterItem(u"b1"_s));
-    h.current.toggleUserFilter(u"a2"_s);
-    h.current.clearUserFilters();
-    expected += 2;
-    QCOMPARE(spy.count(), expected);
-    QVERIFY(!h.current.isAnyFiltersSelected());
+    QCOMPARE(shown(), h.current.varietyFilteredList());
+    QCOMPARE(model.index(0, 0).data(VarietyListModel::FirstDRNRole).toString(), u"1 2 3 4 5 6"_s);
+    QCOMPARE(model.index(3, 0).data(VarietyListModel::FirstDRNRole).toString(), QString()); // N4: none
+    QCOMPARE(model.roleNames().value(VarietyListModel::VarietyRole), QByteArray("variety"));
 
-    // A column outside the columns in use changes nothing and announces nothing.
-    h.current.selectDRN(6, 1, true);
-    h.current.selectDRN(-1, 1, true);
-    QCOMPARE(spy.count(), expected);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    // Each step leaves the rows equal to the list; none of them resets the model.
+    const QList<std::function<void()>> steps = {
+        [&] { h.current.toggleUserFilter(u"a1"_s); },  // N1, N3
+        [&] { h.current.toggleUserFilter(u"a2"_s); },  // N1 to N4
+        [&] { h.current.selectDRN(0, 2, true); },      // N2, N4
+        [&] { h.current.dismissVariety(u"N4"_s); },    // N2
+        [&] { h.current.clearAllDRN(); },              // N1 to N3
+        [&] { h.current.clearUserFilters(); },         // N1, N2, N3, N5
+    };
+    for (const auto &step : steps) {
+        step();
+        QCOMPARE(shown(), h.current.varietyFilteredList());
+    }
+    QCOMPARE(shown(), (QStringList{u"N1"_s, u"N2"_s, u"N3"_s, u"N5"_s}));
+    QCOMPARE(resets.size(), 0);
+    QVERIFY(removed.size() > 0);
+    QVERIFY(inserted.size() > 0);
+    // The first filter drops N2 and then N4, N5: two runs, not one signal per variety.
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(removed.first().at(2).toInt(), 1);
+
+    // A new date starts a new list.
+    h.selected.reset(1843);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(shown(), h.current.varietyFilteredList());
 }
 
 void TestCurrentYear::qmlBindingsFollowChanges()

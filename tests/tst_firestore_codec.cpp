@@ -43,6 +43,8 @@ private slots:
     void decodesDocuments();
     void quotesFieldPaths_data();
     void quotesFieldPaths();
+    void refusesBadFieldPaths_data();
+    void refusesBadFieldPaths();
 };
 
 void TestFirestoreCodec::decodesEveryKind_data()
@@ -202,27 +204,54 @@ void TestFirestoreCodec::decodesDocuments()
     QVERIFY(!FirestoreCodec::decodeDocument(parse(R"({"name":"c/d","fields":{"a":{"integerValue":"x"}}})")));
 }
 
+// Written and read back by both ends of the wire; variety names hold all of these.
 void TestFirestoreCodec::quotesFieldPaths_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("segments");
     QTest::addColumn<QString>("path");
-    QTest::newRow("simple") << u"urlBase"_s << u"urlBase"_s;
-    QTest::newRow("leading underscore") << u"_notes"_s << u"_notes"_s;
-    QTest::newRow("leading digit") << u"1794"_s << u"`1794`"_s;
-    QTest::newRow("space") << u"die state"_s << u"`die state`"_s;
-    QTest::newRow("dot") << u"a.b"_s << u"`a.b`"_s;
-    QTest::newRow("dash") << u"drn-diestates"_s << u"`drn-diestates`"_s;
-    QTest::newRow("backtick") << u"we`ird"_s << u"`we\\`ird`"_s;
-    QTest::newRow("backslash") << u"a\\b"_s << u"`a\\\\b`"_s;
-    QTest::newRow("non-ASCII") << u"état"_s << u"`état`"_s;
+    QTest::newRow("simple") << QStringList{u"urlBase"_s} << u"urlBase"_s;
+    QTest::newRow("leading underscore") << QStringList{u"_notes"_s} << u"_notes"_s;
+    QTest::newRow("leading digit") << QStringList{u"1794"_s} << u"`1794`"_s;
+    QTest::newRow("space") << QStringList{u"die state"_s} << u"`die state`"_s;
+    QTest::newRow("dot") << QStringList{u"a.b"_s} << u"`a.b`"_s;
+    QTest::newRow("backtick") << QStringList{u"we`ird"_s} << u"`we\\`ird`"_s;
+    QTest::newRow("backslash") << QStringList{u"a\\b"_s} << u"`a\\\\b`"_s;
+    QTest::newRow("non-ASCII") << QStringList{u"état"_s} << u"`état`"_s;
+    QTest::newRow("year, dash") << QStringList{u"_1794"_s, u"S-15a"_s} << u"_1794.`S-15a`"_s;
+    QTest::newRow("year, dot") << QStringList{u"_1794"_s, u"N.1"_s} << u"_1794.`N.1`"_s;
+    QTest::newRow("year, slash") << QStringList{u"_1794"_s, u"S-1/NC-2"_s} << u"_1794.`S-1/NC-2`"_s;
+    QTest::newRow("year, blanks") << QStringList{u"_1794"_s, u" Head of 93 "_s} << u"_1794.` Head of 93 `"_s;
+    QTest::newRow("year, bare") << QStringList{u"_1794"_s, u"NC_3"_s} << u"_1794.NC_3"_s;
+    QTest::newRow("bare year, quoted key") << QStringList{u"1794"_s, u"a`.b"_s} << u"`1794`.`a\\`.b`"_s;
+    QTest::newRow("three deep") << QStringList{u"a"_s, u"b c"_s, u"d"_s} << u"a.`b c`.d"_s;
 }
 
 void TestFirestoreCodec::quotesFieldPaths()
 {
-    QFETCH(QString, name);
+    QFETCH(QStringList, segments);
     QFETCH(QString, path);
-    QCOMPARE(FirestoreCodec::quoteFieldPath(name), path);
-    QCOMPARE(FirestoreCodec::unquoteFieldPath(path), std::optional<QString>(name));
+    QCOMPARE(FirestoreCodec::fieldPath(segments), path);
+    QCOMPARE(FirestoreCodec::parseFieldPath(path), std::optional<QStringList>(segments));
+}
+
+void TestFirestoreCodec::refusesBadFieldPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("empty") << u""_s;
+    QTest::newRow("bare digit") << u"1794"_s;
+    QTest::newRow("bare dash") << u"_1794.S-1"_s;
+    QTest::newRow("empty quoted") << u"``"_s;
+    QTest::newRow("unclosed") << u"_1794.`S-1"_s;
+    QTest::newRow("trailing dot") << u"_1794."_s;
+    QTest::newRow("double dot") << u"a..b"_s;
+    QTest::newRow("nothing between quoted segments") << u"`a``b`"_s;
+    QTest::newRow("dangling escape") << u"`a\\"_s;
+}
+
+void TestFirestoreCodec::refusesBadFieldPaths()
+{
+    QFETCH(QString, path);
+    QCOMPARE(FirestoreCodec::parseFieldPath(path), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestFirestoreCodec)

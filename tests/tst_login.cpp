@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 // The sign-in page driven for real: typed User IDs, the Login button, a real store behind it.
@@ -31,6 +33,9 @@ private slots:
     void hostileCatalogueAnswers();
     void longMessageStaysInTheWindow_data();
     void longMessageStaysInTheWindow();
+    void attemptCounter_data();
+    void attemptCounter();
+    void stalledStoreEndsTheAttempt();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -386,6 +391,73 @@ void TestLogin::longMessageStaysInTheWindow()
     QVERIFY2(shown.left() >= 0 && shown.right() <= window->width(),
              qPrintable(u"%1..%2 in %3"_s.arg(shown.left()).arg(shown.right()).arg(window->width())));
     QVERIFY(text->property("lineCount").toInt() > 5); // wrapped into many lines, not cut to one
+}
+
+// The counter is raised by the server in one request, over whatever is stored there.
+void TestLogin::attemptCounter_data()
+{
+    QTest::addColumn<QVariant>("before"); // invalid: no document
+    QTest::addColumn<qint64>("after");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("first attempt") << QVariant() << qint64(1);
+    QTest::newRow("counted before") << QVariant::fromValue<qint64>(41) << qint64(42);
+    QTest::newRow("not a number") << QVariant(u"41"_s) << qint64(1);
+    QTest::newRow("at the limit") << QVariant::fromValue<qint64>(max) << max;
+}
+
+void TestLogin::attemptCounter()
+{
+    QFETCH(QVariant, before);
+    QFETCH(qint64, after);
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    if (before.isValid()) {
+        QVERIFY(StoreTest::updateFields(*server.store(), u"login"_s, u"demo"_s,
+                                        {{u"tries"_s, before}, {u"note"_s, u"kept"_s}})
+                    .ok());
+    }
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+
+    const auto stored = StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s);
+    QVERIFY(stored.ok());
+    QVERIFY(StoreTest::sameTyped(stored.value->fields.value(u"tries"_s), QVariant::fromValue<qint64>(after)));
+    QCOMPARE(stored.value->fields.value(u"note"_s).toString(), before.isValid() ? u"kept"_s : QString());
+}
+
+// A store that takes the request and never answers ends the attempt at the sign-in deadline with
+// the message for DEADLINE_EXCEEDED, and the next press starts afresh.
+void TestLogin::stalledStoreEndsTheAttempt()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions(60000)));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    app.state().login()->setSignInDeadlineMs(300);
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    server.setFault(FirestoreTestServer::Fault::Stall);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QCOMPARE(app.state().loginStatusProvider()->value(), u"Authenticating..."_s);
+    QTRY_COMPARE(app.state().loginErrorProvider()->value(),
+                 u"Unknown error (4).\nPlease contact "_s + AppConfig::supportEmail() + u" for assistance."_s);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QTRY_VERIFY(app.find<QQuickItem>(u"button_Login"_s)->isVisible());
+
+    server.setFault(FirestoreTestServer::Fault::None);
+    app.state().login()->setSignInDeadlineMs(LoginState::DefaultSignInDeadlineMs);
+    clickLogin(app);
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
 }
 
 QTEST_MAIN(TestLogin)

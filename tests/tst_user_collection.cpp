@@ -1,8 +1,10 @@
+#include "core/save_state.h"
 #include "core/user_collection.h"
 #include "state/collection_state.h"
 #include "state/holders.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
+#include "store/pending_journal.h"
 #include "support/firestore_test_server.h"
 
 #include <QSignalSpy>
@@ -23,6 +25,7 @@ QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
 // asker's context is gone, the worst a store could do, so the holder's own guard is what is tested.
 class ManualStore : public DocumentStore
 {
+    Q_OBJECT
 public:
     struct Read
     {
@@ -31,9 +34,7 @@ public:
     };
     struct Write
     {
-        QString collection;
-        QString id;
-        QVariantMap fields;
+        DocumentWrite write;
         WriteCallback done;
     };
     QList<Read> reads;
@@ -42,21 +43,39 @@ public:
     void getDocument(const QString &, const QString &id, QObject *, DocumentCallback done) override
     {
         reads.append({id, std::move(done)});
+        emit asked();
     }
     void getCollection(const QString &, QObject *, CollectionCallback done) override
     {
         done(StoreReply<DocumentList>::failure({GrpcCode::Unimplemented, {}}));
     }
-    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields, QObject *,
-                      WriteCallback done) override
+    void commit(const DocumentWrite &write, QObject *, WriteCallback done) override
     {
-        writes.append({collection, id, fields, std::move(done)});
+        writes.append({write, std::move(done)});
+        emit asked();
     }
     void answerRead(int i, const QVariantMap &fields)
     {
         reads.at(i).done(StoreReply<Document>::success(Document{reads.at(i).id, fields}));
     }
     void failRead(int i, int code) { reads.at(i).done(StoreReply<Document>::failure({code, u"x"_s})); }
+    void answerWrite(int i) { writes.at(i).done(StoreReply<WriteDone>::success({})); }
+    void failWrite(int i, int code) { writes.at(i).done(StoreReply<WriteDone>::failure({code, u"refused"_s})); }
+
+    // A write as a list of "set <path>=<value>" and "delete <path>", in the order given.
+    QStringList describe(int i) const
+    {
+        QStringList out;
+        const DocumentWrite &w = writes.at(i).write;
+        for (const FieldWrite &f : w.fields) {
+            const QString path = f.path.join(u'.');
+            out << (f.value ? u"set %1=%2"_s.arg(path, StoreTest::describe(*f.value)) : u"delete "_s + path);
+        }
+        return out;
+    }
+
+signals:
+    void asked();
 };
 
 QVariantMap sampleFields()
@@ -73,42 +92,41 @@ class TestUserCollection : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<FirestoreTestServer> m_server;
-    std::unique_ptr<DocumentStore> m_store;
-    LocalStore *m_data = nullptr; // what the store under test reads and writes
+    StoreTest::Backend m_backend; // the store under test and the data it reads and writes
 
-    // The store under test: a LocalStore file, or the REST client in front of the loopback server.
     void openBackend(bool rest)
     {
-        m_store.reset();
-        m_server.reset();
-        if (rest) {
-            m_server = std::make_unique<FirestoreTestServer>();
-            QVERIFY(m_server->start());
-            m_store = std::make_unique<FirestoreStore>(m_server->clientOptions());
-            m_data = m_server->store();
-        } else {
-            static int n = 0;
-            auto local = std::make_unique<LocalStore>(m_dir.filePath(u"store%1.sqlite"_s.arg(++n)));
-            QVERIFY(local->isOpen());
-            m_data = local.get();
-            m_store = std::move(local);
-        }
+        static int n = 0;
+        QVERIFY(m_backend.open(rest, m_dir.filePath(u"store%1.sqlite"_s.arg(++n))));
     }
 
     QVariantMap storedFields(const QString &user)
     {
-        const auto reply = StoreTest::getDocument(*m_data, u"collections"_s, user);
+        const auto reply = StoreTest::getDocument(*m_backend.data, u"collections"_s, user);
         return reply.ok() ? reply.value->fields : QVariantMap{{u"missing"_s, reply.error.code}};
     }
 
+    std::unique_ptr<PendingJournal> m_journal;
+
     std::unique_ptr<UserCollectionNotifier> makeNotifier(StringHolder *uid)
     {
-        return std::make_unique<UserCollectionNotifier>([this] { return m_store.get(); }, uid,
-                                                        [] { return nullptr; });
+        auto notifier = std::make_unique<UserCollectionNotifier>([this] { return m_backend.store.get(); }, uid,
+                                                                 [] { return nullptr; }, m_journal.get());
+        notifier->setRetryRange(5, 20);
+        return notifier;
+    }
+
+    ManualStore *useManualStore()
+    {
+        auto store = std::make_unique<ManualStore>();
+        ManualStore *manual = store.get();
+        m_backend.store = std::move(store);
+        return manual;
     }
 
 private slots:
+    void init() { m_journal = std::make_unique<PendingJournal>(); }
+
     void decode_data()
     {
         QTest::addColumn<QVariantMap>("fields");
@@ -213,7 +231,7 @@ private slots:
     {
         QFETCH(bool, rest);
         openBackend(rest);
-        QVERIFY(StoreTest::updateFields(*m_data, u"collections"_s, u"alice"_s, sampleFields()).ok());
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
 
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
@@ -224,8 +242,12 @@ private slots:
         QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
         QCOMPARE(notifier->totalGrades(), 3);
 
-        QSignalSpy changed(notifier.get(), &UserCollectionNotifier::changed);
+        QSignalSpy changed(notifier.get(), &UserCollectionNotifier::gradesChanged);
+        QSignalSpy years(notifier.get(), &UserCollectionNotifier::yearsChanged);
         notifier->addGrade(1794, u"S-3"_s, 30);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(years.size(), 0);
+        notifier->addGrade(1794, u"S-3"_s, 30); // the same again changes nothing that shows
         QCOMPARE(changed.size(), 1);
         QCOMPARE(notifier->gradeLabel(1794, u"S-3"_s), u"VF30"_s);
         notifier->addGrade(1857, u"N1"_s, 63);
@@ -264,54 +286,120 @@ private slots:
                                          QVariantMap{{u"_1803"_s, QVariantMap{{u"S-231"_s, i64(40)}}}}));
     }
 
-    void failedWriteKeepsGrade()
+    // A write the store refuses for a passing reason is sent again after a growing wait, until
+    // it goes through; one it refuses for good is not, until the collector asks.
+    void retriesOnlyPassingFailures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("UNAVAILABLE") << int(GrpcCode::Unavailable) << true;
+        QTest::newRow("DEADLINE_EXCEEDED") << int(GrpcCode::DeadlineExceeded) << true;
+        QTest::newRow("RESOURCE_EXHAUSTED") << int(GrpcCode::ResourceExhausted) << true;
+        QTest::newRow("ABORTED") << int(GrpcCode::Aborted) << true;
+        QTest::newRow("INTERNAL") << int(GrpcCode::Internal) << true;
+        QTest::newRow("PERMISSION_DENIED") << int(GrpcCode::PermissionDenied) << false;
+        QTest::newRow("INVALID_ARGUMENT") << int(GrpcCode::InvalidArgument) << false;
+        QTest::newRow("NOT_FOUND") << int(GrpcCode::NotFound) << false;
+        QTest::newRow("UNKNOWN") << int(GrpcCode::Unknown) << false;
+        QTest::newRow("refused before sending") << int(GrpcCode::NoStatus) << false;
+    }
+    void retriesOnlyPassingFailures()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, retried);
+        ManualStore *manual = useManualStore();
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        manual->answerRead(0, sampleFields());
+        QSignalSpy asked(manual, &ManualStore::asked);
+
+        notifier->addGrade(1794, u"S-3"_s, 30);
+        QCOMPARE(manual->writes.size(), 1);
+        QCOMPARE(notifier->saveStateText(), u"Saving..."_s);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            manual->failWrite(manual->writes.size() - 1, code);
+            QCOMPARE(notifier->pendingChanges(), 1);
+            QVERIFY(notifier->needsAttention());
+            QVERIFY(notifier->saveStateText().startsWith(u"1 change waiting to be saved — "_s));
+            QVERIFY(notifier->saveStateText().contains(u"code %1: refused"_s.arg(code)));
+            QVERIFY(notifier->saveStateText().contains(u"kept for the next start"_s));
+            QCOMPARE(notifier->saveStateText().contains(u"will retry"_s), retried);
+            if (!retried)
+                break;
+            QVERIFY(asked.wait());
+            QCOMPARE(manual->writes.size(), attempt + 2);
+        }
+        if (!retried) {
+            // Many times the longest wait passes without a new attempt.
+            QVERIFY(!asked.wait(200));
+            QCOMPARE(manual->writes.size(), 1);
+            notifier->retry();
+            QCOMPARE(manual->writes.size(), 2);
+        }
+        QCOMPARE(manual->describe(manual->writes.size() - 1), QStringList{u"set _1794.S-3=qlonglong(30)"_s});
+        manual->answerWrite(manual->writes.size() - 1);
+        QCOMPARE(notifier->pendingChanges(), 0);
+        QCOMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QVERIFY(!notifier->needsAttention());
+    }
+
+    // A failed write over the real network: the grade stays shown, the write goes through once
+    // the store is back, and other grades of that year are left as they are.
+    void failedWriteIsRetriedOverRest()
     {
         openBackend(true);
-        QVERIFY(StoreTest::updateFields(*m_data, u"collections"_s, u"alice"_s, sampleFields()).ok());
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
         QTRY_VERIFY(!notifier->loading());
 
-        m_server->setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
-        m_server->setFaultOnly(u"commit"_s);
-        m_server->resetRequestCount();
+        m_backend.server->setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
+        m_backend.server->setFaultOnly(u"commit"_s);
+        m_backend.server->resetRequestCount();
         notifier->addGrade(1794, u"S-1"_s, 50);
-        QTRY_COMPARE(m_server->requestCount(), 1);
-        m_server->setFault(FirestoreTestServer::Fault::None);
-        QVERIFY(StoreTest::sameTyped(storedFields(u"alice"_s), sampleFields()));
-
-        // The next change of that year waits for the failed write's answer, so its request shows
-        // that answer was handled; it writes the whole map, the kept grade with it.
-        notifier->addGrade(1794, u"S-7"_s, 8);
-        QTRY_COMPARE(m_server->requestCount(), 2);
+        QTRY_VERIFY(m_backend.server->requestCount() >= 3);
         QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 50);
-        QTRY_VERIFY(StoreTest::sameTyped(
-            storedFields(u"alice"_s).value(u"_1794"_s),
-            QVariantMap{{u"S-1"_s, i64(50)}, {u"S-2"_s, i64(20)}, {u"S-7"_s, i64(8)}}));
+        QTRY_VERIFY(notifier->saveStateText().contains(u"will retry (code 14: Injected failure)"_s));
+        QVERIFY(StoreTest::sameTyped(storedFields(u"alice"_s), sampleFields()));
+        // Another machine grades the same year meanwhile.
+        QVERIFY(StoreTest::commit(*m_backend.data, {u"collections"_s, u"alice"_s,
+                                            {{FieldPath{u"_1794"_s, u"S-8"_s}, i64(8)}}, {}})
+                    .ok());
+
+        m_backend.server->setFault(FirestoreTestServer::Fault::None);
+        QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QVERIFY(StoreTest::sameTyped(
+            storedFields(u"alice"_s),
+            QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(50)}, {u"S-2"_s, i64(20)}, {u"S-8"_s, i64(8)}}},
+                        {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(12)}}}}));
     }
 
-    // An unreadable collection shows empty for its user; its changes stay in memory rather than
-    // overwrite years that could not be read.
+    // An unreadable collection shows its notice; changes made meanwhile wait, and are laid over
+    // the stored grades once a read succeeds, variety by variety. A passing failure is read
+    // again by itself; the others when the collector presses Retry.
     void unreadable_data()
     {
         QTest::addColumn<bool>("malformed");
         QTest::addColumn<int>("code");
-        QTest::newRow("malformed document") << true << 0;
-        QTest::newRow("unavailable") << false << int(GrpcCode::Unavailable);
-        QTest::newRow("permission denied") << false << int(GrpcCode::PermissionDenied);
+        QTest::addColumn<bool>("readAgainAlone");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("malformed document") << true << 0 << false << u"field _notes is not a year"_s;
+        QTest::newRow("unavailable") << false << int(GrpcCode::Unavailable) << true << u"code 14: x"_s;
+        QTest::newRow("permission denied") << false << int(GrpcCode::PermissionDenied) << false << u"code 7: x"_s;
     }
     void unreadable()
     {
         QFETCH(bool, malformed);
         QFETCH(int, code);
-        auto store = std::make_unique<ManualStore>();
-        ManualStore *manual = store.get();
-        m_store = std::move(store);
+        QFETCH(bool, readAgainAlone);
+        QFETCH(QString, reason);
+        ManualStore *manual = useManualStore();
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
         QCOMPARE(manual->reads.size(), 1);
         QCOMPARE(manual->reads.at(0).id, u"alice"_s);
-        QSignalSpy changed(notifier.get(), &UserCollectionNotifier::changed);
+        QSignalSpy asked(manual, &ManualStore::asked);
+        QSignalSpy failed(notifier.get(), &UserCollectionNotifier::loadFailedChanged);
         if (malformed) {
             QVariantMap fields = sampleFields();
             fields.insert(u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}});
@@ -319,19 +407,108 @@ private slots:
         } else {
             manual->failRead(0, code);
         }
-        QCOMPARE(changed.size(), 1);
+        QCOMPARE(failed.size(), 1);
         QCOMPARE(notifier->userID(), u"alice"_s);
         QVERIFY(notifier->loadFailed());
+        QVERIFY(notifier->needsAttention());
+        QCOMPARE(notifier->loadErrorText(), u"Your collection could not be loaded: "_s + reason);
         QVERIFY(notifier->years().isEmpty());
-        notifier->addGrade(1794, u"S-1"_s, 45);
-        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
-        QVERIFY(manual->writes.isEmpty());
 
-        notifier->reload();
+        notifier->addGrade(1794, u"S-3"_s, 30);
+        notifier->addGrade(1800, u"S-9"_s, 1);
+        notifier->removeGrade(1800, u"S-9"_s);
+        QCOMPARE(notifier->getGrade(1794, u"S-3"_s), 30);
+        QVERIFY(manual->writes.isEmpty());
+        QVERIFY(notifier->saveStateText().startsWith(u"2 changes waiting to be saved"_s));
+
+        if (readAgainAlone) {
+            QVERIFY(asked.wait());
+        } else {
+            QVERIFY(!asked.wait(200));
+            notifier->retry();
+        }
         QCOMPARE(manual->reads.size(), 2);
         manual->answerRead(1, sampleFields());
         QVERIFY(!notifier->loadFailed());
-        QCOMPARE(notifier->getGrade(1794, u"S-2"_s), 20);
+        QCOMPARE(notifier->loadErrorText(), u""_s);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
+        QCOMPARE(notifier->getGrade(1794, u"S-3"_s), 30);
+        QVERIFY(!notifier->hasGrade(1800, u"S-9"_s));
+        QCOMPARE(manual->writes.size(), 1);
+        QCOMPARE(manual->describe(0), (QStringList{u"set _1794.S-3=qlonglong(30)"_s, u"delete _1800.S-9"_s}));
+    }
+
+    // Changes made before the first read lands are kept, laid over what it brings.
+    void changesDuringFirstRead()
+    {
+        ManualStore *manual = useManualStore();
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        QVERIFY(notifier->loading());
+        notifier->addGrade(1794, u"S-2"_s, 25); // stored as 20: the collector's newer grade wins
+        notifier->addGrade(1857, u"N1"_s, 63);
+        QVERIFY(manual->writes.isEmpty());
+        QCOMPARE(notifier->pendingChanges(), 2);
+
+        manual->answerRead(0, sampleFields());
+        QCOMPARE(notifier->userID(), u"alice"_s);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
+        QCOMPARE(notifier->getGrade(1794, u"S-2"_s), 25);
+        QCOMPARE(notifier->getGrade(1800, u"S-9"_s), 12);
+        QCOMPARE(notifier->getGrade(1857, u"N1"_s), 63);
+        QCOMPARE(manual->writes.size(), 1);
+        QCOMPARE(manual->describe(0),
+                 (QStringList{u"set _1794.S-2=qlonglong(25)"_s, u"set _1857.N1=qlonglong(63)"_s}));
+    }
+
+    // A year stored under another name than "_<year>" moves to its proper field with its first
+    // change, in one write that also deletes the stray field: a cleared grade stays cleared.
+    void strayYearMoves_data()
+    {
+        QTest::addColumn<QString>("variety");
+        QTest::addColumn<int>("grade"); // 0: clear
+        QTest::addColumn<QVariantMap>("year"); // _1796 afterwards
+        QTest::newRow("clear a grade from the stray field")
+            << u"S-1"_s << 0 << QVariantMap{{u"S-2"_s, i64(20)}, {u"S-4"_s, i64(4)}};
+        QTest::newRow("clear a grade from the proper field")
+            << u"S-2"_s << 0 << QVariantMap{{u"S-1"_s, i64(12)}, {u"S-4"_s, i64(4)}};
+        QTest::newRow("set a new grade")
+            << u"S-3"_s << 30
+            << QVariantMap{{u"S-1"_s, i64(12)}, {u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}, {u"S-4"_s, i64(4)}};
+    }
+    void strayYearMoves()
+    {
+        QFETCH(QString, variety);
+        QFETCH(int, grade);
+        QFETCH(QVariantMap, year);
+        openBackend(true);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s,
+                                        {{u"1796"_s, QVariantMap{{u"S-1"_s, i64(12)}}},
+                                         {u"_01796"_s, QVariantMap{{u"S-4"_s, i64(4)}}},
+                                         {u"_1796"_s, QVariantMap{{u"S-2"_s, i64(20)}}},
+                                         {u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}}}})
+                    .ok());
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        QTRY_VERIFY(!notifier->loading());
+        QCOMPARE(notifier->gradeCount(1796), 3);
+        if (grade)
+            notifier->addGrade(1796, variety, grade);
+        else
+            notifier->removeGrade(1796, variety);
+        QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        const QVariantMap expected{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}}}, {u"_1796"_s, year}};
+        QVERIFY2(StoreTest::sameTyped(storedFields(u"alice"_s), expected),
+                 qPrintable(StoreTest::describe(storedFields(u"alice"_s))));
+
+        // Later changes of that year touch only their own variety, and a reload shows the same.
+        notifier->addGrade(1796, u"S-9"_s, 9);
+        QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QCOMPARE(storedFields(u"alice"_s).value(u"_1796"_s).toMap().value(u"S-9"_s), i64(9));
+        auto again = makeNotifier(&uid);
+        QTRY_VERIFY(!again->loading());
+        QCOMPARE(again->gradedVarieties(1796).size(), year.size() + 1);
+        QCOMPARE(again->hasGrade(1796, variety), grade != 0);
     }
 
     // Switching users reloads; whichever order the answers come in, the newest user's wins.
@@ -346,7 +523,7 @@ private slots:
         QFETCH(bool, oldAnswersLast);
         auto store = std::make_unique<ManualStore>();
         ManualStore *manual = store.get();
-        m_store = std::move(store);
+        m_backend.store = std::move(store);
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
         uid.setValue(u"bob"_s);
@@ -379,8 +556,8 @@ private slots:
     void userSwitchOverLocalStore()
     {
         openBackend(false);
-        QVERIFY(StoreTest::updateFields(*m_data, u"collections"_s, u"alice"_s, sampleFields()).ok());
-        QVERIFY(StoreTest::updateFields(*m_data, u"collections"_s, u"bob"_s,
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"bob"_s,
                                         {{u"_1820"_s, QVariantMap{{u"N1"_s, i64(60)}}}})
                     .ok());
         StringHolder uid(u"alice"_s);
@@ -397,7 +574,7 @@ private slots:
     {
         auto store = std::make_unique<ManualStore>();
         ManualStore *manual = store.get();
-        m_store = std::move(store);
+        m_backend.store = std::move(store);
         StringHolder uid(u""_s);
         auto notifier = makeNotifier(&uid);
         QVERIFY(!notifier->loading());
@@ -412,44 +589,88 @@ private slots:
         QCOMPARE(manual->reads.size(), 1);
     }
 
-    // What each change sends: the touched year only, whole; nothing for a year without grades.
-    // Changes to one year while its write is out are sent after it, the newest map only.
-    void writesPerYear()
+    // What each change sends: the touched varieties' paths only; nothing for a year without
+    // grades. One write is out at a time; changes made meanwhile go in the next, the newest of each
+    // variety, in the order they were first changed.
+    void replayOrder()
     {
-        auto store = std::make_unique<ManualStore>();
-        ManualStore *manual = store.get();
-        m_store = std::move(store);
+        ManualStore *manual = useManualStore();
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
         manual->answerRead(0, {});
+        QSignalSpy asked(manual, &ManualStore::asked);
 
         notifier->removeGrade(1794, u"S-1"_s);
         QVERIFY(manual->writes.isEmpty());
+        QCOMPARE(notifier->saveStateText(), u"All changes saved"_s);
 
         notifier->addGrade(1794, u"S-1"_s, 45);
         QCOMPARE(manual->writes.size(), 1);
-        QCOMPARE(manual->writes.at(0).collection, u"collections"_s);
-        QCOMPARE(manual->writes.at(0).id, u"alice"_s);
-        QVERIFY(StoreTest::sameTyped(manual->writes.at(0).fields,
-                                     QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}}}}));
+        QCOMPARE(manual->writes.at(0).write.collection, u"collections"_s);
+        QCOMPARE(manual->writes.at(0).write.id, u"alice"_s);
+        QCOMPARE(manual->describe(0), QStringList{u"set _1794.S-1=qlonglong(45)"_s});
+        QVERIFY(notifier->saving());
 
         notifier->addGrade(1794, u"S-2"_s, 20);
         notifier->removeGrade(1794, u"S-1"_s);
-        notifier->addGrade(1800, u"S-9"_s, 12); // another year goes out at once
-        QCOMPARE(manual->writes.size(), 2);
-        QVERIFY(StoreTest::sameTyped(manual->writes.at(1).fields,
-                                     QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(12)}}}}));
+        notifier->addGrade(1800, u"S-9"_s, 12);
+        notifier->addGrade(1794, u"S-2"_s, 21);
+        QCOMPARE(manual->writes.size(), 1);
+        QCOMPARE(notifier->pendingChanges(), 3);
+        QCOMPARE(notifier->saveStateText(), u"Saving..."_s);
 
-        manual->writes.at(0).done(StoreReply<WriteDone>::failure({GrpcCode::Unavailable, u"x"_s}));
+        manual->failWrite(0, GrpcCode::Unavailable);
+        QVERIFY(asked.wait());
+        QCOMPARE(manual->describe(1), (QStringList{u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(21)"_s,
+                                                   u"set _1800.S-9=qlonglong(12)"_s}));
+        notifier->addGrade(1800, u"S-9"_s, 13);
+        manual->answerWrite(1);
         QCOMPARE(manual->writes.size(), 3);
-        QVERIFY(StoreTest::sameTyped(manual->writes.at(2).fields,
-                                     QVariantMap{{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}}}}));
-        manual->writes.at(2).done(StoreReply<WriteDone>::success({}));
+        QCOMPARE(manual->describe(2), QStringList{u"set _1800.S-9=qlonglong(13)"_s});
+        manual->answerWrite(2);
+        QCOMPARE(notifier->pendingChanges(), 0);
+        QVERIFY(!notifier->saving());
         QCOMPARE(manual->writes.size(), 3);
 
-        notifier->removeGrade(1794, u"S-2"_s);
-        QCOMPARE(manual->writes.size(), 4);
-        QVERIFY(StoreTest::sameTyped(manual->writes.at(3).fields, QVariantMap{{u"_1794"_s, QVariantMap()}}));
+        // A later answer for a user who has gone confirms nothing for the next one.
+        notifier->addGrade(1794, u"S-5"_s, 5);
+        uid.setValue(u"bob"_s);
+        manual->answerWrite(3);
+        QCOMPARE(m_journal->pending(u"alice"_s).size(), 1);
+    }
+
+    void saveStateText_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<bool>("sending");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("willRetry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nobody") << false << 3 << false << u""_s << false << u""_s;
+        QTest::newRow("saved") << true << 0 << false << u"code 14"_s << true << u"All changes saved"_s;
+        QTest::newRow("sending") << true << 2 << true << u"code 14"_s << true << u"Saving..."_s;
+        QTest::newRow("waiting for the read")
+            << true << 1 << false << u""_s << false
+            << u"1 change waiting to be saved. It is kept for the next start if you quit."_s;
+        QTest::newRow("will retry")
+            << true << 3 << false << u"code 14: no route"_s << true
+            << u"3 changes waiting to be saved — will retry (code 14: no route). They are kept for the next "
+               "start if you quit."_s;
+        QTest::newRow("refused")
+            << true << 2 << false << u"code 7: denied"_s << false
+            << u"2 changes waiting to be saved — not retried (code 7: denied); press Retry to try again. They "
+               "are kept for the next start if you quit."_s;
+    }
+    void saveStateText()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(int, waiting);
+        QFETCH(bool, sending);
+        QFETCH(QString, problem);
+        QFETCH(bool, willRetry);
+        QFETCH(QString, text);
+        QCOMPARE(::saveStateText({signedIn, waiting, sending, problem, willRetry}), text);
     }
 };
 

@@ -1,10 +1,14 @@
 #include "state/app_state.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
+#include "store/pending_journal.h"
 #include "store/document_store.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -14,34 +18,82 @@ Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Every option the app takes, set up the same way for the terminal answers and the real start.
+struct Options
+{
+    QCommandLineOption store{u"store"_s,
+                             u"Document store: 'firestore' (the cloud, default), 'local' (the embedded demo "
+                             "catalogue) or 'local=PATH' (an embedded store file at PATH)."_s,
+                             u"kind"_s, u"firestore"_s};
+    QCommandLineOption screenshot{u"screenshot"_s,
+                                  u"Save a picture of the window to <file> after a delay, then quit."_s,
+                                  u"file"_s};
+    QCommandLineOption delay{u"screenshot-delay"_s, u"Milliseconds to wait before --screenshot (default 3000)."_s,
+                             u"ms"_s, u"3000"_s};
+
+    explicit Options(QCommandLineParser &parser)
+    {
+        parser.setApplicationDescription(
+            u"Coppermark: early copper cents reference and collection tracker.\n\n"
+            "Environment:\n"
+            "  FIRESTORE_EMULATOR_HOST=host:port  send the cloud store's requests to a local\n"
+            "                                     emulator over plain http."_s);
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(store);
+        parser.addOption(screenshot);
+        parser.addOption(delay);
+    }
+};
+
+// --help and --version are answered without a window system, so that they work on a terminal
+// with no display (over ssh, in a package check). Only long-option reading is used here, so
+// that a Qt option such as -reverse is not mistaken for a bundle of -r -e -v ...
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const Options options(parser);
+    parser.parse(arguments);
+    return parser.isSet(u"help"_s) || parser.isSet(u"version"_s);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        Startup::setIdentity();
+        QCommandLineParser parser;
+        const Options options(parser);
+        // Qt's own options (-reverse, -platform ...) are not ours to refuse here.
+        parser.parse(console.arguments());
+        if (parser.isSet(u"version"_s))
+            parser.showVersion();
+        parser.showHelp(); // both print their answer and end the process
+    }
+
     QGuiApplication app(argc, argv);
     Startup::prepareToolkit();
+    QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
+    QIcon icon;
+    for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
+        icon.addFile(size.filePath());
+    QGuiApplication::setWindowIcon(icon);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Coppermark: early copper cents reference and collection tracker"_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshotOption(u"screenshot"_s,
-                                              u"Save a picture of the window to <file> after a delay, then quit."_s,
-                                              u"file"_s);
-    const QCommandLineOption delayOption(u"screenshot-delay"_s,
-                                         u"Milliseconds to wait before --screenshot (default 3000)."_s,
-                                         u"ms"_s, u"3000"_s);
-    const QCommandLineOption storeOption(
-        u"store"_s,
-        u"Document store: 'firestore' (the cloud, default), 'local' (the embedded demo catalogue) "
-        "or 'local=PATH' (an embedded store file at PATH)."_s,
-        u"kind"_s, u"firestore"_s);
-    parser.addOption(storeOption);
-    parser.addOption(screenshotOption);
-    parser.addOption(delayOption);
+    const Options options(parser);
     parser.process(app);
 
     StoreChoice choice;
-    if (!StoreChoice::parse(parser.value(storeOption), &choice)) {
-        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(storeOption)));
+    if (!StoreChoice::parse(parser.value(options.store), &choice)) {
+        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(options.store)));
         return 2;
     }
 
@@ -54,6 +106,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     state.openStore(std::move(store));
+    if (!state.openJournal(Startup::defaultDataDir()))
+        qWarning("%s", qPrintable(state.journal()->errorString()));
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
@@ -64,9 +118,9 @@ int main(int argc, char *argv[])
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
 
-    if (parser.isSet(screenshotOption)) {
-        const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(parser.value(delayOption).toInt(), &app, [&engine, file] {
+    if (parser.isSet(options.screenshot)) {
+        const QString file = parser.value(options.screenshot);
+        QTimer::singleShot(parser.value(options.delay).toInt(), &app, [&engine, file] {
             auto *window = engine.rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -59,12 +59,12 @@ bool CoinCurrentYear::_isDRNMatch(const QString &variety) const
     // With no pick every DRN string matches, so the strings need not be read at all.
     if (!drn.isAnySelected())
         return true;
-    const QStringList drns = yearStaticRef.getDRNs(variety);
+    const QList<VarietyDRN> &drns = yearStaticRef.record(variety).drns;
     // Varieties without DRN data are never narrowed away by the DRN selection.
     if (drns.isEmpty())
         return true;
-    for (const QString &drnString : drns) {
-        if (drn.isDRNMatch(drnString))
+    for (const VarietyDRN &entry : drns) {
+        if (drn.isDRNMatch(entry.drn))
             return true;
     }
     return false;
@@ -79,12 +79,12 @@ bool CoinCurrentYear::_isMatchFilter(const QString &variety) const
     enum class Slot : char { unset, pass, fail };
     const CoinFilter &filter = yearStaticRef.coinFilter;
     QVarLengthArray<Slot, 16> groupState(filter.filters.size(), Slot::unset);
-    const QString filterText = yearStaticRef.filterText(variety);
+    const VarietyRecord &record = yearStaticRef.record(variety);
     for (const QString &key : userFilters) {
         const int group = filter.filterToGroupIndex(key);
         if (group < 0)
             continue;
-        if (CoinStaticYear::filterTextHas(filterText, key))
+        if (record.hasFilterKey(key))
             groupState[group] = Slot::pass;
         else if (groupState[group] != Slot::pass)
             groupState[group] = Slot::fail;

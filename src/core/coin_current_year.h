@@ -17,7 +17,7 @@ public:
 
     CoinStaticYear yearStaticRef;
     DRN drn;
-    QStringList dismissedVarieties; // appended to, never shortened
+    QStringList dismissedVarieties; // appended to, never shortened, no repeats
     QStringList userFilters;        // checked filter item keys, in the order checked, no repeats
 
     int year() const { return yearStaticRef.year; }
@@ -49,7 +49,11 @@ public:
     // Changes made by the notifier. selectDRN refuses (false) a column outside the columns in use.
     bool selectDRN(int column, int value, bool isSelected);
     void clearAllDRN();
-    void dismissVariety(const QString &variety) { dismissedVarieties.append(variety); }
+    void dismissVariety(const QString &variety)
+    {
+        if (!dismissedVarieties.contains(variety))
+            dismissedVarieties.append(variety);
+    }
     void toggleUserFilter(const QString &key);
     void clearUserFilters();
 };

@@ -133,13 +133,12 @@ StyledTag CoinNotes::rarityLinkTag(int rarity)
 
 QStringList CoinNotes::_getDefaultCoinInfoList(const CoinStaticYear &staticYear, const QString &variety)
 {
-    const QString tag = styledTagName(rarityLinkTag(staticYear.getRarity(variety)));
+    const VarietyRecord &record = staticYear.record(variety);
+    const QString tag = styledTagName(rarityLinkTag(record.rarityNumber()));
     QStringList lines{u"<h>%1 %2</h> <%3>%4</%3>"_s.arg(QString::number(staticYear.year), variety, tag,
-                                                          staticYear.getRarityStr(variety))};
-    for (const QStringList &drn : staticYear.getDRNsWithDieStates(variety)) {
-        const QString &label = drn.at(1);
-        lines.append(label.isEmpty() ? drn.at(0) : drn.at(0) + u" <b>("_s + label + u")</b>"_s);
-    }
+                                                          record.rarity)};
+    for (const VarietyDRN &drn : record.drns)
+        lines.append(drn.dieState.isEmpty() ? drn.drn : drn.drn + u" <b>("_s + drn.dieState + u")</b>"_s);
     return lines;
 }
 

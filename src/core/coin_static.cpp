@@ -69,6 +69,52 @@ int CoinFilter::filterToGroupIndex(const QString &key) const
 }
 
 // ---------------------------------------------------------------------------------------------
+// VarietyRecord
+
+VarietyRecord VarietyRecord::fromValue(const QVariant &value)
+{
+    VarietyRecord out;
+    if (!isMap(value))
+        return out;
+    const QVariantMap fields = value.toMap();
+    out.obverse = stringOf(fields.value(u"obv"_s));
+    out.reverse = stringOf(fields.value(u"rev"_s));
+    out.rarity = stringOf(fields.value(u"rarity"_s));
+    out.filterKeys = stringOf(fields.value(u"filter"_s)).split(u',');
+
+    // A stored null says no more than a missing field.
+    const QVariant finest = fields.value(u"finest"_s);
+    if (finest.isValid() && !finest.isNull()) {
+        if (finest.typeId() == QMetaType::LongLong || finest.typeId() == QMetaType::Int)
+            out.finest = finest.toLongLong();
+        else
+            out.finestReadable = false;
+    }
+
+    const QVariant dieStates = fields.value(u"drn_diestates"_s);
+    if (dieStates.metaType().id() == QMetaType::QString) {
+        for (const QString &entry : dieStates.toString().split(u',')) {
+            const QStringList parts = entry.trimmed().split(u':');
+            if (parts.size() == 2)
+                out.drns.append({parts.at(1).trimmed(), parts.at(0).trimmed()});
+        }
+    } else if (const QVariant drn = fields.value(u"drn"_s); drn.metaType().id() == QMetaType::QString) {
+        out.drns.append({drn.toString(), QString()});
+    }
+    return out;
+}
+
+int VarietyRecord::rarityNumber() const
+{
+    if (rarity.size() < 2)
+        return 1;
+    const QChar digit = rarity.at(1);
+    if (digit < u'0' || digit > u'9')
+        return 1;
+    return digit.unicode() - u'0';
+}
+
+// ---------------------------------------------------------------------------------------------
 // CoinStaticYear
 
 void CoinStaticYear::set(int date, const QVariantMap &fields)
@@ -80,8 +126,11 @@ void CoinStaticYear::set(int date, const QVariantMap &fields)
     coinFilter = CoinFilter();
 
     const QVariant varietiesValue = fields.value(u"varieties"_s);
-    if (isMap(varietiesValue))
-        varieties = varietiesValue.toMap();
+    if (isMap(varietiesValue)) {
+        const QVariantMap source = varietiesValue.toMap();
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            varieties.insert(it.key(), VarietyRecord::fromValue(it.value()));
+    }
 
     // Keys are computed once; stable_sort keeps names with equal keys in map order, so the
     // catalogue order never depends on the sort implementation.
@@ -107,81 +156,38 @@ void CoinStaticYear::set(int date, const QVariantMap &fields)
         drnCounts = {6};
 }
 
-QVariantMap CoinStaticYear::record(const QString &variety) const
+const VarietyRecord &CoinStaticYear::record(const QString &variety) const
 {
+    static const VarietyRecord none;
     const auto it = varieties.constFind(variety);
-    if (it == varieties.cend() || !isMap(it.value()))
-        return {};
-    return it.value().toMap();
-}
-
-QString CoinStaticYear::stringField(const QString &variety, const QString &field) const
-{
-    return stringOf(record(variety).value(field));
+    return it == varieties.cend() ? none : it.value();
 }
 
 QString CoinStaticYear::getPhotoName(const QString &variety, ViewSide::Value side) const
 {
-    return stringField(variety, side == ViewSide::obverse ? u"obv"_s : u"rev"_s);
+    return record(variety).photoName(side);
 }
 
 QString CoinStaticYear::getRarityStr(const QString &variety) const
 {
-    return stringField(variety, u"rarity"_s);
+    return record(variety).rarity;
 }
 
 int CoinStaticYear::getRarity(const QString &variety) const
 {
-    const QString rarity = getRarityStr(variety);
-    if (rarity.size() < 2)
-        return 1;
-    const QChar digit = rarity.at(1);
-    if (digit < u'0' || digit > u'9')
-        return 1;
-    return digit.unicode() - u'0';
-}
-
-QString CoinStaticYear::filterText(const QString &variety) const
-{
-    return stringField(variety, u"filter"_s);
+    return record(variety).rarityNumber();
 }
 
 QSet<QString> CoinStaticYear::getFilterSet(const QString &variety) const
 {
-    const QStringList keys = filterText(variety).split(u',');
+    const QStringList &keys = record(variety).filterKeys;
     return QSet<QString>(keys.cbegin(), keys.cend());
-}
-
-bool CoinStaticYear::filterTextHas(QStringView text, QStringView key)
-{
-    for (const QStringView piece : text.tokenize(u','))
-        if (piece == key)
-            return true;
-    return false;
 }
 
 void CoinStaticYear::_getDRNs(const QString &variety, const DRNVisitor &visit) const
 {
-    const auto it = varieties.constFind(variety);
-    if (it == varieties.cend() || !isMap(it.value()))
-        return;
-    const QVariantMap rec = it.value().toMap();
-
-    const QVariant dieStates = rec.value(u"drn_diestates"_s);
-    if (dieStates.metaType().id() == QMetaType::QString) {
-        const QStringList entries = dieStates.toString().split(u',');
-        for (const QString &entry : entries) {
-            const QStringList parts = entry.trimmed().split(u':');
-            if (parts.size() != 2)
-                continue;
-            visit(parts.at(1).trimmed(), parts.at(0).trimmed());
-        }
-        return;
-    }
-
-    const QVariant drn = rec.value(u"drn"_s);
-    if (drn.metaType().id() == QMetaType::QString)
-        visit(drn.toString(), QString());
+    for (const VarietyDRN &entry : record(variety).drns)
+        visit(entry.drn, entry.dieState);
 }
 
 QStringList CoinStaticYear::getDRNs(const QString &variety) const

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // The catalogue: general settings plus one entry per date, read once after sign-in and only read
 // afterwards. Every reader tolerates documents of the wrong shape: a field of an unexpected type
@@ -33,11 +34,47 @@ public:
     bool operator==(const CoinFilter &) const = default;
 };
 
+// One DRN string of a variety with the label of the die state it belongs to ("" when the record
+// names none).
+struct VarietyDRN
+{
+    QString drn;
+    QString dieState;
+    bool operator==(const VarietyDRN &) const = default;
+};
+
+// A variety's catalogue record, read once when its date is loaded.
+struct VarietyRecord
+{
+    QString obverse; // photograph file names
+    QString reverse;
+    QString rarity;  // "R5"-style text
+    // The "finest" whole number; none when the record names none. A value of any other kind
+    // leaves it empty and clears finestReadable: the scores built on it cannot be computed.
+    std::optional<qint64> finest;
+    bool finestReadable = true;
+    QStringList filterKeys; // the "filter" text split at commas, pieces kept as written
+    // From "drn_diestates" when the record has it as text (even when none of its entries is
+    // usable), else the single "drn".
+    QList<VarietyDRN> drns;
+
+    // Anything but a map reads as an empty record.
+    static VarietyRecord fromValue(const QVariant &value);
+
+    QString photoName(ViewSide::Value side) const { return side == ViewSide::obverse ? obverse : reverse; }
+    // The rarity digit of "R5"-style texts; 1 when the text is too short or its second character
+    // is not a digit.
+    int rarityNumber() const;
+    bool hasFilterKey(QStringView key) const { return filterKeys.contains(key); }
+
+    bool operator==(const VarietyRecord &) const = default;
+};
+
 class CoinStaticYear
 {
 public:
     int year = 0;
-    QVariantMap varieties; // variety name -> record, exactly as decoded
+    QMap<QString, VarietyRecord> varieties; // by name
     QStringList varietyList; // catalogue order (see _getVarietySortString)
     QList<int> drnCounts;  // DRN column counts offered for the date, first one is the default
     CoinFilter coinFilter;
@@ -50,26 +87,18 @@ public:
     // is not a digit.
     int getRarity(const QString &variety) const;
     QSet<QString> getFilterSet(const QString &variety) const;
-    // The raw "filter" value, and a membership test on it that gives the same answer as
-    // getFilterSet().contains() without building the set (the filter test runs per variety,
-    // per checked key, on every rebuild).
-    QString filterText(const QString &variety) const;
-    static bool filterTextHas(QStringView text, QStringView key);
+
+    // The variety's record; an empty one when the date has no such variety.
+    const VarietyRecord &record(const QString &variety) const;
 
     using DRNVisitor = std::function<void(const QString &drnString, const QString &dieStateLabel)>;
-    // Walks the variety's DRN strings in stored order: from "drn_diestates" when the record has
-    // it (even when none of its entries is usable), else the single "drn".
+    // Walks the variety's DRN strings in stored order (see VarietyRecord::drns).
     void _getDRNs(const QString &variety, const DRNVisitor &visit) const;
     QStringList getDRNs(const QString &variety) const;
     // Pairs of [drnString, dieStateLabel].
     QList<QStringList> getDRNsWithDieStates(const QString &variety) const;
 
     static QString _getVarietySortString(const QString &name);
-
-private:
-    // The record of a variety as a map; empty when missing or not a map.
-    QVariantMap record(const QString &variety) const;
-    QString stringField(const QString &variety, const QString &field) const;
 };
 
 // Dates keyed by year that remember the order in which they were first stored.

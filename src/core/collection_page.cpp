@@ -1,11 +1,11 @@
 #include "core/collection_page.h"
 
+#include "core/coin_static.h"
 #include "core/collection_score.h"
 #include "core/grade_picker.h"
 #include "core/user_collection.h"
 
 #include <QLocale>
-#include <QMetaType>
 
 #include <cmath>
 #include <limits>
@@ -84,7 +84,7 @@ CollectionPage::ExpansionMap CollectionPage::allCollapsed(int count)
     return map;
 }
 
-std::optional<qint64> CollectionPage::finestKnown(const QVariantMap &record)
+std::optional<qint64> CollectionPage::finestKnown(const VarietyRecord &record)
 {
     return CollectionScore::finestOf(record);
 }
@@ -94,7 +94,7 @@ QString CollectionPage::gradeNumberText(std::optional<qint64> grade)
     return grade ? QString::number(*grade) : u"-"_s;
 }
 
-QString CollectionPage::finestKnownText(const QVariantMap &record)
+QString CollectionPage::finestKnownText(const VarietyRecord &record)
 {
     const std::optional<qint64> finest = finestKnown(record);
     return finest ? QString::number(*finest) : u"?"_s;

@@ -3,11 +3,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
 class CollectionScore;
+struct VarietyRecord;
 class UserCollection;
 
 // Rules of the collection page and its tabs that do not need a window.
@@ -37,10 +37,10 @@ ExpansionMap allCollapsed(int count);
 
 // A variety record's finest known grade: 60 when it names none, none when the value is not a
 // whole number.
-std::optional<qint64> finestKnown(const QVariantMap &record);
+std::optional<qint64> finestKnown(const VarietyRecord &record);
 // The number the List and Grid tabs show for a grade: the bare Sheldon number, or "-".
 QString gradeNumberText(std::optional<qint64> grade);
-QString finestKnownText(const QVariantMap &record);
+QString finestKnownText(const VarietyRecord &record);
 int listCardWidth(bool showFinestKnown);
 
 // Where the grade picker starts for a variety holding `current`.

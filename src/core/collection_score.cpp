@@ -4,8 +4,6 @@
 #include "core/grade_map.h"
 #include "core/user_collection.h"
 
-#include <QMetaType>
-
 using namespace Qt::StringLiterals;
 
 double ratioOrZero(qint64 numerator, qint64 denominator)
@@ -13,15 +11,13 @@ double ratioOrZero(qint64 numerator, qint64 denominator)
     return denominator == 0 ? 0.0 : double(numerator) / double(denominator);
 }
 
-std::optional<qint64> CollectionScore::finestOf(const QVariantMap &record)
+std::optional<qint64> CollectionScore::finestOf(const VarietyRecord &record)
 {
-    const QVariant value = record.value(u"finest"_s);
-    if (!value.isValid() || value.isNull())
-        return kDefaultFinest;
-    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+    if (!record.finestReadable)
         return std::nullopt;
-    const qint64 finest = value.toLongLong();
-    return GradeMap::isWithinScale(finest) ? finest : kDefaultFinest;
+    if (!record.finest)
+        return kDefaultFinest;
+    return GradeMap::isWithinScale(*record.finest) ? *record.finest : kDefaultFinest;
 }
 
 int CollectionScore::varietyWeight(int, const QString &, const CoinStaticData *) const { return 1; }
@@ -41,7 +37,7 @@ CollectionScore::Totals CollectionScore::walkCatalogue(const CoinStaticData *cat
             if (!includesVariety(variety))
                 continue;
             ++totals.varieties;
-            const std::optional<qint64> finest = finestOf(entry->varieties.value(variety).toMap());
+            const std::optional<qint64> finest = finestOf(entry->record(variety));
             if (!finest) {
                 totals.finestError = true;
                 continue;

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct VarietyRecord;
+
 class CoinStaticData;
 
 // A way of scoring the collection over a range of dates: which dates and varieties count, what
@@ -39,7 +41,7 @@ public:
     static constexpr qint64 kDefaultFinest = 60;
     // The finest known grade of a variety record: its "finest", or kDefaultFinest when that is
     // missing, null or a number outside the grade scale; none when "finest" is not an integer.
-    static std::optional<qint64> finestOf(const QVariantMap &record);
+    static std::optional<qint64> finestOf(const VarietyRecord &record);
 
 private:
     struct Totals

@@ -38,12 +38,11 @@ void DRN::clear()
 void DRN::_buildEnabledList(const CoinStaticYear &yearStatic)
 {
     enabledList = QList<QSet<int>>(maxTokens);
-    for (auto it = yearStatic.varieties.cbegin(); it != yearStatic.varieties.cend(); ++it) {
-        const QStringList drns = yearStatic.getDRNs(it.key());
-        for (const QString &drn : drns) {
+    for (const VarietyRecord &record : yearStatic.varieties) {
+        for (const VarietyDRN &entry : record.drns) {
             int position = 0;
             // Tokens past the sixth have no column in any table, so they enable nothing.
-            for (const QStringView token : QStringView(drn).tokenize(u' ')) {
+            for (const QStringView token : QStringView(entry.drn).tokenize(u' ')) {
                 if (position >= maxTokens)
                     break;
                 if (const auto value = tokenValue(token))

@@ -154,6 +154,18 @@ std::optional<UserCollection> UserCollection::fromDocumentFields(const Catalogue
     return out;
 }
 
+QHash<int, QStringList> UserCollection::strayYearFields(const QVariantMap &fields)
+{
+    QHash<int, QStringList> stray;
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+        const QString yearText = field.key().startsWith(u'_') ? field.key().mid(1) : field.key();
+        const std::optional<int> year = parseYear(yearText);
+        if (year && field.key() != fieldName(*year))
+            stray[*year].append(field.key());
+    }
+    return stray;
+}
+
 UserCollection UserCollection::_setCollection(const QString &userID, const CatalogueRef &stateRef,
                                               const QVariantMap *fields)
 {

@@ -82,6 +82,9 @@ public:
     // with the reason in `error`; a grade outside the grade scale is left out.
     static std::optional<UserCollection> fromDocumentFields(const CatalogueRef &stateRef, const QString &userID,
                                                             const QVariantMap &fields, QString *error = nullptr);
+    // Fields that name a year otherwise than fieldName(year) ("1796", "_01796"), by year. Such a
+    // year is read, but a write under the proper name would leave the stray field behind.
+    static QHash<int, QStringList> strayYearFields(const QVariantMap &fields);
     // The loader: a missing or unreadable document gives an empty collection that still belongs
     // to `userID`.
     static UserCollection _setCollection(const QString &userID, const CatalogueRef &stateRef,

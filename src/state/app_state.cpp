@@ -11,9 +11,12 @@
 #include "state/theme_state.h"
 #include "store/document_store.h"
 #include "store/not_open_store.h"
+#include "store/pending_journal.h"
 #include "ui/cached_image.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDir>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -28,6 +31,7 @@ AppState::AppState(QObject *parent)
       m_settings(new PersistentSettings(this)),
       m_navigation(new Navigation(this)),
       m_store(std::make_unique<NotOpenStore>()),
+      m_journal(std::make_unique<PendingJournal>()),
       m_selectedViewSide(new IntHolder(ViewSide::both, this)),
       m_selectedViewClip(new IntHolder(ViewClip::all, this)),
       m_isDisplayInfo(new BoolHolder(true, this)),
@@ -68,6 +72,14 @@ void AppState::openStore(std::unique_ptr<DocumentStore> store)
         return;
     store->setParent(nullptr);
     m_store = std::move(store);
+}
+
+bool AppState::openJournal(const QString &directory)
+{
+    QDir().mkpath(directory);
+    const QByteArray key = QCryptographicHash::hash(m_store->location().toUtf8(), QCryptographicHash::Sha256);
+    const QString name = u"unsaved-changes-%1.sqlite"_s.arg(QString::fromLatin1(key.toHex().left(16)));
+    return m_journal->open(QDir(directory).filePath(name));
 }
 
 void AppState::openImageCache(const QString &directory)
@@ -130,7 +142,7 @@ UserCollectionNotifier *AppState::userCollectionProvider()
             [info = QPointer<CoinStaticInfoNotifier>(m_coinStaticInfo)]() -> const CoinStaticData * {
                 return info ? &info->info().data : nullptr;
             },
-            this);
+            m_journal.get(), this);
     }
     return m_userCollection;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 class ImageCache;
+class PendingJournal;
 class QQmlEngine;
 class QJSEngine;
 
@@ -66,6 +67,9 @@ public:
     // Start-up steps, in this order.
     void openSettings(const QString &iniPath = QString());
     void openStore(std::unique_ptr<DocumentStore> store);
+    // The journal of grade changes not yet confirmed by the store, in `directory`, one file per
+    // store location. Without it the journal lives in memory and a restart forgets it.
+    bool openJournal(const QString &directory);
     void openImageCache(const QString &directory);
 
     void setSplashGateMillis(int ms) { m_splashGateMillis = ms; }
@@ -76,6 +80,7 @@ public:
     ThemeNotifier *themeProvider();
     Navigation *navigatorKey() const { return m_navigation; }
     DocumentStore *store() const { return m_store.get(); }
+    PendingJournal *journal() const { return m_journal.get(); }
     ImageCache *imageCache() const { return m_imageCache; }
 
     BoolHolder *isSplashPageProvider();
@@ -113,6 +118,7 @@ private:
     ThemeNotifier *m_theme = nullptr;
     Navigation *m_navigation;
     std::unique_ptr<DocumentStore> m_store;
+    std::unique_ptr<PendingJournal> m_journal;
     ImageCache *m_imageCache = nullptr;
     BoolHolder *m_isSplashPage = nullptr;
     IntHolder *m_selectedViewSide;

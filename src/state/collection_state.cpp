@@ -2,129 +2,354 @@
 
 #include "core/collection_score.h"
 #include "core/grade_map.h"
+#include "core/save_state.h"
 #include "state/holders.h"
-#include "store/document_store.h"
+#include "store/pending_journal.h"
+
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCollections = u"collections"_s;
+
+bool sameGrades(const UserCollection &a, const UserCollection &b)
+{
+    if (a.years() != b.years())
+        return false;
+    for (int year : a.years()) {
+        if (!(*a.gradesMap(year) == *b.gradesMap(year)))
+            return false;
+    }
+    return true;
 }
 
+// The newest waiting change of each variety, in the order the varieties were first changed.
+struct Folded
+{
+    QList<std::pair<int, QString>> order;
+    QHash<std::pair<int, QString>, std::optional<qint64>> latest;
+};
+
+Folded fold(const QList<PendingChange> &changes)
+{
+    Folded out;
+    for (const PendingChange &change : changes) {
+        const std::pair<int, QString> key{change.year, change.variety};
+        if (!out.latest.contains(key))
+            out.order.append(key);
+        out.latest.insert(key, change.grade);
+    }
+    return out;
+}
+} // namespace
+
 UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider,
-                                               CatalogueRef catalogue, QObject *parent)
+                                               CatalogueRef catalogue, PendingJournal *journal, QObject *parent)
     : QObject(parent),
       m_store(std::move(store)),
       m_userIDProvider(userIDProvider),
       m_catalogue(std::move(catalogue)),
-      m_collection(m_catalogue, QString())
+      m_journal(journal),
+      m_collection(m_catalogue, QString()),
+      m_retryTimer(new QTimer(this))
 {
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_load == Load::Failed)
+            startRead();
+        else
+            flush();
+    });
     if (userIDProvider)
         connect(userIDProvider, &StringHolder::valueChanged, this, &UserCollectionNotifier::rebuild);
     rebuild();
 }
 
+UserCollectionNotifier::~UserCollectionNotifier() = default;
+
 void UserCollectionNotifier::reload() { rebuild(); }
+
+void UserCollectionNotifier::retry()
+{
+    m_retryTimer->stop();
+    if (m_load == Load::Failed) {
+        startRead();
+    } else if (m_load == Load::Loaded && !m_writeContext) {
+        m_writeError.clear();
+        m_writeWillRetry = false;
+        flush();
+    }
+}
+
+void UserCollectionNotifier::dropRequests()
+{
+    ++m_generation;
+    delete m_readContext;
+    m_readContext = nullptr;
+    delete m_writeContext;
+    m_writeContext = nullptr;
+    m_retryTimer->stop();
+}
 
 void UserCollectionNotifier::rebuild()
 {
-    delete m_readContext;
-    m_readContext = nullptr;
-    ++m_generation;
-
-    const QString userID = m_userIDProvider ? m_userIDProvider->value() : QString();
-    m_loading = !userID.isEmpty();
-    m_loadFailed = false;
+    dropRequests();
+    m_backoff.reset();
+    m_userID = m_userIDProvider ? m_userIDProvider->value() : QString();
+    m_load = m_userID.isEmpty() ? Load::Nobody : Load::Reading;
+    m_loadError.clear();
+    m_loadWillRetry = false;
+    m_writeError.clear();
+    m_writeWillRetry = false;
+    m_unrecorded = 0;
+    m_strayFields.clear();
     replace(UserCollection(m_catalogue, QString()));
-    if (userID.isEmpty())
-        return;
+    if (!m_userID.isEmpty())
+        startRead();
+}
 
+void UserCollectionNotifier::startRead()
+{
     DocumentStore *store = m_store ? m_store() : nullptr;
     if (!store) {
-        m_loading = false;
-        m_loadFailed = true;
-        replace(UserCollection::_setCollection(userID, m_catalogue, nullptr));
+        readFailed(u"the document store is not open"_s, false);
         return;
     }
+    delete m_readContext;
     m_readContext = new QObject(this);
-    const quint64 generation = ++m_generation;
-    store->getDocument(kCollections, userID, m_readContext, [this, generation, userID](const StoreReply<Document> &reply) {
+    const quint64 generation = m_generation;
+    store->getDocument(kCollections, m_userID, m_readContext, [this, generation](const StoreReply<Document> &reply) {
         // The store drops answers for a deleted context; the generation also guards a store that
         // does not (a new context may well reuse the old one's address).
         if (generation != m_generation)
             return;
         m_readContext->deleteLater();
         m_readContext = nullptr;
-        m_loading = false;
-        if (reply.ok()) {
-            auto loaded = UserCollection::fromDocumentFields(m_catalogue, userID, reply.value->fields);
-            m_loadFailed = !loaded;
-            replace(loaded ? std::move(*loaded) : UserCollection::_setCollection(userID, m_catalogue, nullptr));
-        } else {
-            // No document yet is an ordinary new collector; anything else leaves the stored grades
-            // unknown.
-            m_loadFailed = reply.error.code != GrpcCode::NotFound;
-            replace(UserCollection::_setCollection(userID, m_catalogue, nullptr));
-        }
+        readDone(reply);
     });
+}
+
+void UserCollectionNotifier::readDone(const StoreReply<Document> &reply)
+{
+    if (!reply.ok() && reply.error.code != GrpcCode::NotFound) {
+        readFailed(failureText(reply.error.code, reply.error.message), isTransientFailure(reply.error.code));
+        return;
+    }
+    // No document yet is an ordinary new collector.
+    UserCollection loaded(m_catalogue, m_userID);
+    if (reply.ok()) {
+        QString why;
+        auto decoded = UserCollection::fromDocumentFields(m_catalogue, m_userID, reply.value->fields, &why);
+        if (!decoded) {
+            // Sending the same read again would bring the same document back.
+            readFailed(why, false);
+            return;
+        }
+        loaded = std::move(*decoded);
+        m_strayFields = UserCollection::strayYearFields(reply.value->fields);
+    }
+    m_load = Load::Loaded;
+    m_loadError.clear();
+    m_backoff.reset();
+    replace(withPending(std::move(loaded)));
+    flush();
+}
+
+void UserCollectionNotifier::readFailed(const QString &reason, bool transient)
+{
+    m_load = Load::Failed;
+    m_loadError = reason;
+    m_loadWillRetry = transient;
+    replace(withPending(UserCollection(m_catalogue, m_userID)));
+    if (transient)
+        scheduleRetry();
+    publish();
+}
+
+UserCollection UserCollectionNotifier::withPending(UserCollection base) const
+{
+    if (!m_journal || m_userID.isEmpty())
+        return base;
+    for (const PendingChange &change : m_journal->pending(m_userID)) {
+        if (change.grade)
+            base.addGrade(change.year, change.variety, *change.grade);
+        else
+            base.removeGrade(change.year, change.variety);
+    }
+    return base;
 }
 
 void UserCollectionNotifier::replace(UserCollection next)
 {
+    const bool gradesMoved = !sameGrades(m_collection, next);
     m_collection = std::move(next);
-    emit changed();
+    if (gradesMoved)
+        emit gradesChanged();
+    publish();
 }
 
 void UserCollectionNotifier::addGrade(int year, const QString &variety, int grade)
 {
-    UserCollection next = UserCollection::copy(m_collection);
-    next.addGrade(year, variety, grade);
-    replace(std::move(next));
-    writeYear(year);
+    change(year, variety, grade);
 }
 
 void UserCollectionNotifier::removeGrade(int year, const QString &variety)
 {
-    UserCollection next = UserCollection::copy(m_collection);
-    next.removeGrade(year, variety);
-    replace(std::move(next));
-    writeYear(year);
+    // A year without grades has nothing to clear, here or in the store.
+    if (!m_collection.gradesMap(year))
+        return;
+    change(year, variety, std::nullopt);
 }
 
-void UserCollectionNotifier::writeYear(int year)
+void UserCollectionNotifier::change(int year, const QString &variety, std::optional<qint64> grade)
 {
-    const VarietyGrades *grades = m_collection.gradesMap(year);
-    if (!grades || m_collection.userID.isEmpty() || m_loadFailed)
-        return;
-    const QString key = m_collection.userID + u'/' + UserCollection::fieldName(year);
-    YearWrites &writes = m_writes[key];
-    const QVariantMap update = UserCollection::yearUpdate(year, *grades);
-    if (writes.inFlight) {
-        writes.waiting = update;
-        return;
+    // Recorded before anything else, so it survives whatever happens next.
+    if (!m_userID.isEmpty()) {
+        if (!m_journal || !m_journal->append(m_userID, year, variety, grade))
+            ++m_unrecorded;
     }
-    sendWrite(m_collection.userID, year, update);
+    UserCollection next = UserCollection::copy(m_collection);
+    if (grade)
+        next.addGrade(year, variety, *grade);
+    else
+        next.removeGrade(year, variety);
+    replace(std::move(next));
+    // A change is the collector's own new attempt, even after a refusal.
+    if (m_load == Load::Loaded && !m_writeWillRetry)
+        m_writeError.clear();
+    flush();
 }
 
-void UserCollectionNotifier::sendWrite(const QString &userID, int year, const QVariantMap &update)
+void UserCollectionNotifier::flush()
 {
     DocumentStore *store = m_store ? m_store() : nullptr;
-    if (!store)
+    if (m_load != Load::Loaded || m_writeContext || m_retryTimer->isActive() || !m_journal || !store
+        || (!m_writeError.isEmpty() && !m_writeWillRetry)) {
+        publish();
         return;
-    const QString key = userID + u'/' + UserCollection::fieldName(year);
-    m_writes[key].inFlight = true;
-    // A failed write is not retried and not reported: the change stays in memory.
-    store->updateFields(kCollections, userID, update, this, [this, key, userID, year](const StoreReply<WriteDone> &) {
-        YearWrites &writes = m_writes[key];
-        writes.inFlight = false;
-        if (!writes.waiting) {
-            m_writes.remove(key);
-            return;
+    }
+    const QList<PendingChange> changes = m_journal->pending(m_userID);
+    if (changes.isEmpty()) {
+        publish();
+        return;
+    }
+    // All waiting changes go in one atomic write, the newest of each variety; each touches only
+    // its own variety's path, so a grade set on another machine meanwhile stays.
+    const Folded folded = fold(changes);
+    DocumentWrite write{kCollections, m_userID, {}, {}};
+    QList<int> movedYears;
+    for (const auto &[year, variety] : folded.order) {
+        if (m_strayFields.contains(year)) {
+            if (movedYears.contains(year))
+                continue;
+            // The year as shown (stray and proper fields merged, the changes laid over) goes to
+            // its proper field whole, and the stray fields go, in the same write.
+            movedYears.append(year);
+            const VarietyGrades *grades = m_collection.gradesMap(year);
+            write.fields.append({FieldPath{UserCollection::fieldName(year)},
+                                 grades ? grades->toVariantMap() : QVariantMap()});
+            for (const QString &stray : m_strayFields.value(year))
+                write.fields.append({FieldPath{stray}, std::nullopt});
+            continue;
         }
-        const QVariantMap next = *writes.waiting;
-        writes.waiting.reset();
-        sendWrite(userID, year, next);
+        const std::optional<qint64> grade = folded.latest.value({year, variety});
+        write.fields.append({FieldPath{UserCollection::fieldName(year), variety},
+                             grade ? std::optional<QVariant>(QVariant::fromValue<qint64>(*grade)) : std::nullopt});
+    }
+    const qint64 upTo = changes.last().seq;
+    m_writeContext = new QObject(this);
+    const quint64 generation = m_generation;
+    store->commit(write, m_writeContext, [this, generation, upTo, movedYears](const StoreReply<WriteDone> &reply) {
+        if (generation != m_generation)
+            return;
+        writeDone(reply, upTo, movedYears);
     });
+    publish();
+}
+
+void UserCollectionNotifier::writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears)
+{
+    m_writeContext->deleteLater();
+    m_writeContext = nullptr;
+    if (!reply.ok()) {
+        m_writeError = failureText(reply.error.code, reply.error.message);
+        m_writeWillRetry = isTransientFailure(reply.error.code);
+        if (m_writeWillRetry)
+            scheduleRetry();
+        publish();
+        return;
+    }
+    m_journal->confirm(m_userID, upTo);
+    for (int year : movedYears)
+        m_strayFields.remove(year);
+    m_writeError.clear();
+    m_writeWillRetry = false;
+    m_backoff.reset();
+    flush(); // changes made while this write was out
+}
+
+void UserCollectionNotifier::scheduleRetry()
+{
+    m_retryTimer->start(m_backoff.nextDelayMs());
+}
+
+QString UserCollectionNotifier::loadErrorText() const
+{
+    return m_load == Load::Failed ? u"Your collection could not be loaded: "_s + m_loadError : QString();
+}
+
+int UserCollectionNotifier::pendingChanges() const
+{
+    if (m_userID.isEmpty() || !m_journal)
+        return 0;
+    return int(fold(m_journal->pending(m_userID)).order.size()) + m_unrecorded;
+}
+
+QString UserCollectionNotifier::saveStateText() const
+{
+    SaveStatus status;
+    status.signedIn = !m_userID.isEmpty();
+    status.waiting = pendingChanges();
+    status.sending = saving();
+    if (m_unrecorded > 0) {
+        status.problem = u"not recorded on this machine: "_s
+                         + (m_journal ? m_journal->errorString() : u"no journal is open"_s);
+    } else if (m_load == Load::Failed) {
+        status.problem = u"collection not loaded, "_s + m_loadError;
+        status.willRetry = m_loadWillRetry;
+    } else {
+        status.problem = m_writeError;
+        status.willRetry = m_writeWillRetry;
+    }
+    return ::saveStateText(status);
+}
+
+void UserCollectionNotifier::publish()
+{
+    const Shown now{userID(),      loading(),        loadFailed(), loadErrorText(), years(),
+                    totalGrades(), pendingChanges(), saving(),     saveStateText(), needsAttention()};
+    const Shown before = std::exchange(m_shown, now);
+    if (now.userID != before.userID)
+        emit userIDChanged();
+    if (now.loading != before.loading)
+        emit loadingChanged();
+    if (now.loadFailed != before.loadFailed)
+        emit loadFailedChanged();
+    if (now.loadErrorText != before.loadErrorText)
+        emit loadErrorTextChanged();
+    if (now.years != before.years)
+        emit yearsChanged();
+    if (now.totalGrades != before.totalGrades)
+        emit totalGradesChanged();
+    if (now.pendingChanges != before.pendingChanges)
+        emit pendingChangesChanged();
+    if (now.saving != before.saving)
+        emit savingChanged();
+    if (now.saveStateText != before.saveStateText)
+        emit saveStateTextChanged();
+    if (now.needsAttention != before.needsAttention)
+        emit needsAttentionChanged();
 }
 
 int UserCollectionNotifier::totalGrades() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/user_collection.h"
+#include "store/document_store.h"
+#include "store/retry_policy.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,40 +14,59 @@
 #include <optional>
 
 class DocumentStore;
+class PendingJournal;
+class QTimer;
 class StringHolder;
 
 // Holder of the signed-in user's collection (userCollectionProvider). Every change replaces the
-// held collection and emits changed() once; grade changes are written to the user's
-// "collections" document without waiting, one year's whole map at a time.
+// held collection at once; the change is recorded in the journal of unsaved changes before
+// anything is sent, and the journal is replayed to the user's "collections" document, one field
+// path per variety, until the store has confirmed it. Nothing is written before the user's document
+// has been read: a year found under a stray field name has to be moved first, and changes made
+// meanwhile are laid over the stored grades, variety by variety, once the read lands.
 class UserCollectionNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
-    Q_PROPERTY(QString userID READ userID NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
-    Q_PROPERTY(QList<int> years READ years NOTIFY changed)
-    Q_PROPERTY(int totalGrades READ totalGrades NOTIFY changed)
+    Q_PROPERTY(QString userID READ userID NOTIFY userIDChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY loadErrorTextChanged)
+    Q_PROPERTY(QList<int> years READ years NOTIFY yearsChanged)
+    Q_PROPERTY(int totalGrades READ totalGrades NOTIFY totalGradesChanged)
+    Q_PROPERTY(int pendingChanges READ pendingChanges NOTIFY pendingChangesChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY saveStateTextChanged)
+    Q_PROPERTY(bool needsAttention READ needsAttention NOTIFY needsAttentionChanged)
     Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
 public:
     using StoreGetter = std::function<DocumentStore *()>;
 
     UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider, CatalogueRef catalogue,
-                           QObject *parent = nullptr);
+                           PendingJournal *journal, QObject *parent = nullptr);
+    ~UserCollectionNotifier() override;
 
     const UserCollection &collection() const { return m_collection; }
 
     QString userID() const { return m_collection.userID; }
-    // A read for the signed-in user is under way; changes made now are replaced when it lands.
-    bool loading() const { return m_loading; }
-    // The user's document could not be read or understood. The collection shows empty and its
-    // changes stay in memory: writing a year over a document we could not read would erase the
-    // grades stored for that year.
-    bool loadFailed() const { return m_loadFailed; }
+    // The first read for the signed-in user is under way.
+    bool loading() const { return m_load == Load::Reading; }
+    // The user's document could not be read or understood. The collection shows the changes
+    // made on this machine that wait in the journal; they are written once a read succeeds.
+    bool loadFailed() const { return m_load == Load::Failed; }
+    // "Your collection could not be loaded: <reason>", or "".
+    QString loadErrorText() const;
     QList<int> years() const { return m_collection.years(); }
     int totalGrades() const;
+    // The signed-in user's changes that the store has not confirmed, one per variety.
+    int pendingChanges() const;
+    bool saving() const { return m_writeContext != nullptr; }
+    QString saveStateText() const;
+    // The collection could not be loaded, or changes wait and nothing is being sent: the pages
+    // show the notice with its Retry.
+    bool needsAttention() const { return loadFailed() || (pendingChanges() > 0 && !saving()); }
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
@@ -72,33 +93,79 @@ public:
 
     // Reads the user's document again, as a change of User ID does.
     Q_INVOKABLE void reload();
+    // The Retry of the notices: reads a collection that could not be loaded, or sends waiting
+    // changes now instead of at the next scheduled attempt.
+    Q_INVOKABLE void retry();
+
+    // Waits between automatic retries (tests shorten them).
+    void setRetryRange(int firstMs, int maxMs) { m_backoff.setRange(firstMs, maxMs); }
 
 signals:
-    void changed();
+    void userIDChanged();
+    void loadingChanged();
+    void loadFailedChanged();
+    void loadErrorTextChanged();
+    void yearsChanged();
+    void totalGradesChanged();
+    void pendingChangesChanged();
+    void savingChanged();
+    void saveStateTextChanged();
+    void needsAttentionChanged();
+    // Any grade of the held collection changed (set, replaced, cleared, or a new collection).
+    void gradesChanged();
 
 private:
+    enum class Load { Nobody, Reading, Loaded, Failed };
+
     void rebuild();
+    void startRead();
+    void readDone(const StoreReply<Document> &reply);
+    void readFailed(const QString &reason, bool transient);
+    void change(int year, const QString &variety, std::optional<qint64> grade);
     void replace(UserCollection next);
-    void writeYear(int year);
-    void sendWrite(const QString &userID, int year, const QVariantMap &update);
+    // The journal's changes of the user laid over `base`.
+    UserCollection withPending(UserCollection base) const;
+    void flush();
+    void writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears);
+    void scheduleRetry();
+    void dropRequests();
+    void publish();
 
     StoreGetter m_store;
     QPointer<StringHolder> m_userIDProvider;
     CatalogueRef m_catalogue;
+    PendingJournal *m_journal;
     UserCollection m_collection;
-    // Owns the pending read: replacing it drops a late answer meant for an earlier user.
+    QString m_userID; // whom the holder serves; the collection carries it only once loaded
+    Load m_load = Load::Nobody;
+    QString m_loadError;
+    bool m_loadWillRetry = false;
+    // Field names of the loaded document that hold a year under another name than "_<year>"
+    // ("1796", "_01796"): the year's first write moves it to its proper field.
+    QHash<int, QStringList> m_strayFields;
+    // Own the request in flight: deleting one drops its late answer.
     QObject *m_readContext = nullptr;
+    QObject *m_writeContext = nullptr;
     quint64 m_generation = 0;
-    bool m_loading = false;
-    bool m_loadFailed = false;
+    QString m_writeError;
+    bool m_writeWillRetry = false;
+    int m_unrecorded = 0; // changes the journal could not take; they live in memory only
+    RetryBackoff m_backoff;
+    QTimer *m_retryTimer;
 
-    // Writes of one year of one user go out one at a time: two updates of the same field in
-    // flight could land in either order and leave the older map stored. A change made while one
-    // is in flight waits here, and only the newest waiting map is sent.
-    struct YearWrites
+    // What watchers last saw, so each property signals only a real change.
+    struct Shown
     {
-        bool inFlight = false;
-        std::optional<QVariantMap> waiting;
+        QString userID;
+        bool loading = false;
+        bool loadFailed = false;
+        QString loadErrorText;
+        QList<int> years;
+        int totalGrades = 0;
+        int pendingChanges = 0;
+        bool saving = false;
+        QString saveStateText;
+        bool needsAttention = false;
     };
-    QHash<QString, YearWrites> m_writes; // key: userID + '/' + field name
+    Shown m_shown;
 };

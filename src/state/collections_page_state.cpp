@@ -1,8 +1,11 @@
 #include "state/collections_page_state.h"
 
 #include "core/collection_score.h"
-#include "core/grade_map.h"
 #include "state/app_state.h"
+
+#include <QQmlEngine>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -17,20 +20,31 @@ CollectionsPageState::CollectionsPageState(AppState *app)
       m_showFinestKnown(new BoolHolder(false, this)),
       m_isExpanded(new ExpansionHolder(this))
 {
-    connect(app->persistentProvider(), &StringHolder::valueChanged, this, &CollectionsPageState::settingsChanged);
+    m_shown = shown();
+    connect(app->persistentProvider(), &StringHolder::valueChanged, this, &CollectionsPageState::refresh);
     connect(m_showFinestKnown, &BoolHolder::valueChanged, this, &CollectionsPageState::listCardWidthChanged);
-    connect(app->themeProvider(), &ThemeNotifier::themeChanged, this, &CollectionsPageState::colorsChanged);
-    connect(app->userCollectionProvider(), &UserCollectionNotifier::changed, this, &CollectionsPageState::bumpRevision);
-    connect(app->coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, this,
-            &CollectionsPageState::bumpRevision);
-    connect(app->coinStaticInfoProvider(), &CoinStaticInfoNotifier::dataChanged, this,
-            &CollectionsPageState::bumpRevision);
+    connect(app->themeProvider(), &ThemeNotifier::themeChanged, this, &CollectionsPageState::refresh);
 }
 
-void CollectionsPageState::bumpRevision()
+CollectionsPageState::Shown CollectionsPageState::shown() const
 {
-    ++m_revision;
-    emit revisionChanged();
+    return {isCollectionsActive(), showGradesOnMainPage(), defaultToGridView(), cardColor(), dividerColor()};
+}
+
+void CollectionsPageState::refresh()
+{
+    const Shown now = shown();
+    const Shown before = std::exchange(m_shown, now);
+    if (now.isCollectionsActive != before.isCollectionsActive)
+        emit isCollectionsActiveChanged();
+    if (now.showGradesOnMainPage != before.showGradesOnMainPage)
+        emit showGradesOnMainPageChanged();
+    if (now.defaultToGridView != before.defaultToGridView)
+        emit defaultToGridViewChanged();
+    if (now.cardColor != before.cardColor)
+        emit cardColorChanged();
+    if (now.dividerColor != before.dividerColor)
+        emit dividerColorChanged();
 }
 
 bool CollectionsPageState::isCollectionsActive() const
@@ -114,46 +128,27 @@ void CollectionsPageState::setDefaultToGridView(bool on)
     m_app->settings()->setPersistentCm(key(PersistentSettings::kIsDefaultGridView), on);
 }
 
-QVariantMap CollectionsPageState::summaryCard(int methodIndex) const
+CollectionSummaryModel *CollectionsPageState::summaryCard(int methodIndex)
 {
-    const QList<CollectionScore *> &methods = collectionScoreMethodList();
-    if (methodIndex < 0 || methodIndex >= methods.size())
-        return {};
-    CollectionScore &method = *methods.at(methodIndex);
-    bool ok = true;
-    QVariantList lines;
-    for (const CollectionPage::SummaryLine &line :
-         CollectionPage::summaryLines(m_app->userCollectionProvider()->collection(), method, &ok))
-        lines.append(QVariantMap{{u"label"_s, line.label}, {u"value"_s, line.value}});
-    return {{u"label"_s, method.label()}, {u"ok"_s, ok}, {u"lines"_s, lines}};
+    if (methodIndex < 0 || methodIndex >= methodCount())
+        return nullptr;
+    CollectionSummaryModel *&model = m_summaries[methodIndex];
+    if (!model) {
+        model = new CollectionSummaryModel(methodIndex, m_app->coinStaticInfoProvider(),
+                                           m_app->userCollectionProvider(), this);
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    }
+    return model;
 }
 
-QStringList CollectionsPageState::varietyList(int year) const
+CollectionYearModel *CollectionsPageState::gradesOf(int year)
 {
-    const CoinStaticYear *entry = m_app->coinStaticInfoProvider()->info().data.years.find(year);
-    return entry ? entry->varietyList : QStringList();
-}
-
-bool CollectionsPageState::hasGrade(int year, const QString &variety) const
-{
-    return m_app->userCollectionProvider()->collection().getGrade(year, variety).has_value();
-}
-
-QString CollectionsPageState::gradeNumberText(int year, const QString &variety) const
-{
-    return CollectionPage::gradeNumberText(m_app->userCollectionProvider()->collection().getGrade(year, variety));
-}
-
-QString CollectionsPageState::gradeLabel(int year, const QString &variety) const
-{
-    const std::optional<qint64> grade = m_app->userCollectionProvider()->collection().getGrade(year, variety);
-    return grade ? GradeMap::gradeToString(*grade) : QString();
-}
-
-QString CollectionsPageState::finestKnownText(int year, const QString &variety) const
-{
-    const CoinStaticYear *entry = m_app->coinStaticInfoProvider()->info().data.years.find(year);
-    return CollectionPage::finestKnownText(entry ? entry->varieties.value(variety).toMap() : QVariantMap());
+    CollectionYearModel *&model = m_years[year];
+    if (!model) {
+        model = new CollectionYearModel(year, m_app->coinStaticInfoProvider(), m_app->userCollectionProvider(), this);
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    }
+    return model;
 }
 
 int CollectionsPageState::initialGradeFor(int year, const QString &variety) const

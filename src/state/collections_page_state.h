@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/collection_page.h"
+#include "state/collection_models.h"
 #include "state/holders.h"
 
 #include <QColor>
 #include <QObject>
 #include <QStringList>
-#include <QVariantMap>
+#include <QHash>
 #include <QtQml/qqmlregistration.h>
 
 class AppState;
@@ -55,17 +56,13 @@ class CollectionsPageState : public QObject
     Q_PROPERTY(BoolHolder *_showFinestKnownProvider READ _showFinestKnownProvider CONSTANT)
     Q_PROPERTY(ExpansionHolder *_isExpandedProvider READ _isExpandedProvider CONSTANT)
     Q_PROPERTY(bool isAllCollapsed READ isAllCollapsed NOTIFY isAllCollapsedChanged)
-    Q_PROPERTY(bool isCollectionsActive READ isCollectionsActive NOTIFY settingsChanged)
-    Q_PROPERTY(bool showGradesOnMainPage READ showGradesOnMainPage NOTIFY settingsChanged)
-    Q_PROPERTY(bool defaultToGridView READ defaultToGridView NOTIFY settingsChanged)
+    Q_PROPERTY(bool isCollectionsActive READ isCollectionsActive NOTIFY isCollectionsActiveChanged)
+    Q_PROPERTY(bool showGradesOnMainPage READ showGradesOnMainPage NOTIFY showGradesOnMainPageChanged)
+    Q_PROPERTY(bool defaultToGridView READ defaultToGridView NOTIFY defaultToGridViewChanged)
     Q_PROPERTY(int listCardWidth READ listCardWidth NOTIFY listCardWidthChanged)
-    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY cardColorChanged)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY dividerColorChanged)
     Q_PROPERTY(int methodCount READ methodCount CONSTANT)
-    // Bumped whenever the collection or the catalogue changes. Bindings that call the readers
-    // below test it (`revision >= 0 ? ... : ...`) so that they are re-evaluated with them; a bare
-    // comma expression is not enough, since the compiled binding drops an unused read.
-    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
     enum Tab { Summary = 0, List = 1, Grid = 2, Settings = 3 };
     Q_ENUM(Tab)
@@ -85,7 +82,6 @@ public:
     QColor cardColor() const;
     QColor dividerColor() const;
     int methodCount() const;
-    int revision() const { return m_revision; }
 
     // Run once per visit, after the page is first built.
     Q_INVOKABLE void openPage();
@@ -97,13 +93,11 @@ public:
     Q_INVOKABLE void setShowGradesOnMainPage(bool on);
     Q_INVOKABLE void setDefaultToGridView(bool on);
 
-    // One summary card: label, ok, lines [{label, value}].
-    Q_INVOKABLE QVariantMap summaryCard(int methodIndex) const;
-    Q_INVOKABLE QStringList varietyList(int year) const;
-    Q_INVOKABLE bool hasGrade(int year, const QString &variety) const;
-    Q_INVOKABLE QString gradeNumberText(int year, const QString &variety) const;
-    Q_INVOKABLE QString gradeLabel(int year, const QString &variety) const;
-    Q_INVOKABLE QString finestKnownText(int year, const QString &variety) const;
+    // The summary card of one scoring method, and the varieties of one date with their grades.
+    // Each is made once and kept for the run, so a binding holds the same model throughout; an
+    // index outside the methods gives nullptr.
+    Q_INVOKABLE CollectionSummaryModel *summaryCard(int methodIndex);
+    Q_INVOKABLE CollectionYearModel *gradesOf(int year);
 
     // The grade change flow: the picker starts at the held grade (4 without one); its answer,
     // 0 for "Clear" and a grade for "Set", goes to the collection. A dismissed picker calls nothing.
@@ -112,19 +106,33 @@ public:
 
 signals:
     void isAllCollapsedChanged();
-    void settingsChanged();
+    void isCollectionsActiveChanged();
+    void showGradesOnMainPageChanged();
+    void defaultToGridViewChanged();
     void listCardWidthChanged();
-    void colorsChanged();
-    void revisionChanged();
+    void cardColorChanged();
+    void dividerColorChanged();
 
 private:
+    struct Shown
+    {
+        bool isCollectionsActive;
+        bool showGradesOnMainPage;
+        bool defaultToGridView;
+        QColor cardColor;
+        QColor dividerColor;
+    };
+    Shown shown() const;
+    // Announces each of the settings and colours whose value differs from what was shown.
+    void refresh();
     void setAllCollapsed(bool collapsed);
-    void bumpRevision();
 
     AppState *m_app;
     IntHolder *m_page;
     BoolHolder *m_showFinestKnown;
     ExpansionHolder *m_isExpanded;
     bool m_isAllCollapsed = false;
-    int m_revision = 0;
+    Shown m_shown;
+    QHash<int, CollectionSummaryModel *> m_summaries;
+    QHash<int, CollectionYearModel *> m_years;
 };

@@ -3,6 +3,8 @@
 #include "core/url_policy.h"
 #include "state/holders.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------------------------------------
@@ -20,10 +22,11 @@ void CoinStaticInfoNotifier::setGeneralSettings(const Document &document)
     const QVariant splash = document.fields.value(u"splashFile"_s);
     next.splashFile = splash.metaType().id() == QMetaType::QString ? splash.toString() : QString();
 
-    const bool differs = next.urlBase != m_info.settings.urlBase || next.splashFile != m_info.settings.splashFile;
-    m_info.settings = next;
-    if (differs)
-        emit settingsChanged();
+    const CoinStaticSettings before = std::exchange(m_info.settings, next);
+    if (next.urlBase != before.urlBase)
+        emit urlBaseChanged();
+    if (next.splashFile != before.splashFile)
+        emit splashFileChanged();
 }
 
 bool CoinStaticInfoNotifier::setCoinData(const DocumentList &documents)
@@ -75,44 +78,120 @@ QStringList CoinCurrentYearNotifier::filterItemKeys() const
     return keys;
 }
 
+// Everything a watcher can see, to tell what an operation changed.
+struct CoinCurrentYearNotifier::Values
+{
+    int year;
+    int drnCount;
+    QList<int> drnCounts;
+    int numVarieties;
+    int numMatching;
+    bool allMatch;
+    QString drnStatusText;
+    QStringList filtered;
+    QString filtersString;
+    bool anyDRN;
+    QStringList filterOrder;
+    bool hasFilters;
+    QStringList filterItemKeys;
+    QStringList userFilters;
+    bool anyFilters;
+    QList<QList<int>> picks;
+    QStringList dismissed;
+};
+
+CoinCurrentYearNotifier::Values CoinCurrentYearNotifier::values() const
+{
+    const int matching = numCoinsMatchingDRNFilter();
+    return {year(),
+            drnCount(),
+            drnCounts(),
+            numVarietiesForSelectedYear(),
+            matching,
+            matching == numVarietiesForSelectedYear(),
+            drnStatusText(),
+            varietyFilteredList(),
+            filtersString(),
+            isAnyDRNSelected(),
+            filterOrder(),
+            hasFilters(),
+            filterItemKeys(),
+            userFilters(),
+            isAnyFiltersSelected(),
+            m_state.drn.selectedDRNs,
+            m_state.dismissedVarieties};
+}
+
+template <typename Change>
+void CoinCurrentYearNotifier::apply(Change &&change, bool forceChanged)
+{
+    const Values before = values();
+    change();
+    const Values after = values();
+
+    bool any = forceChanged;
+    const auto notify = [this, &any](bool differs, void (CoinCurrentYearNotifier::*signal)()) {
+        if (!differs)
+            return;
+        any = true;
+        emit(this->*signal)();
+    };
+    notify(before.year != after.year, &CoinCurrentYearNotifier::yearChanged);
+    notify(before.drnCount != after.drnCount, &CoinCurrentYearNotifier::drnCountChanged);
+    notify(before.drnCounts != after.drnCounts, &CoinCurrentYearNotifier::drnCountsChanged);
+    notify(before.numVarieties != after.numVarieties, &CoinCurrentYearNotifier::numVarietiesForSelectedYearChanged);
+    notify(before.numMatching != after.numMatching, &CoinCurrentYearNotifier::numCoinsMatchingDRNFilterChanged);
+    notify(before.allMatch != after.allMatch, &CoinCurrentYearNotifier::isAllCoinsMatchDRNFilterChanged);
+    notify(before.drnStatusText != after.drnStatusText, &CoinCurrentYearNotifier::drnStatusTextChanged);
+    notify(before.filtered != after.filtered, &CoinCurrentYearNotifier::varietyFilteredListChanged);
+    notify(before.filtersString != after.filtersString, &CoinCurrentYearNotifier::filtersStringChanged);
+    notify(before.anyDRN != after.anyDRN, &CoinCurrentYearNotifier::isAnyDRNSelectedChanged);
+    notify(before.filterOrder != after.filterOrder, &CoinCurrentYearNotifier::filterOrderChanged);
+    notify(before.hasFilters != after.hasFilters, &CoinCurrentYearNotifier::hasFiltersChanged);
+    notify(before.filterItemKeys != after.filterItemKeys, &CoinCurrentYearNotifier::filterItemKeysChanged);
+    notify(before.userFilters != after.userFilters, &CoinCurrentYearNotifier::userFiltersChanged);
+    notify(before.anyFilters != after.anyFilters, &CoinCurrentYearNotifier::isAnyFiltersSelectedChanged);
+    any = any || before.picks != after.picks || before.dismissed != after.dismissed;
+    if (any)
+        emit changed();
+}
+
 void CoinCurrentYearNotifier::rebuild()
 {
-    m_state = freshState();
-    emit changed();
+    apply(
+        [this] {
+            m_state = freshState();
+            emit rebuilt();
+        },
+        true);
 }
 
 void CoinCurrentYearNotifier::selectDRN(int column, int value, bool isSelected)
 {
-    if (m_state.selectDRN(column, value, isSelected))
-        emit changed();
+    apply([&] { m_state.selectDRN(column, value, isSelected); });
 }
 
 void CoinCurrentYearNotifier::clearAllDRN()
 {
-    m_state.clearAllDRN();
-    emit changed();
+    apply([this] { m_state.clearAllDRN(); });
 }
 
 void CoinCurrentYearNotifier::setDRNCount(int count)
 {
-    m_state.setDRNCount(count);
-    emit changed();
+    apply([&] { m_state.setDRNCount(count); });
 }
 
 void CoinCurrentYearNotifier::dismissVariety(const QString &variety)
 {
-    m_state.dismissVariety(variety);
-    emit changed();
+    apply([&] { m_state.dismissVariety(variety); });
 }
 
 void CoinCurrentYearNotifier::toggleUserFilter(const QString &key)
 {
-    m_state.toggleUserFilter(key);
-    emit changed();
+    apply([&] { m_state.toggleUserFilter(key); });
 }
 
 void CoinCurrentYearNotifier::clearUserFilters()
 {
-    m_state.clearUserFilters();
-    emit changed();
+    apply([this] { m_state.clearUserFilters(); });
 }

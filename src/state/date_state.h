@@ -18,8 +18,8 @@ class CoinStaticInfoNotifier : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
-    Q_PROPERTY(QString urlBase READ urlBase NOTIFY settingsChanged)
-    Q_PROPERTY(QString splashFile READ splashFile NOTIFY settingsChanged)
+    Q_PROPERTY(QString urlBase READ urlBase NOTIFY urlBaseChanged)
+    Q_PROPERTY(QString splashFile READ splashFile NOTIFY splashFileChanged)
     Q_PROPERTY(QList<int> yearList READ yearList NOTIFY yearListChanged)
 public:
     explicit CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent = nullptr);
@@ -44,7 +44,8 @@ public:
     void replaceData(const CoinStaticData &data);
 
 signals:
-    void settingsChanged();
+    void urlBaseChanged();
+    void splashFileChanged();
     void yearListChanged();
     void dataChanged();
 
@@ -56,27 +57,30 @@ private:
 
 // Holder of the selected date's working state (currentYearProvider). It is rebuilt from the
 // catalogue whenever the selected date is set, also to the same date, and whenever the catalogue's
-// data object is replaced. Every change, rebuild or operation, emits changed() exactly once.
+// data object is replaced. A rebuild emits rebuilt() first; then, for a rebuild or an operation,
+// each property whose value differs emits its own signal, and changed() follows once when the
+// working state differs in any way (a rebuild always counts as a change: the catalogue entry
+// behind it may be new).
 class CoinCurrentYearNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
-    Q_PROPERTY(int year READ year NOTIFY changed)
-    Q_PROPERTY(int drnCount READ drnCount NOTIFY changed)
-    Q_PROPERTY(QList<int> drnCounts READ drnCounts NOTIFY changed)
-    Q_PROPERTY(int numVarietiesForSelectedYear READ numVarietiesForSelectedYear NOTIFY changed)
-    Q_PROPERTY(int numCoinsMatchingDRNFilter READ numCoinsMatchingDRNFilter NOTIFY changed)
-    Q_PROPERTY(bool isAllCoinsMatchDRNFilter READ isAllCoinsMatchDRNFilter NOTIFY changed)
-    Q_PROPERTY(QString drnStatusText READ drnStatusText NOTIFY changed)
-    Q_PROPERTY(QStringList varietyFilteredList READ varietyFilteredList NOTIFY changed)
-    Q_PROPERTY(QString filtersString READ filtersString NOTIFY changed)
-    Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY changed)
-    Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY changed)
-    Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY changed)
-    Q_PROPERTY(QStringList filterItemKeys READ filterItemKeys NOTIFY changed)
-    Q_PROPERTY(QStringList userFilters READ userFilters NOTIFY changed)
-    Q_PROPERTY(bool isAnyFiltersSelected READ isAnyFiltersSelected NOTIFY changed)
+    Q_PROPERTY(int year READ year NOTIFY yearChanged)
+    Q_PROPERTY(int drnCount READ drnCount NOTIFY drnCountChanged)
+    Q_PROPERTY(QList<int> drnCounts READ drnCounts NOTIFY drnCountsChanged)
+    Q_PROPERTY(int numVarietiesForSelectedYear READ numVarietiesForSelectedYear NOTIFY numVarietiesForSelectedYearChanged)
+    Q_PROPERTY(int numCoinsMatchingDRNFilter READ numCoinsMatchingDRNFilter NOTIFY numCoinsMatchingDRNFilterChanged)
+    Q_PROPERTY(bool isAllCoinsMatchDRNFilter READ isAllCoinsMatchDRNFilter NOTIFY isAllCoinsMatchDRNFilterChanged)
+    Q_PROPERTY(QString drnStatusText READ drnStatusText NOTIFY drnStatusTextChanged)
+    Q_PROPERTY(QStringList varietyFilteredList READ varietyFilteredList NOTIFY varietyFilteredListChanged)
+    Q_PROPERTY(QString filtersString READ filtersString NOTIFY filtersStringChanged)
+    Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY isAnyDRNSelectedChanged)
+    Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY filterOrderChanged)
+    Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY hasFiltersChanged)
+    Q_PROPERTY(QStringList filterItemKeys READ filterItemKeys NOTIFY filterItemKeysChanged)
+    Q_PROPERTY(QStringList userFilters READ userFilters NOTIFY userFiltersChanged)
+    Q_PROPERTY(bool isAnyFiltersSelected READ isAnyFiltersSelected NOTIFY isAnyFiltersSelectedChanged)
 public:
     CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
                             QObject *parent = nullptr);
@@ -132,9 +136,33 @@ public:
     bool isAnyFiltersSelected() const { return !m_state.userFilters.isEmpty(); }
 
 signals:
+    void yearChanged();
+    void drnCountChanged();
+    void drnCountsChanged();
+    void numVarietiesForSelectedYearChanged();
+    void numCoinsMatchingDRNFilterChanged();
+    void isAllCoinsMatchDRNFilterChanged();
+    void drnStatusTextChanged();
+    void varietyFilteredListChanged();
+    void filtersStringChanged();
+    void isAnyDRNSelectedChanged();
+    void filterOrderChanged();
+    void hasFiltersChanged();
+    void filterItemKeysChanged();
+    void userFiltersChanged();
+    void isAnyFiltersSelectedChanged();
+    // The state was made afresh from the catalogue: whatever was derived from it is stale.
+    void rebuilt();
+    // Anything in the working state changed, a property or not (the DRN picks, hidden varieties).
     void changed();
 
 private:
+    struct Values;
+    Values values() const;
+    // Runs the change, then announces what it changed.
+    template <typename Change>
+    void apply(Change &&change, bool forceChanged = false);
+
     CoinCurrentYear freshState() const;
     void rebuild();
 

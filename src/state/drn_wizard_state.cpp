@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 DRNWizardState::DRNWizardState(QObject *parent) : QObject(parent) {}
@@ -17,9 +19,9 @@ void DRNWizardState::setCurrentYear(CoinCurrentYearNotifier *currentYear)
         disconnect(m_currentYear, nullptr, this, nullptr);
     m_currentYear = currentYear;
     if (m_currentYear)
-        connect(m_currentYear, &CoinCurrentYearNotifier::changed, this, &DRNWizardState::follow);
+        connect(m_currentYear, &CoinCurrentYearNotifier::changed, this, &DRNWizardState::refresh);
     emit currentYearChanged();
-    follow();
+    refresh();
 }
 
 int DRNWizardState::drnCount() const
@@ -27,12 +29,19 @@ int DRNWizardState::drnCount() const
     return m_currentYear ? m_currentYear->drnCount() : 0;
 }
 
-void DRNWizardState::follow()
+void DRNWizardState::refresh()
 {
     // After a switch from six columns to four the shown measurement may be gone.
     if (m_column >= drnCount())
         m_column = 0;
-    emit changed();
+    Shown now{m_column, description(), cells()};
+    const Shown before = std::exchange(m_shown, now);
+    if (now.column != before.column)
+        emit currentColumnChanged();
+    if (now.description != before.description)
+        emit descriptionChanged();
+    if (now.cells != before.cells)
+        emit cellsChanged();
 }
 
 void DRNWizardState::setCurrentColumn(int column)
@@ -40,7 +49,7 @@ void DRNWizardState::setCurrentColumn(int column)
     if (column == m_column || column < 0 || column >= drnCount())
         return;
     m_column = column;
-    emit changed();
+    refresh();
 }
 
 QString DRNWizardState::description() const

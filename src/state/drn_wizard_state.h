@@ -8,17 +8,18 @@
 class CoinCurrentYearNotifier;
 
 // The DRN wizard page's own state, the measurement it shows, over the current-year holder whose
-// DRN picks it reads and changes. Every change of the holder rebuilds what the page shows.
+// DRN picks it reads and changes. Every change of the holder refreshes what the page shows; each
+// property announces itself only when its value differs.
 class DRNWizardState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CoinCurrentYearNotifier *currentYear READ currentYear WRITE setCurrentYear NOTIFY currentYearChanged)
-    Q_PROPERTY(int currentColumn READ currentColumn WRITE setCurrentColumn NOTIFY changed)
-    Q_PROPERTY(QString description READ description NOTIFY changed)
+    Q_PROPERTY(int currentColumn READ currentColumn WRITE setCurrentColumn NOTIFY currentColumnChanged)
+    Q_PROPERTY(QString description READ description NOTIFY descriptionChanged)
     // One map per value of the current measurement, in display order:
     // value, valid, enabled, selected, image (a URL to the picture).
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY cellsChanged)
 public:
     explicit DRNWizardState(QObject *parent = nullptr);
 
@@ -41,12 +42,22 @@ public:
 
 signals:
     void currentYearChanged();
-    void changed();
+    void currentColumnChanged();
+    void descriptionChanged();
+    void cellsChanged();
 
 private:
-    void follow();
+    struct Shown
+    {
+        int column;
+        QString description;
+        QVariantList cells;
+    };
+    // Brings the column into range and announces every value that differs from what was shown.
+    void refresh();
     int drnCount() const;
 
     QPointer<CoinCurrentYearNotifier> m_currentYear;
     int m_column = 0;
+    Shown m_shown{0, {}, {}};
 };

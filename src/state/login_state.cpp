@@ -4,6 +4,8 @@
 #include "state/app_state.h"
 #include "state/date_state.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,40 +84,51 @@ void LoginState::_login(std::function<void(bool)> done)
 {
     const QString userId = m_app->fbUserIDProvider()->value();
     m_app->loginStatusProvider()->setValue(kAuthenticating);
-    _logLoginTry(userId, [this, userId, done](std::optional<StoreError> failure) {
-        if (failure) {
-            fail(loginMessage(*failure));
-            done(false);
+    // The attempt owns its requests and its deadline: whichever ends it first deletes it, and the
+    // other's late answer goes nowhere.
+    if (m_attempt)
+        m_attempt->deleteLater();
+    m_attempt = new QObject(this);
+    QPointer<QObject> attempt = m_attempt;
+    const auto finish = [this, attempt, done](std::optional<StoreError> failure) {
+        if (!attempt || attempt != m_attempt)
             return;
-        }
-        m_app->store()->getDocument(u"users"_s, userId, this, [this, userId, done](const StoreReply<Document> &reply) {
-            if (!reply.ok()) {
-                fail(loginMessage(reply.error));
-                done(false);
-                return;
-            }
+        m_attempt = nullptr;
+        attempt->deleteLater();
+        if (failure)
+            fail(loginMessage(*failure));
+        done(!failure);
+    };
+    auto *deadline = new QTimer(m_attempt);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, m_attempt, [finish, ms = m_signInDeadlineMs] {
+        finish(StoreError{GrpcCode::DeadlineExceeded, u"The document store did not answer within %1 ms."_s.arg(ms)});
+    });
+    deadline->start(m_signInDeadlineMs);
+
+    _logLoginTry(userId, [this, userId, attempt, finish](std::optional<StoreError> failure) {
+        if (failure)
+            return finish(failure);
+        m_app->store()->getDocument(u"users"_s, userId, attempt, [this, userId, finish](const StoreReply<Document> &reply) {
+            if (!reply.ok())
+                return finish(reply.error);
             m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
-            done(true);
+            finish(std::nullopt);
         });
     });
 }
 
 void LoginState::_logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done)
 {
-    DocumentStore *store = m_app->store();
-    store->getDocument(u"login"_s, userId, this, [this, store, userId, done](const StoreReply<Document> &reply) {
-        qint64 tries = 1;
-        if (reply.ok()) {
-            // Only a stored whole number counts on; anything else starts again from 1.
-            const QVariant stored = reply.value->fields.value(u"tries"_s);
-            if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
-                tries = stored.toLongLong() + 1;
-        }
-        store->updateFields(u"login"_s, userId, {{u"tries"_s, tries}}, this,
-                            [done](const StoreReply<WriteDone> &written) {
-                                done(written.ok() ? std::nullopt : std::optional<StoreError>(written.error));
-                            });
-    });
+    // One atomic increment on the server: no read that could fail and reset the count, no count
+    // lost to another machine signing in at the same moment. The server creates the document and
+    // the field when missing, turns a value that is no number into 1, and stops at the 64-bit
+    // limit instead of wrapping. Sign-in never resends it, so it cannot count one press twice.
+    const DocumentWrite write{u"login"_s, userId, {}, {{FieldPath{u"tries"_s}, 1}}};
+    m_app->store()->commit(write, m_attempt ? static_cast<QObject *>(m_attempt) : this,
+                           [done](const StoreReply<WriteDone> &written) {
+                               done(written.ok() ? std::nullopt : std::optional<StoreError>(written.error));
+                           });
 }
 
 void LoginState::_loadCoins(std::function<void(bool)> done)

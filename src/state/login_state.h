@@ -3,6 +3,7 @@
 #include "store/document_store.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     void _loadCoins(std::function<void(bool)> done);
 
     bool isBusy() const { return m_busy; }
+    // How long counting the attempt and checking the User ID may take together before the
+    // attempt ends with DEADLINE_EXCEEDED (tests shorten it).
+    static constexpr int DefaultSignInDeadlineMs = 15000;
+    void setSignInDeadlineMs(int ms) { m_signInDeadlineMs = ms; }
 
     static QString loginMessage(const StoreError &error);
     static QString loadCoinsMessage(const StoreError &error);
@@ -46,4 +51,6 @@ private:
 
     AppState *m_app;
     bool m_busy = false;
+    QPointer<QObject> m_attempt;
+    int m_signInDeadlineMs = DefaultSignInDeadlineMs;
 };

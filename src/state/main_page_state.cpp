@@ -5,15 +5,32 @@
 
 using namespace Qt::StringLiterals;
 
-MainPageState::MainPageState(AppState *app) : QObject(app), m_app(app), m_angle(new RealHolder(0, this))
+MainPageState::MainPageState(AppState *app)
+    : QObject(app),
+      m_app(app),
+      m_angle(new RealHolder(0, this)),
+      m_varieties(new VarietyListModel(app->currentYearProvider(), app->userCollectionProvider(), this)),
+      m_photoListMessage(currentPhotoListMessage())
 {
-    connect(app->currentYearProvider(), &CoinCurrentYearNotifier::changed, this,
-            &MainPageState::photoListMessageChanged);
+    CoinCurrentYearNotifier *current = app->currentYearProvider();
+    connect(current, &CoinCurrentYearNotifier::numCoinsMatchingDRNFilterChanged, this,
+            &MainPageState::refreshPhotoListMessage);
+    connect(current, &CoinCurrentYearNotifier::varietyFilteredListChanged, this,
+            &MainPageState::refreshPhotoListMessage);
     // A newly selected date starts unturned.
     connect(app->selectedYearProvider(), &IntHolder::valueChanged, m_angle, [angle = m_angle] { angle->setValue(0); });
 }
 
-QString MainPageState::photoListMessage() const
+void MainPageState::refreshPhotoListMessage()
+{
+    QString next = currentPhotoListMessage();
+    if (next == m_photoListMessage)
+        return;
+    m_photoListMessage = std::move(next);
+    emit photoListMessageChanged();
+}
+
+QString MainPageState::currentPhotoListMessage() const
 {
     const CoinCurrentYearNotifier *current = m_app->currentYearProvider();
     if (current->numCoinsMatchingDRNFilter() == 0)
@@ -31,10 +48,4 @@ void MainPageState::_appBarButtonHandler(const QString &viewName)
         viewName, {static_cast<ViewSide::Value>(side->value()), static_cast<ViewClip::Value>(clip->value())});
     side->setValue(next.side);
     clip->setValue(next.clip);
-}
-
-QString MainPageState::firstDRN(const QString &variety) const
-{
-    const QStringList drns = m_app->currentYearProvider()->currentYear().yearStaticRef.getDRNs(variety);
-    return drns.isEmpty() ? QString() : drns.constFirst();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/holders.h"
+#include "state/variety_list_model.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -16,21 +17,27 @@ class MainPageState : public QObject
     QML_UNCREATABLE("Owned by AppState")
     Q_PROPERTY(RealHolder *angleProvider READ angleProvider CONSTANT)
     Q_PROPERTY(QString photoListMessage READ photoListMessage NOTIFY photoListMessageChanged)
+    Q_PROPERTY(VarietyListModel *varieties READ varieties CONSTANT)
 public:
     explicit MainPageState(AppState *app);
 
     RealHolder *angleProvider() const { return m_angle; }
     // "" when the photo list has cards to show.
-    QString photoListMessage() const;
+    QString photoListMessage() const { return m_photoListMessage; }
+    // The cards of the photo list.
+    VarietyListModel *varieties() const { return m_varieties; }
 
     Q_INVOKABLE void _appBarButtonHandler(const QString &viewName);
-    // The variety's first DRN string, or "".
-    Q_INVOKABLE QString firstDRN(const QString &variety) const;
 
 signals:
     void photoListMessageChanged();
 
 private:
+    QString currentPhotoListMessage() const;
+    void refreshPhotoListMessage();
+
     AppState *m_app;
     RealHolder *m_angle;
+    VarietyListModel *m_varieties;
+    QString m_photoListMessage;
 };

@@ -10,12 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace Startup {
 
-void prepareToolkit()
+void setIdentity()
 {
     QCoreApplication::setOrganizationName(u"Coppermark"_s);
     QCoreApplication::setOrganizationDomain(u"coppermark.app"_s);
     QCoreApplication::setApplicationName(u"Coppermark"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(COPPERMARK_VERSION));
+}
+
+void prepareToolkit()
+{
+    setIdentity();
     // English (United States) is the only locale the app speaks, whatever the machine's is.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Once per process: the style cannot change after the first QML engine has loaded controls.
@@ -32,5 +37,7 @@ QString defaultImageCacheDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
 }
+
+QString defaultDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 } // namespace Startup

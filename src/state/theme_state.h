@@ -43,6 +43,8 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(QColor cardBkgColor READ cardBkgColor NOTIFY themeChanged)
     Q_PROPERTY(QColor cardFgColor READ cardFgColor NOTIFY themeChanged)
     Q_PROPERTY(QColor appBarColor READ appBarColor NOTIFY themeChanged)
+    // iconColor() for an icon on the page's own ground, which follows the mode.
+    Q_PROPERTY(QColor plainIconColor READ plainIconColor NOTIFY themeChanged)
     // Appearance definition pieces the frame applies to the toolkit's standard look.
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY themeChanged)
     Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY themeChanged)
@@ -74,6 +76,7 @@ public:
     // new mode through themeRequested; without one it applies at once.
     Q_INVOKABLE void requestTheme(ThemeNotifier::Mode mode);
     Q_INVOKABLE QColor iconColor(bool altBkg = false) const;
+    QColor plainIconColor() const { return iconColor(false); }
 
     static QColor blue() { return QColor(0xFF2196F3u); }
     QColor textColor() const;

@@ -54,11 +54,37 @@ struct WriteDone
 {
 };
 
+// A place in a document: the top-level field name, then the keys of the maps below it.
+using FieldPath = QStringList;
+
+// One change to one field path of a document.
+struct FieldWrite
+{
+    FieldPath path;
+    // The value to store at `path`, replacing what is there (maps whole). Nothing: delete the path.
+    std::optional<QVariant> value;
+};
+
+// One write to one document, applied atomically: the field writes first, then the increments.
+// Paths not named are left as they are; a missing document is created, a missing parent map too.
+// No two paths may overlap (one may not be the other or lie inside it).
+struct DocumentWrite
+{
+    QString collection;
+    QString id;
+    QList<FieldWrite> fields;
+    // Adds to an integer at the path; an absent or non-numeric value becomes the operand. An
+    // integer sum past the 64-bit range stays at the nearest limit; a real stays a real.
+    QList<std::pair<FieldPath, qint64>> increments;
+
+    bool isEmpty() const { return fields.isEmpty() && increments.isEmpty(); }
+};
+
 using DocumentCallback = std::function<void(const StoreReply<Document> &)>;
 using CollectionCallback = std::function<void(const StoreReply<DocumentList> &)>;
 using WriteCallback = std::function<void(const StoreReply<WriteDone> &)>;
 
-// The three operations the app needs from its document store. Every callback runs later on the
+// The operations the app needs from its document store. Every callback runs later on the
 // thread that made the call (never from inside the call), and is dropped when `context` has been
 // destroyed by then, so a closed page or a replaced holder never receives a stale answer.
 class DocumentStore : public QObject
@@ -68,12 +94,19 @@ public:
     using QObject::QObject;
     ~DocumentStore() override = default;
 
+    // Where the data lives (server and database, or file), so that what is kept on this machine
+    // for one store is never replayed to another. "" when it has no lasting place.
+    virtual QString location() const { return {}; }
+
     // One document; a document that does not exist fails with NotFound.
     virtual void getDocument(const QString &collection, const QString &id, QObject *context,
                              DocumentCallback done) = 0;
     // A whole collection in ascending id order, one request, at most 1024 documents.
     virtual void getCollection(const QString &collection, QObject *context, CollectionCallback done) = 0;
+    // One atomic write; an empty one succeeds without asking anything of the server.
+    virtual void commit(const DocumentWrite &write, QObject *context, WriteCallback done) = 0;
+
     // Replaces the given top-level fields whole, keeps the others, creates a missing document.
-    virtual void updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                              QObject *context, WriteCallback done) = 0;
+    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields, QObject *context,
+                      WriteCallback done);
 };

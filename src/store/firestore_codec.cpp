@@ -321,27 +321,117 @@ QString quoteFieldPath(const QString &name)
     return quoted;
 }
 
-std::optional<QString> unquoteFieldPath(const QString &path)
+QString fieldPath(const QStringList &segments)
 {
-    if (simpleFieldName().match(path).hasMatch())
-        return path;
-    if (path.size() < 2 || !path.startsWith(u'`') || !path.endsWith(u'`'))
-        return std::nullopt;
-    QString name;
-    for (qsizetype i = 1; i < path.size() - 1; ++i) {
-        QChar c = path.at(i);
-        if (c == u'`')
-            return std::nullopt; // an unescaped backtick would end the segment early
-        if (c == u'\\') {
-            if (++i >= path.size() - 1)
+    QStringList quoted;
+    for (const QString &segment : segments)
+        quoted << quoteFieldPath(segment);
+    return quoted.join(u'.');
+}
+
+std::optional<QStringList> parseFieldPath(const QString &path)
+{
+    QStringList segments;
+    qsizetype i = 0;
+    while (i < path.size()) {
+        QString segment;
+        if (path.at(i) == u'`') {
+            bool closed = false;
+            for (++i; i < path.size(); ++i) {
+                QChar c = path.at(i);
+                if (c == u'`') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (c == u'\\') {
+                    if (++i >= path.size())
+                        return std::nullopt;
+                    c = path.at(i);
+                }
+                segment += c;
+            }
+            if (!closed || segment.isEmpty())
                 return std::nullopt;
-            c = path.at(i);
+        } else {
+            const qsizetype end = path.indexOf(u'.', i);
+            segment = path.mid(i, end < 0 ? -1 : end - i);
+            if (!simpleFieldName().match(segment).hasMatch())
+                return std::nullopt;
+            i += segment.size();
         }
-        name += c;
+        segments << segment;
+        if (i == path.size())
+            break;
+        // Segments are joined by exactly one dot, and a path never ends with one.
+        if (path.at(i) != u'.' || ++i == path.size())
+            return std::nullopt;
     }
-    if (name.isEmpty())
+    if (segments.isEmpty())
         return std::nullopt;
-    return name;
+    return segments;
+}
+
+namespace {
+
+QJsonObject mapFields(const QJsonValue &value)
+{
+    return value.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+}
+
+bool isMap(const QJsonValue &value)
+{
+    return value.toObject().value("mapValue"_L1).isObject();
+}
+
+QJsonObject asMap(const QJsonObject &fields)
+{
+    return QJsonObject{{"mapValue"_L1, QJsonObject{{"fields"_L1, fields}}}};
+}
+
+QJsonObject edit(QJsonObject fields, const QStringList &path, qsizetype depth, const std::optional<QJsonObject> &value)
+{
+    const QString &key = path.at(depth);
+    if (depth == path.size() - 1) {
+        if (value)
+            fields.insert(key, *value);
+        else
+            fields.remove(key);
+        return fields;
+    }
+    const QJsonValue current = fields.value(key);
+    if (!value && !isMap(current))
+        return fields; // nothing below a value that is not a map
+    fields.insert(key, asMap(edit(mapFields(current), path, depth + 1, value)));
+    return fields;
+}
+
+} // namespace
+
+QJsonObject setAt(QJsonObject fields, const QStringList &path, const QJsonObject &value)
+{
+    return path.isEmpty() ? fields : edit(std::move(fields), path, 0, value);
+}
+
+QJsonObject removeAt(QJsonObject fields, const QStringList &path)
+{
+    return path.isEmpty() ? fields : edit(std::move(fields), path, 0, std::nullopt);
+}
+
+std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path)
+{
+    QJsonObject level = fields;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QJsonValue value = level.value(path.at(i));
+        if (!value.isObject())
+            return std::nullopt;
+        if (i == path.size() - 1)
+            return value.toObject();
+        if (!isMap(value))
+            return std::nullopt;
+        level = mapFields(value);
+    }
+    return std::nullopt;
 }
 
 } // namespace FirestoreCodec

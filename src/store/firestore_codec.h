@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -31,7 +32,17 @@ std::optional<QJsonObject> encodeFields(const QVariantMap &fields, QString *erro
 // A top-level field name as written in an update mask: bare when it is a simple name, otherwise
 // between backticks with ` and \ escaped.
 QString quoteFieldPath(const QString &name);
-// The inverse for a single top-level segment; nothing when `path` is not one quoted or bare name.
-std::optional<QString> unquoteFieldPath(const QString &path);
+// A nested path (field, then keys of the maps below it): each segment quoted as above, joined by ".".
+QString fieldPath(const QStringList &segments);
+// The inverse: the segments of a written path; nothing when `path` is not well formed.
+std::optional<QStringList> parseFieldPath(const QString &path);
+
+// Edits of an encoded "fields" object at a nested path. setAt replaces the value at `path`,
+// turning each parent on the way into a map when it is not one (as the server does); removeAt
+// takes the value out and leaves everything else, a missing path included, as it was.
+QJsonObject setAt(QJsonObject fields, const QStringList &path, const QJsonObject &value);
+QJsonObject removeAt(QJsonObject fields, const QStringList &path);
+// The encoded value at `path`; nothing when some part of the path is missing or not a map.
+std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path);
 
 } // namespace FirestoreCodec

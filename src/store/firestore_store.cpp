@@ -219,6 +219,11 @@ QString FirestoreStore::databasePath() const
     return u"projects/%1/databases/%2/documents"_s.arg(m_project, m_database);
 }
 
+QString FirestoreStore::location() const
+{
+    return m_baseUrl.toString(QUrl::RemoveUserInfo) + u"/v1/"_s + databasePath();
+}
+
 void FirestoreStore::setTimeoutMs(int ms)
 {
     if (ms > 0)
@@ -310,28 +315,42 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
          });
 }
 
-void FirestoreStore::updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                                  QObject *context, WriteCallback done)
+void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
 {
     const PendingReply<WriteDone> pending(context, std::move(done));
-    if (auto error = StoreIds::checkUpdate(collection, id, fields))
+    if (auto error = StoreIds::checkWrite(write))
         return pending.failLater(this, *error);
-    QString problem;
-    const auto encoded = FirestoreCodec::encodeFields(fields, &problem);
-    if (!encoded)
-        return pending.failLater(this, {GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
-    // An empty mask would make the server replace the whole document; writing nothing is a no-op.
-    if (encoded->isEmpty())
+    // An update with no mask at all would make the server replace the whole document; a write
+    // that changes nothing is not sent.
+    if (write.isEmpty())
         return pending.finishLater(this, StoreReply<WriteDone>::success({}));
 
+    // A path named in the mask but absent from "fields" is deleted by the server.
+    QJsonObject fields;
     QJsonArray mask;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        mask.append(FirestoreCodec::quoteFieldPath(it.key()));
-    const QJsonObject write{
-        {"update"_L1, QJsonObject{{"name"_L1, documentName(collection, id)}, {"fields"_L1, *encoded}}},
+    for (const FieldWrite &field : write.fields) {
+        mask.append(FirestoreCodec::fieldPath(field.path));
+        if (!field.value)
+            continue;
+        QString problem;
+        const auto encoded = FirestoreCodec::encodeValue(*field.value, &problem);
+        if (!encoded)
+            return pending.failLater(this, {GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+        fields = FirestoreCodec::setAt(fields, field.path, *encoded);
+    }
+    QJsonObject request{
+        {"update"_L1, QJsonObject{{"name"_L1, documentName(write.collection, write.id)}, {"fields"_L1, fields}}},
         {"updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}}},
     };
-    send(u"commit"_s, {{"writes"_L1, QJsonArray{write}}}, [pending](const Answer &answer) {
+    if (!write.increments.isEmpty()) {
+        QJsonArray transforms;
+        for (const auto &[path, by] : write.increments) {
+            transforms.append(QJsonObject{{"fieldPath"_L1, FirestoreCodec::fieldPath(path)},
+                                          {"increment"_L1, QJsonObject{{"integerValue"_L1, QString::number(by)}}}});
+        }
+        request.insert("updateTransforms"_L1, transforms);
+    }
+    send(u"commit"_s, {{"writes"_L1, QJsonArray{request}}}, [pending](const Answer &answer) {
         if (answer.error)
             return pending.finish(StoreReply<WriteDone>::failure(*answer.error));
         if (!answer.json.object().value("writeResults"_L1).isArray()) {

@@ -30,8 +30,8 @@ struct FirestoreOptions
 
 // The cloud document store over its REST interface: one POST per operation to :batchGet,
 // :runQuery or :commit. Ids and field names travel only inside the JSON bodies, never in the
-// URL. No request is retried here: the callers show the error and the user tries again, and
-// nothing is remembered from a failed request.
+// URL. No request is retried here: callers decide (sign-in shows the error, grade changes wait in
+// their journal), and nothing is remembered from a failed request.
 class FirestoreStore : public DocumentStore
 {
     Q_OBJECT
@@ -45,13 +45,13 @@ public:
     // "projects/<project>/databases/<database>/documents", the prefix of every resource name.
     QString databasePath() const;
     int timeoutMs() const { return m_timeoutMs; }
+    QString location() const override;
     void setTimeoutMs(int ms);
 
     void getDocument(const QString &collection, const QString &id, QObject *context,
                      DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
-    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                      QObject *context, WriteCallback done) override;
+    void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
 
     // The server's answer, or the one failure it maps to.
     struct Answer

@@ -3,6 +3,7 @@
 #include "store/firestore_codec.h"
 #include "store/firestore_replies.h"
 #include "store/store_delivery.h"
+#include "store/sqlite_connection.h"
 #include "store/store_ids.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <atomic>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -29,12 +30,6 @@ const QList<QStringList> &migrations()
          "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s},
     };
     return steps;
-}
-
-QString newConnectionName()
-{
-    static std::atomic<int> counter{0};
-    return u"coppermark-local-store-%1"_s.arg(++counter);
 }
 
 StoreError notOpen()
@@ -77,6 +72,28 @@ std::optional<Document> decodeRow(const QString &id, const QByteArray &body, Sto
     return std::nullopt;
 }
 
+// The server's increment: integers add and stay at the 64-bit limits rather than wrap, a real
+// stays a real, and anything else (nothing, text, a map) becomes the operand.
+QJsonObject incremented(const std::optional<QJsonObject> &current, qint64 by)
+{
+    const auto integer = [](qint64 v) { return QJsonObject{{"integerValue"_L1, QString::number(v)}}; };
+    if (!current)
+        return integer(by);
+    if (const QJsonValue stored = current->value("integerValue"_L1); !stored.isUndefined()) {
+        bool ok = false;
+        const qint64 value = stored.isString() ? stored.toString().toLongLong(&ok) : 0;
+        if (ok) {
+            qint64 sum = 0;
+            if (!qAddOverflow(value, by, &sum))
+                return integer(sum);
+            return integer(by > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+        }
+    }
+    if (const auto real = FirestoreCodec::decodeValue(*current); real && real->typeId() == QMetaType::Double)
+        return FirestoreCodec::encodeValue(real->toDouble() + double(by)).value_or(integer(by));
+    return integer(by);
+}
+
 } // namespace
 
 LocalStore::LocalStore(QObject *parent) : DocumentStore(parent) {}
@@ -96,23 +113,13 @@ bool LocalStore::isOpen() const
     return !m_connection.isEmpty();
 }
 
-void LocalStore::close()
-{
-    if (m_connection.isEmpty())
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
-}
+void LocalStore::close() { SqliteConnection::remove(m_connection); }
 
 bool LocalStore::open(const QString &filePath)
 {
     close();
     m_filePath = filePath;
-    m_connection = newConnectionName();
+    m_connection = SqliteConnection::newName(u"coppermark-local-store"_s);
     m_error = openConnection();
     if (m_error.isEmpty())
         return true;
@@ -293,15 +300,24 @@ StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) c
     return StoreReply<DocumentList>::success(docs);
 }
 
-StoreReply<WriteDone> LocalStore::writeFields(const QString &collection, const QString &id, const QVariantMap &fields)
+StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
 {
     if (!isOpen())
         return StoreReply<WriteDone>::failure(notOpen());
-    QString problem;
-    const auto encoded = FirestoreCodec::encodeFields(fields, &problem);
-    if (!encoded)
-        return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
-    if (encoded->isEmpty())
+    // Everything is encoded before the transaction starts, so a refused value changes nothing.
+    QList<std::pair<FieldPath, std::optional<QJsonObject>>> edits;
+    for (const FieldWrite &field : write.fields) {
+        if (!field.value) {
+            edits.append({field.path, std::nullopt});
+            continue;
+        }
+        QString problem;
+        const auto encoded = FirestoreCodec::encodeValue(*field.value, &problem);
+        if (!encoded)
+            return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+        edits.append({field.path, *encoded});
+    }
+    if (write.isEmpty())
         return StoreReply<WriteDone>::success({});
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -316,31 +332,32 @@ StoreReply<WriteDone> LocalStore::writeFields(const QString &collection, const Q
     {
         QSqlQuery read(db);
         read.prepare(u"SELECT body FROM documents WHERE collection = ? AND id = ?"_s);
-        read.addBindValue(collection);
-        read.addBindValue(id);
+        read.addBindValue(write.collection);
+        read.addBindValue(write.id);
         if (!read.exec())
             return rollback(sqlFailure(read));
         if (read.next()) {
             const auto stored = fieldsOfBody(read.value(0).toString().toUtf8());
             if (!stored) {
-                return rollback({GrpcCode::DataLoss,
-                                 u"The stored document %1/%2 cannot be read."_s.arg(collection, id)});
+                return rollback({GrpcCode::DataLoss, u"The stored document %1/%2 cannot be read."_s.arg(
+                                                         write.collection, write.id)});
             }
             merged = *stored;
         }
     }
-    // Top-level replacement: a map given here replaces the stored map whole.
-    for (auto it = encoded->begin(); it != encoded->end(); ++it)
-        merged.insert(it.key(), it.value());
+    for (const auto &[path, value] : std::as_const(edits))
+        merged = value ? FirestoreCodec::setAt(merged, path, *value) : FirestoreCodec::removeAt(merged, path);
+    for (const auto &[path, by] : write.increments)
+        merged = FirestoreCodec::setAt(merged, path, incremented(FirestoreCodec::valueAt(merged, path), by));
 
-    QSqlQuery write(db);
-    write.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
-    write.addBindValue(collection);
-    write.addBindValue(id);
-    write.addBindValue(QString::fromUtf8(bodyFor(merged)));
-    if (!write.exec())
-        return rollback(sqlFailure(write));
-    write.finish();
+    QSqlQuery store(db);
+    store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
+    store.addBindValue(write.collection);
+    store.addBindValue(write.id);
+    store.addBindValue(QString::fromUtf8(bodyFor(merged)));
+    if (!store.exec())
+        return rollback(sqlFailure(store));
+    store.finish();
     if (!db.commit())
         return rollback({GrpcCode::Internal, db.lastError().text()});
     return StoreReply<WriteDone>::success({});
@@ -362,11 +379,10 @@ void LocalStore::getCollection(const QString &collection, QObject *context, Coll
     pending.finishLater(this, readCollection(collection));
 }
 
-void LocalStore::updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                              QObject *context, WriteCallback done)
+void LocalStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
 {
     const PendingReply<WriteDone> pending(context, std::move(done));
-    if (auto error = StoreIds::checkUpdate(collection, id, fields))
+    if (auto error = StoreIds::checkWrite(write))
         return pending.failLater(this, *error);
-    pending.finishLater(this, writeFields(collection, id, fields));
+    pending.finishLater(this, applyWrite(write));
 }

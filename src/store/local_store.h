@@ -30,6 +30,7 @@ public:
     void close();
     bool isOpen() const;
     QString filePath() const { return m_filePath; }
+    QString location() const override { return m_filePath; }
     QString errorString() const { return m_error; }
 
     // When the store holds no document at all, loads
@@ -41,13 +42,12 @@ public:
     void getDocument(const QString &collection, const QString &id, QObject *context,
                      DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
-    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                      QObject *context, WriteCallback done) override;
+    void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
 
 private:
     StoreReply<Document> readDocument(const QString &collection, const QString &id) const;
     StoreReply<DocumentList> readCollection(const QString &collection) const;
-    StoreReply<WriteDone> writeFields(const QString &collection, const QString &id, const QVariantMap &fields);
+    StoreReply<WriteDone> applyWrite(const DocumentWrite &write);
     QString openConnection();
     QString migrate(QSqlDatabase &db);
 

@@ -19,8 +19,7 @@ void NotOpenStore::getCollection(const QString &, QObject *context, CollectionCa
     PendingReply<DocumentList>(context, std::move(done)).failLater(this, {GrpcCode::NoStatus, message()});
 }
 
-void NotOpenStore::updateFields(const QString &, const QString &, const QVariantMap &, QObject *context,
-                                WriteCallback done)
+void NotOpenStore::commit(const DocumentWrite &, QObject *context, WriteCallback done)
 {
     PendingReply<WriteDone>(context, std::move(done)).failLater(this, {GrpcCode::NoStatus, message()});
 }

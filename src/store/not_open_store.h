@@ -15,6 +15,5 @@ public:
     void getDocument(const QString &collection, const QString &id, QObject *context,
                      DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
-    void updateFields(const QString &collection, const QString &id, const QVariantMap &fields,
-                      QObject *context, WriteCallback done) override;
+    void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
 };

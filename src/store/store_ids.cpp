@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -85,6 +87,38 @@ std::optional<StoreError> checkUpdate(const QString &collection, const QString &
     if (auto error = checkDocument(collection, id))
         return error;
     return checkFieldNames(fields);
+}
+
+std::optional<StoreError> checkWrite(const DocumentWrite &write)
+{
+    if (auto error = checkDocument(write.collection, write.id))
+        return error;
+    QList<FieldPath> paths;
+    for (const FieldWrite &field : write.fields)
+        paths.append(field.path);
+    for (const auto &increment : write.increments)
+        paths.append(increment.first);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const FieldPath &path = paths.at(i);
+        if (path.isEmpty())
+            return StoreError{GrpcCode::NoStatus, u"Refused field path: it is empty."_s};
+        for (const QString &segment : path) {
+            if (auto error = refuse(u"field name"_s, segment, fieldNameProblem(segment)))
+                return error;
+        }
+        // The server refuses a mask in which one path lies inside another: the outcome would
+        // depend on which it applied first.
+        for (qsizetype j = 0; j < i; ++j) {
+            const FieldPath &other = paths.at(j);
+            const qsizetype common = std::min(path.size(), other.size());
+            if (path.mid(0, common) == other.mid(0, common)) {
+                return StoreError{GrpcCode::NoStatus,
+                                  u"Refused write: the field paths %1 and %2 overlap."_s.arg(
+                                      shown(path.join(u'.')), shown(other.join(u'.')))};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace StoreIds

@@ -23,5 +23,7 @@ std::optional<StoreError> checkDocument(const QString &collection, const QString
 std::optional<StoreError> checkFieldNames(const QVariantMap &fields);
 // The document's names and then the names of the fields to write.
 std::optional<StoreError> checkUpdate(const QString &collection, const QString &id, const QVariantMap &fields);
+// The document's names, every segment of every path, and that no two paths overlap.
+std::optional<StoreError> checkWrite(const DocumentWrite &write);
 
 } // namespace StoreIds

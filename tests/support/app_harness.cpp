@@ -32,6 +32,7 @@ void AppHarness::open(std::unique_ptr<DocumentStore> store)
     m_state->openSettings(settingsFile());
     if (store)
         m_state->openStore(std::move(store));
+    m_state->openJournal(m_dataDir.isEmpty() ? m_dir.filePath(u"data"_s) : m_dataDir);
     m_state->openImageCache(m_dir.filePath(u"cache"_s));
 }
 

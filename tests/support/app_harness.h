@@ -27,6 +27,9 @@ public:
     // Settings that outlive this harness (a restart of the app).
     void setSettingsFile(const QString &path) { m_settingsFile = path; }
     QString dir() const { return m_dir.path(); }
+    // The app's data folder (the journal of unsaved changes); one that outlives this harness
+    // stands for the same machine after a restart.
+    void setDataDir(const QString &path) { m_dataDir = path; }
 
     // Start-up steps; the store is optional for pages that never reach it.
     void open(std::unique_ptr<DocumentStore> store = nullptr);
@@ -50,6 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_settingsFile;
+    QString m_dataDir;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;

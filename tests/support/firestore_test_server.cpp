@@ -313,37 +313,58 @@ void FirestoreTestServer::runQuery(QTcpSocket *socket, const QJsonObject &body)
 
 void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
 {
+    const auto refuse = [socket](const QString &why) { respondError(socket, 400, u"INVALID_ARGUMENT"_s, why); };
     const QJsonArray writes = body.value("writes"_L1).toArray();
     const QJsonObject write = writes.at(0).toObject();
     const QJsonObject update = write.value("update"_L1).toObject();
     const auto path = splitName(update.value("name"_L1).toString());
     if (writes.size() != 1 || !path)
-        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Expected one update of one document."_s);
-
+        return refuse(u"Expected one update of one document."_s);
     QString problem;
-    const auto fields = FirestoreCodec::decodeFields(update.value("fields"_L1), &problem);
-    if (!fields)
-        return respondError(socket, 400, u"INVALID_ARGUMENT"_s, problem);
-    // Only masked updates are served: without a mask the real service would replace the whole
-    // document, which this app never wants.
-    QStringList masked;
+    if (!FirestoreCodec::decodeFields(update.value("fields"_L1), &problem))
+        return refuse(problem);
+    const QJsonObject fields = update.value("fields"_L1).toObject();
+    // Without a mask the real service would replace the whole document, which this app never wants.
+    if (!write.value("updateMask"_L1).isObject())
+        return refuse(u"Only updates with an update mask are served."_s);
+
+    // A masked path found in "fields" is set to that value; one that is absent is deleted. Every
+    // value given must lie on a masked path.
+    DocumentWrite change{path->first, path->second, {}, {}};
+    QJsonObject covered;
     const QJsonArray mask = write.value("updateMask"_L1).toObject().value("fieldPaths"_L1).toArray();
     for (const QJsonValue &entry : mask) {
-        const auto name = FirestoreCodec::unquoteFieldPath(entry.toString());
-        if (!name)
-            return respondError(socket, 400, u"INVALID_ARGUMENT"_s, u"Bad field path: %1"_s.arg(entry.toString()));
-        masked.append(*name);
+        const auto segments = FirestoreCodec::parseFieldPath(entry.toString());
+        if (!segments)
+            return refuse(u"Bad field path: %1"_s.arg(entry.toString()));
+        const auto value = FirestoreCodec::valueAt(fields, *segments);
+        if (!value) {
+            change.fields.append({*segments, std::nullopt});
+            continue;
+        }
+        const auto decoded = FirestoreCodec::decodeValue(*value, &problem);
+        if (!decoded)
+            return refuse(problem);
+        change.fields.append({*segments, *decoded});
+        covered = FirestoreCodec::setAt(covered, *segments, *value);
     }
-    masked.sort();
-    if (masked.isEmpty() || masked != fields->keys()) {
-        return respondError(socket, 400, u"INVALID_ARGUMENT"_s,
-                            u"The update mask must name exactly the given fields."_s);
+    if (covered != fields)
+        return refuse(u"The update holds values outside its update mask."_s);
+    const QJsonArray transforms = write.value("updateTransforms"_L1).toArray();
+    for (const QJsonValue &entry : transforms) {
+        const auto segments = FirestoreCodec::parseFieldPath(entry.toObject().value("fieldPath"_L1).toString());
+        bool ok = false;
+        const qint64 by =
+            entry.toObject().value("increment"_L1).toObject().value("integerValue"_L1).toString().toLongLong(&ok);
+        if (!segments || !ok)
+            return refuse(u"Only integer increments of a valid field path are served."_s);
+        change.increments.append({*segments, by});
     }
 
     QPointer<QTcpSocket> guard(socket);
     auto store = m_store.get();
-    auto apply = [guard, store, path, fields = *fields] {
-        store->updateFields(path->first, path->second, fields, guard, [guard](const StoreReply<WriteDone> &reply) {
+    auto apply = [guard, store, change] {
+        store->commit(change, guard, [guard](const StoreReply<WriteDone> &reply) {
             if (!reply.ok())
                 return respondStoreError(guard, reply.error);
             respond(guard, 200,
@@ -362,6 +383,25 @@ void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
 }
 
 namespace StoreTest {
+
+bool Backend::open(bool rest, const QString &localFile)
+{
+    store.reset();
+    server.reset();
+    data = nullptr;
+    if (rest) {
+        server = std::make_unique<FirestoreTestServer>();
+        if (!server->start())
+            return false;
+        store = std::make_unique<FirestoreStore>(server->clientOptions());
+        data = server->store();
+        return true;
+    }
+    auto local = std::make_unique<LocalStore>(localFile);
+    data = local.get();
+    store = std::move(local);
+    return data->isOpen();
+}
 
 bool sameTyped(const QVariant &a, const QVariant &b)
 {

@@ -144,6 +144,23 @@ inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &c
     });
 }
 
+inline StoreReply<WriteDone> commit(DocumentStore &store, const DocumentWrite &write)
+{
+    return wait<WriteDone>([&](QObject *context, WriteCallback done) { store.commit(write, context, std::move(done)); });
+}
+
+// The store a test writes through and the data behind it: an embedded store file, or the REST
+// client in front of a loopback server that keeps its data in the same kind of store.
+struct Backend
+{
+    std::unique_ptr<FirestoreTestServer> server; // REST only
+    std::unique_ptr<DocumentStore> store;
+    LocalStore *data = nullptr;
+
+    // Drops what was open; `localFile` is used when not `rest`.
+    bool open(bool rest, const QString &localFile);
+};
+
 // Equal values of the same kinds all the way down: a qint64 never passes for a double, nor a
 // QVariantList for a QStringList. NaN equals NaN here.
 bool sameTyped(const QVariant &a, const QVariant &b);

@@ -3,6 +3,7 @@
 #include "support/app_harness.h"
 
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,10 @@ bool backHome(AppHarness &app)
 bool click(AppHarness &app, QQuickItem *item)
 {
     if (!item || !item->isVisible() || !app.window())
+        return false;
+    // Delegates made by a model change sit at their layout's origin until the layout is
+    // polished, and a click aimed at them then lands elsewhere.
+    if (!QQuickTest::qWaitForPolish(app.window()))
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(app.window(), Qt::LeftButton, {}, centre.toPoint());

@@ -64,13 +64,13 @@ Rectangle {
                         width: line.width - 84 - line.spacing
                         spacing: 6
                         Repeater {
-                            model: line.expanded ? root.pageState.varietyList(line.year) : []
+                            model: line.expanded ? root.pageState.gradesOf(line.year) : null
                             Rectangle {
                                 id: varietyCard
-                                required property string modelData
-                                readonly property bool graded: (root.pageState.revision >= 0
-                                                                ? root.pageState.hasGrade(line.year, modelData) : false)
-                                objectName: "gridCard_" + modelData
+                                required property string variety
+                                required property bool graded
+                                required property string gradeText
+                                objectName: "gridCard_" + variety
                                 width: 64
                                 height: 64 + name.implicitHeight + 4
                                 radius: 6
@@ -84,7 +84,7 @@ Rectangle {
                                     height: 44
                                     radius: 32
                                     color: varietyCard.graded ? root.theme.blue : "transparent"
-                                    onTap: flow.onChangeGrade(line.year, varietyCard.modelData)
+                                    onTap: flow.onChangeGrade(line.year, varietyCard.variety)
                                     TextCm {
                                         objectName: "gradeCellText"
                                         anchors.centerIn: parent
@@ -92,8 +92,7 @@ Rectangle {
                                         color: varietyCard.graded ? "white" : root.theme.textColor
                                         font.bold: varietyCard.graded
                                         font.pixelSize: varietyCard.graded ? 18 : root.theme.textStyle.size
-                                        text: (root.pageState.revision >= 0
-                                               ? root.pageState.gradeNumberText(line.year, varietyCard.modelData) : "")
+                                        text: varietyCard.gradeText
                                     }
                                 }
                                 TextCm {
@@ -103,7 +102,7 @@ Rectangle {
                                     horizontalAlignment: Text.AlignHCenter
                                     elide: Text.ElideRight
                                     textStyle: root.theme.textStyleN
-                                    text: varietyCard.modelData
+                                    text: varietyCard.variety
                                 }
                             }
                         }

@@ -64,27 +64,27 @@ Rectangle {
                     }
                     Item { visible: card.expanded; width: 1; height: 2 }
                     Repeater {
-                        model: card.expanded ? root.pageState.varietyList(card.year) : []
+                        model: card.expanded ? root.pageState.gradesOf(card.year) : null
                         Row {
                             id: line
-                            required property string modelData
-                            objectName: "listRow_" + modelData
-                            readonly property bool graded: (root.pageState.revision >= 0
-                                                            ? root.pageState.hasGrade(card.year, modelData) : false)
+                            required property string variety
+                            required property bool graded
+                            required property string gradeText
+                            required property string finestText
+                            objectName: "listRow_" + variety
                             readonly property real unit: column.width / (root.showFinest ? 5 : 3)
                             TextCm {
                                 width: (root.showFinest ? 3 : 2) * line.unit
                                 elide: Text.ElideRight
                                 textStyle: root.theme.textStyleN
-                                text: line.modelData
+                                text: line.variety
                             }
                             TextCm {
                                 objectName: "grade"
                                 width: line.unit
                                 horizontalAlignment: Text.AlignRight
                                 textStyle: line.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
-                                text: (root.pageState.revision >= 0
-                                       ? root.pageState.gradeNumberText(card.year, line.modelData) : "")
+                                text: line.gradeText
                             }
                             TextCm {
                                 objectName: "finest"
@@ -93,8 +93,7 @@ Rectangle {
                                 horizontalAlignment: Text.AlignRight
                                 textStyle: root.theme.textStyleB
                                 color: "#4CAF50"
-                                text: (root.pageState.revision >= 0
-                                       ? root.pageState.finestKnownText(card.year, line.modelData) : "")
+                                text: line.finestText
                             }
                         }
                     }

@@ -43,7 +43,7 @@ Page {
                 MaterialIcon {
                     name: "looks_one"
                     color: root.pageState._showFinestKnownProvider.value
-                           ? root.theme.blue : (root.theme.isDarkMode, root.theme.iconColor(true))
+                           ? root.theme.blue : root.theme.iconColor(true)
                 }
             }
             AppBarIcon {
@@ -68,6 +68,10 @@ Page {
         objectName: "collectionsBody"
         anchors.fill: parent
         sourceComponent: [summaryTab, listTab, gridTab, settingsTab][root.tab] || listTab
+    }
+    SaveStateBar {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+        z: 1
     }
     Component { id: summaryTab; CollectionSummaryPage {} }
     Component { id: listTab; CollectionListPage {} }
@@ -107,7 +111,7 @@ Page {
                             MaterialIcon {
                                 anchors.centerIn: parent
                                 name: destination.modelData[1]
-                                color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                                color: root.theme.iconColor(true)
                             }
                         }
                         Text {
@@ -115,7 +119,7 @@ Page {
                             text: destination.modelData[0]
                             font.pixelSize: 12
                             font.bold: destination.selected
-                            color: (root.theme.isDarkMode, root.theme.iconColor(true))
+                            color: root.theme.iconColor(true)
                         }
                     }
                 }

@@ -61,7 +61,7 @@ Page {
                             Layout.alignment: Qt.AlignTop
                             name: entry.iconName
                             size: 32
-                            color: (root.theme.isDarkMode, root.theme.iconColor(false))
+                            color: root.theme.plainIconColor
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

@@ -64,8 +64,7 @@ Page {
                 required property string modelData
                 objectName: "filterRow_" + modelData
                 width: rows.width
-                // userFilters is read so that the row follows every change of the checked set.
-                value: (root.current.userFilters, root.current.isCheckedFilterItem(modelData))
+                value: root.current.userFilters.includes(modelData)
                 onChanged: root.current.toggleUserFilter(modelData)
                 Text {
                     objectName: "filterLabel"

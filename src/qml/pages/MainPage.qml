@@ -128,23 +128,25 @@ Page {
                     width: photoList.width - 8
                     spacing: 4
                     Repeater {
-                        model: root.current.varietyFilteredList
+                        model: root.pageState.varieties
                         CoinCard {
-                            required property string modelData
                             width: cards.width
-                            variety: modelData
                             viewSide: root.side
                             viewClip: root.viewClip
                             showInfo: root.showInfo
                             angle: root.pageState.angleProvider.value
-                            firstDRN: root.pageState.firstDRN(modelData)
                             onAngleDragged: (a) => root.pageState.angleProvider.value = a
-                            onHide: root.current.dismissVariety(modelData)
+                            onHide: root.current.dismissVariety(variety)
                         }
                     }
                 }
             }
         }
+    }
+
+    SaveStateBar {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+        z: 1
     }
 
     // A new date starts at the top of its list.

@@ -3,16 +3,18 @@ import QtQuick.Layouts
 import Coppermark
 
 // One variety's card on the main page: its photographs with their labels, its notes, and the Hide
-// button.
+// button. The variety's own values come from its row of the page's variety model.
 Rectangle {
     id: root
     objectName: "coinCard_" + variety
-    property string variety
+    required property string variety
+    required property string firstDRN
+    required property bool graded
+    required property string gradeLabel
     property int viewSide: ViewSide.Both
     property int viewClip: ViewClip.All
     property bool showInfo: true
     property real angle: 0
-    property string firstDRN
     signal angleDragged(real angle)
     signal hide()
 
@@ -142,5 +144,7 @@ Rectangle {
         y: row.y + row.height
         width: root.width
         variety: root.variety
+        graded: root.graded
+        gradeLabel: root.gradeLabel
     }
 }

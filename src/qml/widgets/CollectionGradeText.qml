@@ -7,10 +7,11 @@ import Coppermark
 Item {
     id: root
     property string variety
-    readonly property CollectionsPageState pageState: AppState.collectionsPageState
+    property bool graded
+    // The scale's label of the grade.
+    property string gradeLabel
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property int year: AppState.currentYearProvider.year
-    readonly property bool graded: (pageState.revision >= 0 ? pageState.hasGrade(year, variety) : false)
 
     implicitHeight: Math.max(addButton.implicitHeight, changeButton.implicitHeight) + 4
     implicitWidth: Math.max(addButton.implicitWidth, changeButton.implicitWidth) + 4
@@ -46,7 +47,7 @@ Item {
             leftPadding: 4
             rightPadding: 4
             textStyle: root.theme.textStyleH2BoldVal
-            text: (root.pageState.revision >= 0 ? root.pageState.gradeLabel(root.year, root.variety) : "")
+            text: root.gradeLabel
         }
     }
 

@@ -8,7 +8,9 @@ Rectangle {
     property int scoreMethod: 0
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
-    readonly property var card: (pageState.revision >= 0 ? pageState.summaryCard(scoreMethod) : ({}))
+    // The method's CollectionSummaryModel: the same object for the whole run. Held as var because
+    // Qt 6.4 refuses to assign an invokable's returned model to a property of the model's type.
+    readonly property var card: pageState.summaryCard(scoreMethod)
 
     objectName: "summaryCard_" + scoreMethod
     color: theme.cardFgColor
@@ -27,7 +29,7 @@ Rectangle {
             width: parent.width
             elide: Text.ElideRight
             textStyle: root.theme.textStyleH2Bold
-            text: root.card.label
+            text: root.card ? root.card.label : ""
         }
         Rectangle {
             width: parent.width
@@ -35,30 +37,31 @@ Rectangle {
             color: root.theme.cardBkgColor
         }
         Repeater {
-            model: root.card.lines
+            model: root.card
             Row {
-                id: summaryLine
-                required property var modelData
+                id: line
+                required property string label
+                required property string value
                 readonly property real unit: column.width / 7
-                Item { width: parent.unit; height: 1 }
+                Item { width: line.unit; height: 1 }
                 TextCm {
-                    width: 3 * parent.unit
+                    width: 3 * line.unit
                     elide: Text.ElideRight
                     textStyle: root.theme.textStyleH2
-                    text: summaryLine.modelData.label
+                    text: line.label
                 }
                 TextCm {
-                    objectName: "value_" + summaryLine.modelData.label
-                    width: 3 * parent.unit
+                    objectName: "value_" + line.label
+                    width: 3 * line.unit
                     elide: Text.ElideRight
                     textStyle: root.theme.textStyleH2Val
-                    text: summaryLine.modelData.value
+                    text: line.value
                 }
             }
         }
         TextCm {
             objectName: "cardDataError"
-            visible: !root.card.ok
+            visible: root.card !== null && !root.card.ok
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: root.theme.textStyleN

@@ -19,7 +19,7 @@ Item {
 
     readonly property color effectiveColor: {
         const t = AppState.themeProvider
-        return root.color.a > 0 ? root.color : (t.isDarkMode, t.iconColor(root.altBkg))
+        return root.color.a > 0 ? root.color : root.altBkg ? t.iconColor(true) : t.plainIconColor
     }
 
     implicitWidth: boxSize

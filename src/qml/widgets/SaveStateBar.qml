@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Coppermark
+
+// Where the collector's changes stand. A quiet line in the corner while all is well; a banner
+// across the page, with Retry, when changes wait or the collection could not be loaded.
+Rectangle {
+    id: root
+    objectName: "saveStateBar"
+    readonly property UserCollectionNotifier collection: AppState.userCollectionProvider
+    readonly property bool alert: collection.needsAttention
+
+    visible: collection.saveStateText !== "" || collection.loadErrorText !== ""
+    width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
+    implicitHeight: content.implicitHeight + 8
+    radius: 4
+    color: alert ? "#FFF3E0" : Qt.rgba(0, 0, 0, 0.55)
+    border.color: alert ? "#FFB300" : "transparent"
+
+    RowLayout {
+        id: content
+        anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 4; bottomMargin: 4 }
+        spacing: 8
+
+        MaterialIcon {
+            visible: root.alert
+            name: "warning"
+            color: "#FFB300"
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: "loadErrorText"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.collection.loadErrorText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 14
+                font.bold: true
+                color: "#5D4037"
+            }
+            Text {
+                id: stateText
+                objectName: "saveStateText"
+                Layout.fillWidth: root.alert
+                text: root.collection.saveStateText
+                wrapMode: root.alert ? Text.WordWrap : Text.NoWrap
+                font.pixelSize: 13
+                color: root.alert ? "#5D4037" : "white"
+            }
+        }
+        Button {
+            objectName: "saveRetryButton"
+            visible: root.alert
+            text: "Retry"
+            onClicked: root.collection.retry()
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+// A list model over rows of plain values compared with ==, so that an update can announce
+// exactly the rows that differ. Each role reads one member of the row.
+template <typename Row>
+class RowListModel : public QAbstractListModel
+{
+public:
+    struct RoleField
+    {
+        int role;
+        QByteArray name;
+        std::function<QVariant(const Row &)> read;
+    };
+    template <typename T>
+    static RoleField field(int role, const char *name, T Row::*member)
+    {
+        return {role, name, [member](const Row &row) { return QVariant::fromValue(row.*member); }};
+    }
+
+    RowListModel(const QList<RoleField> &roles, QObject *parent) : QAbstractListModel(parent)
+    {
+        for (const RoleField &field : roles)
+            m_roles.insert(field.role, field);
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const Row *row = rowAt(index);
+        const auto field = m_roles.constFind(role);
+        return row && field != m_roles.cend() ? field->read(*row) : QVariant();
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names;
+        for (const RoleField &field : m_roles)
+            names.insert(field.role, field.name);
+        return names;
+    }
+
+protected:
+    const QList<Row> &rows() const { return m_rows; }
+    // The row an index names, or nullptr for an index of another model or out of range.
+    const Row *rowAt(const QModelIndex &index) const
+    {
+        if (!checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid
+                                   | QAbstractItemModel::CheckIndexOption::ParentIsInvalid))
+            return nullptr;
+        return &m_rows.at(index.row());
+    }
+
+    void resetRows(QList<Row> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    // Takes new values for the rows in place; a list of another length resets the model.
+    void updateRows(const QList<Row> &next)
+    {
+        if (next.size() != m_rows.size()) {
+            resetRows(next);
+            return;
+        }
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (m_rows.at(i) == next.at(i))
+                continue;
+            m_rows[i] = next.at(i);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+
+    void insertRowsAt(int at, const QList<Row> &rows)
+    {
+        if (rows.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m_rows.insert(at + i, rows.at(i));
+        endInsertRows();
+    }
+
+    void removeRowsAt(int first, int count)
+    {
+        if (count <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+        m_rows.remove(first, count);
+        endRemoveRows();
+    }
+
+private:
+    QHash<int, RoleField> m_roles;
+    QList<Row> m_rows;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One grade change that the document store has not confirmed yet.
+struct PendingChange
+{
+    qint64 seq = 0; // order of making; later changes have larger numbers
+    QString userID;
+    int year = 0;
+    QString variety;
+    std::optional<qint64> grade; // nothing: the grade was cleared
+};
+
+// The durable list of grade changes on their way to the document store, in an SQLite file of its
+// own. A change is written (and synced to disk) before its request leaves, and taken out only
+// once the store has confirmed it, so a crash or a kill at any moment loses nothing the user saw
+// set. Until a file is opened the journal lives in memory.
+class PendingJournal
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    PendingJournal();
+    ~PendingJournal();
+    PendingJournal(const PendingJournal &) = delete;
+    PendingJournal &operator=(const PendingJournal &) = delete;
+
+    // Creates the file when missing and brings its schema up to date; refuses a newer schema.
+    // On failure the journal keeps working in memory and errorString() says why.
+    bool open(const QString &filePath);
+    QString filePath() const { return m_filePath; }
+    QString errorString() const { return m_error; }
+
+    // Records a change; its sequence number, or nothing when it could not be recorded.
+    std::optional<qint64> append(const QString &userID, int year, const QString &variety,
+                                 std::optional<qint64> grade);
+    // The user's waiting changes, oldest first.
+    QList<PendingChange> pending(const QString &userID) const;
+    // The store confirmed every change of the user up to and including `seq`.
+    bool confirm(const QString &userID, qint64 seq);
+
+private:
+    bool openConnection(const QString &databaseName);
+    void close();
+
+    QString m_connection;
+    QString m_filePath;
+    QString m_error;
+};

@@ -1,0 +1,36 @@
+#include "store/retry_policy.h"
+
+#include "store/document_store.h"
+
+#include <algorithm>
+
+bool isTransientFailure(int grpcCode)
+{
+    switch (grpcCode) {
+    case GrpcCode::Unavailable:
+    case GrpcCode::DeadlineExceeded:
+    case GrpcCode::ResourceExhausted:
+    case GrpcCode::Aborted:
+    case GrpcCode::Internal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RetryBackoff::setRange(int firstMs, int maxMs)
+{
+    m_firstMs = std::max(1, firstMs);
+    m_maxMs = std::max(m_firstMs, maxMs);
+}
+
+int RetryBackoff::nextDelayMs()
+{
+    // Doubling stops at the cap long before the shift could overflow.
+    double base = m_firstMs;
+    for (int i = 0; i < m_attempt && base < m_maxMs; ++i)
+        base *= 2;
+    ++m_attempt;
+    const double spread = 0.75 + 0.5 * m_random.generateDouble();
+    return int(std::clamp(base * spread, 1.0, double(m_maxMs)));
+}
