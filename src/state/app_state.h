@@ -60,12 +60,17 @@ public:
     ~AppState() override;
 
     static AppState *instance();
+    // The root container of the QML engine that made `object` (null outside one). Items reach the
+    // app's state this way rather than through a global.
+    static AppState *of(const QObject *object);
     // The QML engine's singleton factory: hands out the C++-owned instance.
     static AppState *create(QQmlEngine *, QJSEngine *);
 
     // Start-up steps, in this order.
     void openSettings(const QString &iniPath = QString());
     void openStore(std::unique_ptr<DocumentStore> store);
+    // Opens the image cache; its sweep of old pictures is left for after the first frame
+    // (ImageCache::sweepLater).
     void openImageCache(const QString &directory);
 
     void setSplashGateMillis(int ms) { m_splashGateMillis = ms; }
