@@ -77,30 +77,39 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-// A photo of a coin-ish disc, different for every path, `side` pixels square.
-QByteArray makePhoto(const QByteArray &path, int side)
+// A 1600 px photo for every path. Drawing and encoding one per request would make the server the
+// bottleneck on a small machine, so a few pictures are made once and each answer gets its path
+// written into a JPEG comment: every address has bytes of its own, which the app must fetch,
+// cache and decode separately.
+QByteArray makePhoto(const QByteArray &path)
 {
+    static QList<QByteArray> bases;
+    constexpr int kBases = 12;
     const size_t h = qHash(path);
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(h % 360), 60, 230));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromHsv(int((h / 360) % 360), 150, 150));
-    p.drawEllipse(QRectF(side * 0.05, side * 0.05, side * 0.9, side * 0.9));
-    p.setPen(QPen(Qt::black, side / 100.0));
-    for (int i = 0; i < 24; ++i)
-        p.drawLine(QPointF(side / 2.0, side / 2.0),
-                   QPointF(side / 2.0 + side * 0.4 * std::cos(i + h % 7), side / 2.0 + side * 0.4 * std::sin(i * 1.3)));
-    QFont font;
-    font.setPixelSize(side / 12);
-    p.setFont(font);
-    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::fromUtf8(path));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    if (bases.isEmpty()) {
+        for (int b = 0; b < kBases; ++b) {
+            const int side = 1600;
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(b * 30, 60, 230));
+            QPainter p(&image);
+            p.setBrush(QColor::fromHsv((b * 70) % 360, 150, 150));
+            p.drawEllipse(QRectF(side * 0.05, side * 0.05, side * 0.9, side * 0.9));
+            for (int i = 0; i < 40; ++i)
+                p.fillRect(QRectF(side * 0.2 + i * 23 % 900, side * 0.2 + i * 37 % 900, 60, 60),
+                           QColor::fromHsv((b * 40 + i * 9) % 360, 200, 120));
+            p.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG", 85);
+            bases.append(bytes);
+        }
+    }
+    const QByteArray &base = bases.at(int(h % kBases));
+    const QByteArray comment = "photo " + path;
+    const quint16 length = quint16(comment.size() + 2);
+    // SOI, then a COM segment, then the rest of the picture.
+    return base.left(2) + QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + comment + base.mid(2);
 }
 
 int serve()
@@ -121,7 +130,7 @@ int serve()
                 }
                 socket->setProperty("buffer", QByteArray());
                 const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
-                const QByteArray body = makePhoto(path, 1600);
+                const QByteArray body = makePhoto(path);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
             });
@@ -177,11 +186,14 @@ public:
         m_state.navigatorKey()->replaceNamed(u"/home"_s);
         return waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/home"_s; }, 5000);
     }
+    // The photos on screen.
     QList<CoinImageItem *> shownCoins() const
     {
         QList<CoinImageItem *> found;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (auto *coin = qobject_cast<CoinImageItem *>(item); coin && coin->isVisible() && coin->width() > 0)
+            auto *coin = qobject_cast<CoinImageItem *>(item);
+            if (coin && coin->isVisible() && coin->width() > 0
+                && coin->mapRectToScene(coin->boundingRect()).intersects(QRectF(QPointF(0, 0), m_window->size())))
                 found.append(coin);
             for (QQuickItem *child : item->childItems())
                 walk(child);
@@ -193,12 +205,19 @@ public:
     int visit(int date)
     {
         m_state.selectedYearProvider()->reset(date);
-        waitFor([this] {
+        const bool settled = waitFor([this] {
             const QList<CoinImageItem *> coins = shownCoins();
             return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
                 return c->status() == CachedImage::Ready || c->status() == CachedImage::Error;
             });
         }, 60000);
+        if (!settled) {
+            std::fprintf(stderr, "date %d: photos still loading after a minute:", date);
+            for (CoinImageItem *c : shownCoins())
+                if (c->status() != CachedImage::Ready)
+                    std::fprintf(stderr, " %s at %.0f", qPrintable(c->source().toString()), c->mapToScene(QPointF()).y());
+            std::fprintf(stderr, "\n");
+        }
         return int(shownCoins().size());
     }
     AppState &state() { return m_state; }
@@ -217,21 +236,29 @@ int browse(int scale)
     if (!server.start())
         return 1;
     App app;
-    if (!app.open(SyntheticCatalogue::documents(scale), server.base()))
+    // MEASURE_NO_PHOTOS: every photo fails at once, which leaves what the pages cost without them.
+    const QString base = qEnvironmentVariableIsSet("MEASURE_NO_PHOTOS") ? u"http://127.0.0.1:1/"_s : server.base();
+    if (!app.open(SyntheticCatalogue::documents(scale), base))
         return 1;
     std::printf("catalogue: %d varieties on %d dates\n",
                 SyntheticCatalogue::varietyCount(SyntheticCatalogue::documents(scale)),
                 int(SyntheticCatalogue::dates().size()));
+    std::fflush(stdout);
     for (int pass = 1; pass <= 2; ++pass) {
         int shown = 0;
         QElapsedTimer t;
         t.start();
-        for (const int date : SyntheticCatalogue::dates())
+        for (const int date : SyntheticCatalogue::dates()) {
             shown += app.visit(date);
+            if (qEnvironmentVariableIsSet("MEASURE_VERBOSE"))
+                std::fprintf(stderr, "date %d: %.1f s, peak %.0f MB\n", date, t.elapsed() / 1000.0, memoryMb().first);
+        }
         const auto [peak, now] = memoryMb();
+        std::fflush(stdout);
         std::printf("pass %d: %d photos shown in %.1f s; peak %.0f MB, now %.0f MB, decoded in memory %.0f MB\n",
                     pass, shown, t.elapsed() / 1000.0, peak, now,
                     app.state().imageCache()->decodedBytesInMemory() / 1048576.0);
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -251,11 +278,11 @@ int firstFrame(bool bare, int holdMs)
     std::unique_ptr<AppState> state;
     if (!bare) {
         state = std::make_unique<AppState>(nullptr);
-        mark("root container");
+        mark("root_container");
         state->openSettings(dir.filePath(u"settings.ini"_s));
         mark("settings");
         state->openImageCache(dir.filePath(u"cache"_s));
-        mark("image cache");
+        mark("image_cache");
     }
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -263,7 +290,7 @@ int firstFrame(bool bare, int holdMs)
         engine.loadData(kBareWindow);
     else
         engine.load(Startup::frameUrl());
-    mark("frame loaded");
+    mark("frame_loaded");
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -323,8 +350,9 @@ int turn()
     App app;
     if (!app.open(SyntheticCatalogue::documents(1), server.base()))
         return 1;
-    // Single side, whole coin: the turnable view; the window shows about six cards.
+    // Top strips of one side: the turnable view, six cards in the window.
     app.state().selectedViewSideProvider()->setValue(ViewSide::obverse);
+    app.state().selectedViewClipProvider()->setValue(ViewClip::top);
     app.window()->resize(1000, 900);
     const int shown = app.visit(SyntheticCatalogue::largestDate);
     const auto measure = [&](bool turning) {

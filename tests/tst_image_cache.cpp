@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void initTestCase();
     void oneRequestPerPhoto();
     void hiddenOrSizelessAsksNothing();
+    void scrolledOutOfViewAsksNothingAndLetsGo();
     void failedDownloadEndsInErrorAndALaterVisitRetries_data();
     void failedDownloadEndsInErrorAndALaterVisitRetries();
     void decodedSizeFollowsShownSize_data();
@@ -135,6 +137,49 @@ void TestImageCache::hiddenOrSizelessAsksNothing()
     hidden->setVisible(true);
     QTRY_COMPARE(hidden->status(), CachedImage::Ready);
     QCOMPARE(m_server.requestCount(path), 1);
+}
+
+void TestImageCache::scrolledOutOfViewAsksNothingAndLetsGo()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    // A 100 px high clipping view over a column of twenty 50 px pictures.
+    QQuickWindow window;
+    window.resize(300, 300);
+    auto *view = new QQuickItem(window.contentItem());
+    view->setClip(true);
+    view->setSize(QSizeF(100, 100));
+    auto *column = new QQuickItem(view);
+    QList<CachedImage *> images;
+    const auto path = [](int i) { return u"/photos/row%1.png"_s.arg(i); };
+    for (int i = 0; i < 20; ++i) {
+        m_server.serve(path(i), m_png, "image/png");
+        auto *image = new CachedImage(column);
+        image->setImageCache(&cache);
+        image->setY(50 * i);
+        image->setSize(QSizeF(50, 50));
+        image->setSource(m_server.url(path(i)));
+        images.append(image);
+    }
+    window.show();
+    // What shows and half a view beyond it loads; the rest asks nothing.
+    QTRY_COMPARE(images.at(2)->status(), CachedImage::Ready);
+    QTest::qWait(200);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(m_server.requestCount(path(i)), i < 3 ? 1 : 0);
+
+    // Scrolled to the end: the last ones load, the first ones let their pictures go.
+    column->setY(-900);
+    QTRY_COMPARE(images.at(19)->status(), CachedImage::Ready);
+    QTRY_VERIFY(images.at(0)->imageSize().isEmpty());
+    QCOMPARE(m_server.requestCount(path(10)), 0);
+    QCOMPARE(m_server.requestCount(path(19)), 1);
+
+    // Back at the top: shown again without a new download.
+    column->setY(0);
+    QTRY_COMPARE(images.at(0)->imageSize(), QSize(64, 64));
+    QCOMPARE(images.at(0)->status(), CachedImage::Ready);
+    QCOMPARE(m_server.requestCount(path(0)), 1);
 }
 
 void TestImageCache::failedDownloadEndsInErrorAndALaterVisitRetries_data()

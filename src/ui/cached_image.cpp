@@ -10,11 +10,24 @@
 namespace {
 // Decoded sides go up in steps, so a few pixels of layout change do not decode again.
 constexpr int kSideStep = 32;
+// Pictures load half a view ahead of scrolling and are let go two views behind it.
+constexpr qreal kLoadMargin = 0.5;
+constexpr qreal kReleaseMargin = 2.0;
 } // namespace
 
 CachedImage::CachedImage(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+    // Made inside a window already, the scene change went by before this class was built.
+    watchWindow(window());
+}
+
+void CachedImage::watchWindow(QQuickWindow *window)
+{
+    disconnect(m_frameWatch);
+    // Scrolling moves an ancestor, not this item; each frame tells whether it came near.
+    if (window)
+        m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, &CachedImage::watchView);
 }
 
 CachedImage::~CachedImage() { delete m_request; }
@@ -41,6 +54,7 @@ void CachedImage::setSource(const QUrl &url)
     m_source = url;
     emit sourceChanged();
     drop();
+    m_inView = false;
     setProgress(0);
     setStatus(url.isEmpty() ? Null : Loading, false);
     refresh();
@@ -91,11 +105,51 @@ int CachedImage::wantedSide() const
     return (px + kSideStep - 1) / kSideStep * kSideStep;
 }
 
+bool CachedImage::nearView(qreal margin) const
+{
+    QQuickWindow *win = window();
+    if (!win)
+        return true; // nothing to measure against
+    const QRectF item = mapRectToScene(boundingRect());
+    const auto near = [&item, margin](const QRectF &view) {
+        const qreal dx = view.width() * margin, dy = view.height() * margin;
+        return view.adjusted(-dx, -dy, dx, dy).intersects(item);
+    };
+    // Each clipping ancestor (a scrolled list, a strip) and the window must come near it.
+    if (!near(QRectF(QPointF(0, 0), win->size())))
+        return false;
+    for (const QQuickItem *p = parentItem(); p; p = p->parentItem())
+        if (p->clip() && !near(p->mapRectToScene(p->boundingRect())))
+            return false;
+    return true;
+}
+
+void CachedImage::watchView()
+{
+    if (m_source.isEmpty() || m_status == Error || !isVisible())
+        return;
+    if (!m_inView && nearView(kLoadMargin) && wantedSide() > 0) {
+        m_inView = true;
+        refresh();
+    } else if (m_inView && !nearView(kReleaseMargin)) {
+        m_inView = false;
+        drop();
+        if (m_status == Ready)
+            setStatus(Loading, false);
+    }
+}
+
 void CachedImage::refresh()
 {
-    // Failure stays until a new address; hidden or sizeless items ask for nothing.
+    // Failure stays until a new address; hidden, sizeless or far scrolled items ask for nothing.
     if (!isComponentComplete() || m_source.isEmpty() || m_status == Error || !isVisible())
         return;
+    if (window() && !m_inView) {
+        // Inside a window the first request waits for a frame, when positioners have placed
+        // the item: a list being built has every row at the top until then.
+        update();
+        return;
+    }
     int side = wantedSide();
     if (side <= 0)
         return;
@@ -181,6 +235,8 @@ void CachedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 void CachedImage::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         refresh();
 }

@@ -12,7 +12,8 @@ class PhotoRequest;
 // A picture loaded through the app's image cache, decoded at the size it is shown and drawn as
 // one texture, so moving, scaling or turning it redraws nothing on the CPU. It tells whether the
 // bytes are being downloaded or read from disk, how far a download has got, and whether it
-// failed; it never retries by itself. While hidden or sizeless it asks for nothing.
+// failed; it never retries by itself. While hidden, sizeless or scrolled far out of view it asks
+// for nothing, and one scrolled far away lets its picture go (the cache may still hold it).
 class CachedImage : public QQuickItem
 {
     Q_OBJECT
@@ -69,6 +70,12 @@ protected:
 private:
     // Asks for the picture at the size now wanted, if it is shown and the one held does not do.
     void refresh();
+    // Whether the item lies within `margin` viewport sizes of what its clipping ancestors and
+    // the window show.
+    bool nearView(qreal margin) const;
+    // Follows scrolling: loads what comes near the view, lets go of what leaves it far behind.
+    void watchView();
+    void watchWindow(QQuickWindow *window);
     int wantedSide() const;
     void drop();
     void show(const QImage &image, int side);
@@ -89,4 +96,6 @@ private:
     bool m_round = false;
     bool m_complete = false;
     bool m_textureDirty = false;
+    bool m_inView = true;
+    QMetaObject::Connection m_frameWatch;
 };
