@@ -25,12 +25,13 @@ private slots:
     void dragTurnsWithThePointer();
     void addressAndLoading_data();
     void addressAndLoading();
-    void paintsTheChosenStripInsideTheCircle();
+    void rendersTheChosenStripTurnedInsideTheCircle_data();
+    void rendersTheChosenStripTurnedInsideTheCircle();
     void navRotatesOnlyWithAKey();
+    void cardFetchesEachPhotoOnce();
 
 private:
     std::unique_ptr<QQuickItem> make(const QByteArray &qml);
-    QImage paintItem(CoinImageItem *item);
 
     std::unique_ptr<AppHarness> m_app;
     HttpTestServer m_server;
@@ -40,17 +41,20 @@ private:
 void TestCoinImage::initTestCase()
 {
     prepareTestEnvironment();
-    // A photograph whose top half is red and bottom half blue, so strips can be told apart.
-    QImage photo(100, 100, QImage::Format_ARGB32);
-    photo.fill(Qt::blue);
-    QPainter(&photo).fillRect(0, 0, 100, 50, Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "PNG");
+    // Photographs whose top half and bottom half differ, so strips, turns and sides can be told
+    // apart: the obverse red over blue, the reverse green over blue.
     QVERIFY(m_server.start());
-    m_server.serve(u"/photos/o1.png"_s, png, "image/png");
-    m_server.serve(u"/photos/r1.png"_s, png, "image/png");
+    for (const auto &[path, top] : {std::pair{u"/photos/o1.png"_s, QColor(Qt::red)}, {u"/photos/r1.png"_s, QColor(Qt::green)},
+                                    {u"/photos/o3.png"_s, QColor(Qt::red)}, {u"/photos/r3.png"_s, QColor(Qt::green)}}) {
+        QImage photo(400, 400, QImage::Format_ARGB32);
+        photo.fill(Qt::blue);
+        QPainter(&photo).fillRect(0, 0, 400, 200, top);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        m_server.serve(path, png, "image/png");
+    }
 
     m_app = std::make_unique<AppHarness>();
     m_app->open();
@@ -59,6 +63,7 @@ void TestCoinImage::initTestCase()
     const QVariantMap varieties{
         {u"S-1"_s, QVariantMap{{u"obv"_s, u"o1.png"_s}, {u"rev"_s, u"r1.png"_s}}},
         {u"S-2"_s, QVariantMap{{u"obv"_s, u"gone.png"_s}}},
+        {u"S-3"_s, QVariantMap{{u"obv"_s, u"o3.png"_s}, {u"rev"_s, u"r3.png"_s}}},
     };
     QVERIFY(m_app->state().coinStaticInfoProvider()->setCoinData({{u"1794"_s, {{u"varieties"_s, varieties}}}}));
     QCOMPARE(m_app->state().currentYearProvider()->year(), 1794);
@@ -78,15 +83,6 @@ std::unique_ptr<QQuickItem> TestCoinImage::make(const QByteArray &qml)
     }
     item->setParentItem(m_window->contentItem());
     return std::unique_ptr<QQuickItem>(item);
-}
-
-QImage TestCoinImage::paintItem(CoinImageItem *item)
-{
-    QImage out(item->size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    item->paint(&painter);
-    return out;
 }
 
 void TestCoinImage::coinSide_data()
@@ -201,32 +197,75 @@ void TestCoinImage::addressAndLoading()
     QVERIFY(!coin->findChild<QQuickItem *>(u"coinProgress"_s)->isVisible());
 }
 
-void TestCoinImage::paintsTheChosenStripInsideTheCircle()
+void TestCoinImage::rendersTheChosenStripTurnedInsideTheCircle_data()
 {
-    for (int clip : {int(ViewClip::top), int(ViewClip::bottom), int(ViewClip::all)}) {
-        const double fraction = clip == ViewClip::all ? 1.0 : 0.25;
-        auto coin = make("CoinImage { maxWidth: 200; variety: \"S-1\"; clip: " + QByteArray::number(clip)
-                         + "; heightFraction: " + QByteArray::number(fraction) + " }");
-        QVERIFY(coin);
-        auto *item = coin->findChild<CoinImageItem *>(u"coinImageItem"_s);
-        QTRY_COMPARE(item->status(), CachedImage::Ready);
-        const QImage painted = paintItem(item);
-        QCOMPARE(painted.size(), QSize(200, int(200 * fraction)));
-        const QPoint middle(100, painted.height() / 2);
-        const QColor expected = clip == ViewClip::bottom ? QColor(Qt::blue) : QColor(Qt::red);
-        QCOMPARE(painted.pixelColor(clip == ViewClip::all ? QPoint(100, 40) : middle), expected);
-        // The photograph's corners never show; a strip is filled edge to edge down its middle.
-        QCOMPARE(painted.pixelColor(1, 1).alpha(), 0);
-        QCOMPARE(painted.pixelColor(198, painted.height() - 2).alpha(), 0);
-        if (clip != ViewClip::all) {
-            QCOMPARE(painted.pixelColor(100, 4), expected);
-            QCOMPARE(painted.pixelColor(100, painted.height() - 4), expected);
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("clip");
+    QTest::addColumn<double>("angle");
+    // Points of the 200 px wide control and the colour the screen shows there; "white" is the
+    // backdrop: a masked corner, or the turned square outside its strip.
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QStringList>("colours");
+    const QList<QPoint> whole{{100, 40}, {100, 160}, {40, 100}, {160, 100}, {2, 2}, {197, 197}};
+    QTest::newRow("whole, 0 degrees") << int(ViewSide::obverse) << int(ViewClip::all) << 0.0 << whole
+                                      << QStringList{u"red"_s, u"blue"_s, u"?"_s, u"?"_s, u"white"_s, u"white"_s};
+    QTest::newRow("whole, 90 degrees") << int(ViewSide::obverse) << int(ViewClip::all) << 90.0 << whole
+                                       << QStringList{u"?"_s, u"?"_s, u"blue"_s, u"red"_s, u"white"_s, u"white"_s};
+    QTest::newRow("whole, 180 degrees") << int(ViewSide::obverse) << int(ViewClip::all) << 180.0 << whole
+                                        << QStringList{u"blue"_s, u"red"_s, u"?"_s, u"?"_s, u"white"_s, u"white"_s};
+    QTest::newRow("whole, flipped") << int(ViewSide::reverse) << int(ViewClip::all) << 0.0 << whole
+                                    << QStringList{u"green"_s, u"blue"_s, u"?"_s, u"?"_s, u"white"_s, u"white"_s};
+    // Strips are 50 high; below them (y 60) and above them (y -10) lies the backdrop.
+    const QList<QPoint> strip{{100, 25}, {100, 4}, {100, 46}, {2, 2}, {100, 60}, {100, -10}};
+    QTest::newRow("top strip") << int(ViewSide::obverse) << int(ViewClip::top) << 0.0 << strip
+                               << QStringList{u"red"_s, u"red"_s, u"red"_s, u"white"_s, u"white"_s, u"white"_s};
+    QTest::newRow("bottom strip") << int(ViewSide::obverse) << int(ViewClip::bottom) << 0.0 << strip
+                                  << QStringList{u"blue"_s, u"?"_s, u"blue"_s, u"white"_s, u"white"_s, u"white"_s};
+    // Turning goes round the coin's centre, not the strip's: half round, the top strip shows blue.
+    QTest::newRow("top strip, 180 degrees") << int(ViewSide::obverse) << int(ViewClip::top) << 180.0 << strip
+                                            << QStringList{u"blue"_s, u"blue"_s, u"blue"_s, u"white"_s, u"white"_s,
+                                                           u"white"_s};
+}
+
+void TestCoinImage::rendersTheChosenStripTurnedInsideTheCircle()
+{
+    QFETCH(int, side);
+    QFETCH(int, clip);
+    QFETCH(double, angle);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QStringList, colours);
+    const double fraction = clip == ViewClip::all ? 1.0 : 0.25;
+    auto backdrop = make("Rectangle { color: \"white\"; width: 400; height: 400; z: 1000\n"
+                         "  property alias coin: coin\n"
+                         "  CoinImage { id: coin; x: 100; y: 100; maxWidth: 200; variety: \"S-1\"; side: "
+                         + QByteArray::number(side) + "; clip: " + QByteArray::number(clip) + "; heightFraction: "
+                         + QByteArray::number(fraction) + "; angle: " + QByteArray::number(angle) + " } }");
+    QVERIFY(backdrop);
+    auto *coin = backdrop->property("coin").value<QQuickItem *>();
+    QTRY_COMPARE(coin->property("status").toInt(), int(CachedImage::Ready));
+    QCOMPARE(QSizeF(coin->width(), coin->height()), QSizeF(200, 200 * fraction));
+
+    const QImage screen = m_window->grabWindow();
+    const QList<std::pair<QString, QColor>> named{
+        {u"red"_s, Qt::red}, {u"blue"_s, Qt::blue}, {u"green"_s, Qt::green}, {u"white"_s, Qt::white}};
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (colours.at(i) == u"?"_s)
+            continue;
+        const QPoint at = coin->mapToScene(points.at(i)).toPoint() * m_window->effectiveDevicePixelRatio();
+        const QColor seen = screen.pixelColor(at);
+        QString nearest;
+        int best = INT_MAX;
+        for (const auto &[name, colour] : named) {
+            const int d = qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green())
+                          + qAbs(seen.blue() - colour.blue());
+            if (d < best) {
+                best = d;
+                nearest = name;
+            }
         }
-        // Turned half round, the whole coin shows its blue half on top.
-        if (clip == ViewClip::all) {
-            coin->setProperty("angle", 180.0);
-            QCOMPARE(paintItem(item).pixelColor(100, 40), QColor(Qt::blue));
-        }
+        QVERIFY2(nearest == colours.at(i) && best < 60,
+                 qPrintable(u"at (%1, %2): %3, expected %4"_s.arg(points.at(i).x()).arg(points.at(i).y())
+                                .arg(seen.name(), colours.at(i))));
     }
 }
 
@@ -262,6 +301,29 @@ void TestCoinImage::navRotatesOnlyWithAKey()
     QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"detail"_s);
     m_app->state().navigatorKey()->pop();
     QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"/"_s);
+}
+
+void TestCoinImage::cardFetchesEachPhotoOnce()
+{
+    // Both sides: two images shown, the card's single image hidden.
+    auto card = make("CoinCard { width: 800; variety: \"S-3\" }");
+    QVERIFY(card);
+    auto *obverse = AppHarness::findIn(card.get(), u"coin_0"_s);
+    auto *reverse = AppHarness::findIn(card.get(), u"coin_1"_s);
+    QVERIFY(obverse && reverse);
+    QTRY_COMPARE(obverse->property("status").toInt(), int(CachedImage::Ready));
+    QTRY_COMPARE(reverse->property("status").toInt(), int(CachedImage::Ready));
+    QCOMPARE(m_server.requestCount(u"/photos/o3.png"_s), 1);
+    QCOMPARE(m_server.requestCount(u"/photos/r3.png"_s), 1);
+    const qreal pairWidth = obverse->width();
+
+    // One side, larger: decoded again from the disk cache, not fetched again.
+    card->setProperty("viewSide", int(ViewSide::obverse));
+    auto *single = AppHarness::findIn(card.get(), u"coin_single"_s);
+    QVERIFY(single && single->isVisible());
+    QTRY_COMPARE(single->property("status").toInt(), int(CachedImage::Ready));
+    QVERIFY(single->width() > pairWidth);
+    QCOMPARE(m_server.requestCount(u"/photos/o3.png"_s), 1);
 }
 
 QTEST_MAIN(TestCoinImage)

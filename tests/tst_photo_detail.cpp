@@ -72,6 +72,7 @@ void TestPhotoDetail::steps()
     QFETCH(QString, after);
     m_app->state().selectedYearProvider()->reset(year);
     PhotoDetailState detail;
+    detail.setCurrentYear(m_app->state().currentYearProvider());
     detail.setVariety(shown);
     detail.setSide(ViewSide::reverse);
     detail.setAngle(33);
@@ -100,6 +101,7 @@ void TestPhotoDetail::hides()
     QFETCH(QString, shown);
     QFETCH(QStringList, listAfter);
     PhotoDetailState detail;
+    detail.setCurrentYear(m_app->state().currentYearProvider());
     detail.setVariety(hides.constFirst());
     for (qsizetype i = 0; i < hides.size(); ++i)
         detail._hideCoin(); // the last press, with nothing left, changes nothing

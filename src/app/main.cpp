@@ -3,6 +3,7 @@
 #include "state/store_choice.h"
 #include "store/pending_journal.h"
 #include "store/document_store.h"
+#include "store/image_cache.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -117,6 +118,14 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
+    if (auto *window = engine.rootObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        // Old pictures go once the first frame is up; nothing before sign-in needs them gone.
+        ImageCache *cache = state.imageCache();
+        QObject::connect(window, &QQuickWindow::frameSwapped, cache, [cache] { cache->sweepLater(); },
+                         Qt::SingleShotConnection);
+    }
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);

@@ -5,14 +5,13 @@
 #include "core/common.h"
 #include "core/enums.h"
 #include "core/link_policy.h"
-#include "state/image_cache.h"
 #include "state/navigation.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
 #include "store/document_store.h"
+#include "store/image_cache.h"
 #include "store/not_open_store.h"
 #include "store/pending_journal.h"
-#include "ui/cached_image.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -57,6 +56,14 @@ AppState::~AppState()
 
 AppState *AppState::instance() { return g_instance; }
 
+AppState *AppState::of(const QObject *object)
+{
+    QQmlEngine *engine = object ? qmlEngine(object) : nullptr;
+    if (!engine)
+        return nullptr;
+    return engine->singletonInstance<AppState *>(qmlTypeId("Coppermark", 1, 0, "AppState"));
+}
+
 AppState *AppState::create(QQmlEngine *, QJSEngine *)
 {
     Q_ASSERT(g_instance);
@@ -84,11 +91,8 @@ bool AppState::openJournal(const QString &directory)
 
 void AppState::openImageCache(const QString &directory)
 {
-    if (!m_imageCache) {
+    if (!m_imageCache)
         m_imageCache = new ImageCache(directory, this);
-        m_imageCache->sweep();
-        CachedImage::setImageCache(m_imageCache);
-    }
 }
 
 StringHolder *AppState::persistentProvider() const { return m_settings->persistentProvider(); }

@@ -61,6 +61,9 @@ public:
     ~AppState() override;
 
     static AppState *instance();
+    // The root container of the QML engine that made `object` (null outside one). Items reach the
+    // app's state this way rather than through a global.
+    static AppState *of(const QObject *object);
     // The QML engine's singleton factory: hands out the C++-owned instance.
     static AppState *create(QQmlEngine *, QJSEngine *);
 
@@ -70,6 +73,8 @@ public:
     // The journal of grade changes not yet confirmed by the store, in `directory`, one file per
     // store location. Without it the journal lives in memory and a restart forgets it.
     bool openJournal(const QString &directory);
+    // Opens the image cache; its sweep of old pictures is left for after the first frame
+    // (ImageCache::sweepLater).
     void openImageCache(const QString &directory);
 
     void setSplashGateMillis(int ms) { m_splashGateMillis = ms; }

@@ -10,7 +10,7 @@ CoinCurrentYearNotifier *PhotoDetailState::current() const
 {
     if (m_current)
         return m_current;
-    AppState *app = AppState::instance();
+    AppState *app = AppState::of(this);
     return app ? app->currentYearProvider() : nullptr;
 }
 

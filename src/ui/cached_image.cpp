@@ -1,32 +1,63 @@
 #include "ui/cached_image.h"
 
-#include "state/image_cache.h"
+#include "state/app_state.h"
+#include "store/image_cache.h"
 
-#include <QNetworkReply>
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QtMath>
 
 namespace {
-QPointer<ImageCache> g_cache;
+// Decoded sides go up in steps, so a few pixels of layout change do not decode again.
+constexpr int kSideStep = 32;
+// Pictures load half a view ahead of scrolling and are let go two views behind it.
+constexpr qreal kLoadMargin = 0.5;
+constexpr qreal kReleaseMargin = 2.0;
+} // namespace
+
+CachedImage::CachedImage(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+    // Made inside a window already, the scene change went by before this class was built.
+    watchWindow(window());
 }
 
-void CachedImage::setImageCache(ImageCache *cache) { g_cache = cache; }
-ImageCache *CachedImage::imageCache() { return g_cache; }
-
-CachedImage::CachedImage(QQuickItem *parent) : QQuickPaintedItem(parent) {}
-
-CachedImage::~CachedImage()
+void CachedImage::watchWindow(QQuickWindow *window)
 {
-    if (m_reply)
-        m_reply->abort();
+    disconnect(m_frameWatch);
+    // Scrolling moves an ancestor, not this item; each frame tells whether it came near.
+    if (window)
+        m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, &CachedImage::watchView);
+}
+
+CachedImage::~CachedImage() { delete m_request; }
+
+void CachedImage::setImageCache(ImageCache *cache)
+{
+    m_cache = cache;
+    refresh();
+}
+
+ImageCache *CachedImage::imageCache() const
+{
+    if (m_cache)
+        return m_cache;
+    AppState *app = AppState::of(this);
+    return app ? app->imageCache() : nullptr;
 }
 
 void CachedImage::setSource(const QUrl &url)
 {
     if (url == m_source)
         return;
+    // The address is the picture's identity: a new one never shows the old picture meanwhile.
     m_source = url;
     emit sourceChanged();
-    load();
+    drop();
+    m_inView = false;
+    setProgress(0);
+    setStatus(url.isEmpty() ? Null : Loading, false);
+    refresh();
 }
 
 void CachedImage::setSmoothScaling(bool on)
@@ -38,6 +69,15 @@ void CachedImage::setSmoothScaling(bool on)
     update();
 }
 
+void CachedImage::setDecodeScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_decodeScale) || !(scale > 0))
+        return;
+    m_decodeScale = scale;
+    emit decodeScaleChanged();
+    refresh();
+}
+
 void CachedImage::setStatus(Status s, bool downloading)
 {
     if (s == m_status && downloading == m_downloading)
@@ -47,77 +87,181 @@ void CachedImage::setStatus(Status s, bool downloading)
     emit statusChanged();
 }
 
-void CachedImage::load()
+void CachedImage::setProgress(qreal p)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    m_image = QImage();
-    m_progress = 0;
+    if (qFuzzyCompare(p, m_progress))
+        return;
+    m_progress = p;
     emit progressChanged();
-    update();
-    if (m_source.isEmpty()) {
-        setStatus(Null, false);
+}
+
+int CachedImage::wantedSide() const
+{
+    const qreal extent = qMax(width(), height());
+    if (!(extent > 0))
+        return 0;
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const int px = qCeil(extent * dpr * m_decodeScale);
+    return (px + kSideStep - 1) / kSideStep * kSideStep;
+}
+
+bool CachedImage::nearView(qreal margin) const
+{
+    QQuickWindow *win = window();
+    if (!win)
+        return true; // nothing to measure against
+    const QRectF item = mapRectToScene(boundingRect());
+    const auto near = [&item, margin](const QRectF &view) {
+        const qreal dx = view.width() * margin, dy = view.height() * margin;
+        return view.adjusted(-dx, -dy, dx, dy).intersects(item);
+    };
+    // Each clipping ancestor (a scrolled list, a strip) and the window must come near it.
+    if (!near(QRectF(QPointF(0, 0), win->size())))
+        return false;
+    for (const QQuickItem *p = parentItem(); p; p = p->parentItem())
+        if (p->clip() && !near(p->mapRectToScene(p->boundingRect())))
+            return false;
+    return true;
+}
+
+void CachedImage::watchView()
+{
+    if (m_source.isEmpty() || m_status == Error || !isVisible())
+        return;
+    if (!m_inView && nearView(kLoadMargin) && wantedSide() > 0) {
+        m_inView = true;
+        refresh();
+    } else if (m_inView && !nearView(kReleaseMargin)) {
+        m_inView = false;
+        drop();
+        if (m_status == Ready)
+            setStatus(Loading, false);
+    }
+}
+
+void CachedImage::refresh()
+{
+    // Failure stays until a new address; hidden, sizeless or far scrolled items ask for nothing.
+    if (!isComponentComplete() || m_source.isEmpty() || m_status == Error || !isVisible())
+        return;
+    if (window() && !m_inView) {
+        // Inside a window the first request waits for a frame, when positioners have placed
+        // the item: a list being built has every row at the top until then.
+        update();
         return;
     }
-    ImageCache *cache = g_cache;
+    int side = wantedSide();
+    if (side <= 0)
+        return;
+    ImageCache *cache = imageCache();
     if (!cache) {
         setStatus(Error, false);
         return;
     }
-
-    QNetworkRequest request(m_source);
-    const bool remote = !m_source.isLocalFile() && m_source.scheme() != QLatin1String("qrc");
-    const bool fromDisk = !remote || cache->isCached(m_source);
-    // A cached picture is shown from disk whatever its age; the start-up sweep bounds that age.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         fromDisk ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork);
-    if (!remote)
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    setStatus(Loading, !fromDisk);
-
-    m_reply = cache->network()->get(request);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (total > 0) {
-            m_progress = qBound(0.0, double(received) / double(total), 1.0);
-            emit progressChanged();
-        }
-    });
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
-}
-
-void CachedImage::finish(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    if (reply != m_reply)
+    side = cache->decodedSide(side);
+    if (m_request && side == m_pendingSide)
         return;
-    m_reply = nullptr;
-    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError && (http == 0 || (http >= 200 && http < 300)))
-        image = QImage::fromData(reply->readAll());
-    if (image.isNull()) {
-        setStatus(Error, false);
+    // The picture held still does unless it is too coarse or far larger than needed.
+    if (!m_image.isNull() && side <= m_side && side * 3 >= m_side * 2)
+        return;
+    delete m_request;
+    const QImage hit = cache->cached(m_source, side, m_round);
+    if (!hit.isNull()) {
+        show(hit, side);
         return;
     }
-    m_image = std::move(image);
-    m_progress = 1;
-    emit progressChanged();
+    m_pendingSide = side;
+    PhotoRequest *request = cache->request(m_source, side, m_round, this);
+    m_request = request;
+    connect(request, &PhotoRequest::progress, this, [this](double fraction) {
+        if (m_image.isNull())
+            setProgress(fraction);
+    });
+    connect(request, &PhotoRequest::ready, this, [this, request, side](const QImage &image) {
+        request->deleteLater();
+        show(image, side);
+    });
+    connect(request, &PhotoRequest::failed, this, [this, request] {
+        request->deleteLater();
+        // A sharper picture that fails leaves the one shown in place.
+        if (m_image.isNull())
+            setStatus(Error, false);
+    });
+    if (m_image.isNull()) {
+        const bool remote = !m_source.isLocalFile() && m_source.scheme() != QLatin1String("qrc");
+        setStatus(Loading, remote && !cache->isCached(m_source));
+    }
+}
+
+void CachedImage::show(const QImage &image, int side)
+{
+    m_image = image;
+    m_side = side;
+    m_textureDirty = true;
+    setProgress(1);
     setStatus(Ready, false);
+    emit imageChanged();
     update();
 }
 
-void CachedImage::paint(QPainter *painter)
+void CachedImage::drop()
 {
+    delete m_request;
+    m_pendingSide = 0;
+    m_side = 0;
     if (m_image.isNull())
         return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_smooth);
-    const QSizeF box = size();
-    QSizeF fitted = QSizeF(m_image.size()).scaled(box, Qt::KeepAspectRatio);
-    const QRectF target((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2,
-                        fitted.width(), fitted.height());
-    painter->drawImage(target, m_image);
+    m_image = QImage();
+    m_textureDirty = true;
+    emit imageChanged();
+    update();
+}
+
+void CachedImage::componentComplete()
+{
+    QQuickItem::componentComplete();
+    refresh();
+}
+
+void CachedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        update();
+        refresh();
+    }
+}
+
+void CachedImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        refresh();
+}
+
+QSGNode *CachedImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (m_image.isNull() || !(width() > 0) || !(height() > 0)) {
+        delete node;
+        return nullptr;
+    }
+    if (node && m_textureDirty) {
+        delete node;
+        node = nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setTexture(window()->createTextureFromImage(
+            m_image, m_image.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions()));
+        m_textureDirty = false;
+    }
+    node->setFiltering(m_smooth ? QSGTexture::Linear : QSGTexture::Nearest);
+    const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio);
+    node->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                         fitted.height()));
+    return node;
 }

@@ -5,15 +5,15 @@
 #include "core/coin_geometry.h"
 #include "state/app_state.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QQuickWindow>
 
 #include <numbers>
 
 CoinImageItem::CoinImageItem(QQuickItem *parent) : CachedImage(parent)
 {
-    connect(this, &CoinImageItem::angleChanged, this, [this] { update(); });
+    setRound(true);
+    // A turn is a rotation of this item's texture about the coin's centre.
+    setTransformOrigin(Center);
 }
 
 void CoinImageItem::setVariety(const QString &variety)
@@ -55,6 +55,7 @@ void CoinImageItem::setAngle(qreal angle)
     if (qFuzzyCompare(angle, m_angle))
         return;
     m_angle = angle;
+    setRotation(angle);
     emit angleChanged();
 }
 
@@ -79,17 +80,22 @@ qreal CoinImageItem::coinSide() const
     return CoinGeometry::coinSide(m_maxWidth, m_maxHeight, m_heightFraction);
 }
 
+qreal CoinImageItem::squareY() const
+{
+    const qreal s = coinSide();
+    return (stripHeight() - s) / 2 + CoinGeometry::verticalShift(s, static_cast<ViewClip::Value>(m_clip), m_heightFraction);
+}
+
 void CoinImageItem::relayout()
 {
     const qreal s = coinSide();
-    setImplicitSize(s, s * m_heightFraction);
+    setImplicitSize(s, s);
     emit geometryInputsChanged();
-    update();
 }
 
 QUrl CoinImageItem::_getURL() const
 {
-    AppState *app = AppState::instance();
+    AppState *app = AppState::of(this);
     if (!app)
         return {};
     const QString name = app->currentYearProvider()->currentYear().yearStaticRef.getPhotoName(
@@ -100,42 +106,19 @@ QUrl CoinImageItem::_getURL() const
 void CoinImageItem::componentComplete()
 {
     CachedImage::componentComplete();
-    m_complete = true;
     reload();
 }
 
 void CoinImageItem::reload()
 {
     // The address is the picture's identity; it is read once per variety and side, not watched.
-    if (!m_complete)
+    if (!isComponentComplete())
         return;
     const QUrl url = _getURL();
     setSource(url);
     // A variety without this photo shows the error tile; nothing is requested.
     if (url.isEmpty())
         setStatus(Error, false);
-}
-
-void CoinImageItem::paint(QPainter *painter)
-{
-    if (image().isNull())
-        return;
-    const QSizeF strip = size();
-    const double s = strip.width();
-    const auto clip = static_cast<ViewClip::Value>(m_clip);
-
-    QPainterPath visible;
-    visible.addEllipse(CoinGeometry::getClip(strip, clip, m_heightFraction));
-    QPainterPath stripRect;
-    stripRect.addRect(QRectF(QPointF(0, 0), strip));
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setClipPath(visible.intersected(stripRect));
-
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothScaling());
-    painter->translate(strip.width() / 2, strip.height() / 2 + CoinGeometry::verticalShift(s, clip, m_heightFraction));
-    painter->rotate(m_angle);
-    const QSizeF fitted = QSizeF(image().size()).scaled(QSizeF(s, s), Qt::KeepAspectRatio);
-    painter->drawImage(QRectF(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted), image());
 }
 
 void GestureDetectorRotate::setRotateKey(QQuickItem *key)

@@ -5,8 +5,10 @@
 
 #include <QPointer>
 
-// One side of one variety of the selected date: the photograph masked round, whole or as a
-// top or bottom strip, turned by `angle`. Sizes itself from the room its parent gives.
+// One side of one variety of the selected date: the coin square, its picture decoded with the
+// round mask in its alpha and turned by `angle` as an item rotation (no repaint per step). The
+// strip is cut by the parent, which places this square at `squareY` inside a `stripHeight` band.
+// Sizes itself from the room its parent gives.
 class CoinImageItem : public CachedImage
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ class CoinImageItem : public CachedImage
     Q_PROPERTY(qreal maxWidth READ maxWidth WRITE setMaxWidth NOTIFY geometryInputsChanged)
     Q_PROPERTY(qreal maxHeight READ maxHeight WRITE setMaxHeight NOTIFY geometryInputsChanged)
     Q_PROPERTY(qreal coinSide READ coinSide NOTIFY geometryInputsChanged)
+    Q_PROPERTY(qreal stripHeight READ stripHeight NOTIFY geometryInputsChanged)
+    Q_PROPERTY(qreal squareY READ squareY NOTIFY geometryInputsChanged)
 public:
     explicit CoinImageItem(QQuickItem *parent = nullptr);
 
@@ -37,11 +41,12 @@ public:
     qreal maxHeight() const { return m_maxHeight; }
     void setMaxHeight(qreal h);
     qreal coinSide() const;
+    qreal stripHeight() const { return coinSide() * m_heightFraction; }
+    // Top of the square inside the strip: centred on it, then moved so the chosen strip shows.
+    qreal squareY() const;
 
     // The photo address, read from the catalogue and the selected date when asked.
     QUrl _getURL() const;
-
-    void paint(QPainter *painter) override;
 
 signals:
     void varietyChanged();
@@ -63,7 +68,6 @@ private:
     qreal m_angle = 0;
     qreal m_maxWidth = 0;
     qreal m_maxHeight = 0;
-    bool m_complete = false;
 };
 
 // The drag-to-turn gesture: the coin's centre comes from the on-screen rectangle of `rotateKey`,

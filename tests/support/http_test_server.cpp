@@ -21,9 +21,11 @@ QUrl HttpTestServer::url(const QString &path) const
     return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
 }
 
-void HttpTestServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
+void HttpTestServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                           Delivery delivery)
 {
     m_routes.insert(path, {body, contentType});
+    m_deliveries.insert(path, delivery);
 }
 
 void HttpTestServer::handle(QTcpSocket *socket)
@@ -41,9 +43,16 @@ void HttpTestServer::handle(QTcpSocket *socket)
     if (route == m_routes.constEnd()) {
         response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
-        response = "HTTP/1.1 200 OK\r\nContent-Type: " + route->second
-                   + "\r\nContent-Length: " + QByteArray::number(route->first.size())
-                   + "\r\nConnection: close\r\n\r\n" + route->first;
+        const Delivery delivery = m_deliveries.value(path);
+        response = "HTTP/1.1 200 OK\r\nContent-Type: " + route->second;
+        if (delivery != Delivery::Unannounced)
+            response += "\r\nContent-Length: " + QByteArray::number(route->first.size());
+        response += "\r\nConnection: close\r\n\r\n";
+        if (delivery == Delivery::Stalled) {
+            socket->write(response + route->first.left(route->first.size() / 2));
+            return;
+        }
+        response += route->first;
     }
     socket->write(response);
     socket->disconnectFromHost();

@@ -14,9 +14,14 @@ class HttpTestServer : public QObject
 public:
     explicit HttpTestServer(QObject *parent = nullptr);
 
+    // How a body goes out: whole with its length, without announcing a length (the end of the
+    // connection ends it), or half of it and then nothing more, the connection left open.
+    enum class Delivery { Whole, Unannounced, Stalled };
+
     bool start();
     QUrl url(const QString &path) const;
-    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType);
+    void serve(const QString &path, const QByteArray &body, const QByteArray &contentType,
+               Delivery delivery = Delivery::Whole);
     int requestCount(const QString &path) const { return m_counts.value(path); }
 
 private:
@@ -25,4 +30,5 @@ private:
     QTcpServer m_server;
     QHash<QString, QPair<QByteArray, QByteArray>> m_routes;
     QHash<QString, int> m_counts;
+    QHash<QString, Delivery> m_deliveries;
 };

@@ -12,26 +12,35 @@ Item {
     // The room the parent gives; a height of 0 means unbounded (inside a scrolling list).
     property real maxWidth: parent ? parent.width : 0
     property real maxHeight: 0
+    // How much larger than laid out the coin is seen (a settled zoom): decoded that much sharper.
+    property real detailScale: 1
     readonly property alias status: image.status
     readonly property alias url: image.source
     signal tap()
 
-    implicitWidth: image.implicitWidth
-    implicitHeight: image.implicitHeight
+    implicitWidth: image.coinSide
+    implicitHeight: image.stripHeight
     width: implicitWidth
     height: implicitHeight
-
-    CoinImageItem {
-        id: image
-        objectName: "coinImageItem"
+    // A strip shows a band of the turned square; the circle itself is in the picture's alpha.
+    Item {
         anchors.fill: parent
-        variety: root.variety
-        side: root.side
-        clip: root.clip
-        heightFraction: root.heightFraction
-        angle: root.angle
-        maxWidth: root.maxWidth
-        maxHeight: root.maxHeight
+        clip: root.heightFraction < 1
+        CoinImageItem {
+            id: image
+            objectName: "coinImageItem"
+            width: coinSide
+            height: coinSide
+            y: squareY
+            variety: root.variety
+            side: root.side
+            clip: root.clip
+            heightFraction: root.heightFraction
+            angle: root.angle
+            maxWidth: root.maxWidth
+            maxHeight: root.maxHeight
+            decodeScale: root.detailScale
+        }
     }
     ProgressRingCm {
         objectName: "coinProgress"

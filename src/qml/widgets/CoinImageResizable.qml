@@ -1,13 +1,15 @@
 import QtQuick
 import Coppermark
 
-// A whole coin that can be zoomed (wheel or pinch) and panned (drag) inside its area.
+// A whole coin that can be zoomed (wheel or pinch) and panned (drag) inside its area. Zooming
+// scales the coin's texture; a sharper picture is decoded once the zoom has settled.
 Item {
     id: root
     property string variety
     property int side: ViewSide.Obverse
     property real angle: 0
     property real zoom: 1
+    property real settledZoom: 1
     readonly property real minZoom: 1
     readonly property real maxZoom: 8
     clip: true
@@ -22,6 +24,13 @@ Item {
         flick.returnToBounds()
     }
 
+    onZoomChanged: settle.restart()
+    Timer {
+        id: settle
+        interval: 250
+        onTriggered: root.settledZoom = root.zoom
+    }
+
     Flickable {
         id: flick
         objectName: "zoomViewer"
@@ -33,9 +42,13 @@ Item {
         onWidthChanged: if (root.zoom === 1) contentWidth = width
         onHeightChanged: if (root.zoom === 1) contentHeight = height
 
+        // The coin is laid out at the viewer's size and scaled up to the content's.
         Item {
-            width: flick.contentWidth
-            height: flick.contentHeight
+            objectName: "zoomedContent"
+            width: flick.width
+            height: flick.height
+            transformOrigin: Item.TopLeft
+            scale: flick.width > 0 ? flick.contentWidth / flick.width : 1
             CoinImage {
                 objectName: "detailCoin"
                 anchors.centerIn: parent
@@ -46,6 +59,7 @@ Item {
                 clip: ViewClip.Top
                 heightFraction: 1
                 angle: root.angle
+                detailScale: root.settledZoom
             }
         }
         WheelHandler {

@@ -1,0 +1,405 @@
+// Measures what big photographs cost the app, as a user would meet them. Not a test: it prints
+// figures. Modes (one per run, each in its own process so peaks do not mix):
+//   browse [scale]   the real main page against a loopback server of distinct 1600 px JPEGs,
+//                    visiting every date of a `scale` times synthetic catalogue twice; peak memory
+//   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
+//   turn             six cards on the main page: frame time while the angle changes vs a still one
+//   startup [runs]   first frame of the sign-in page against a bare window, alternating runs
+//   serve            the photo server itself (started by the other modes)
+// Linux only for the memory figures (/proc); the platform is whatever QT_QPA_PLATFORM says.
+
+#include "state/app_state.h"
+#include "state/startup.h"
+#include "store/image_cache.h"
+#include "synthetic_catalogue.h"
+#include "ui/coin_image.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QElapsedTimer g_clock; // from the start of main()
+
+// Peak and current resident memory in MB.
+std::pair<double, double> memoryMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    double peak = -1, now = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && parts[0] == "VmHWM:")
+            peak = parts[1].toDouble() / 1024;
+        if (parts.size() >= 2 && parts[0] == "VmRSS:")
+            now = parts[1].toDouble() / 1024;
+    }
+    return {peak, now};
+}
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        spin(20);
+    }
+    return true;
+}
+
+// A 1600 px photo for every path. Drawing and encoding one per request would make the server the
+// bottleneck on a small machine, so a few pictures are made once and each answer gets its path
+// written into a JPEG comment: every address has bytes of its own, which the app must fetch,
+// cache and decode separately.
+QByteArray makePhoto(const QByteArray &path)
+{
+    static QList<QByteArray> bases;
+    constexpr int kBases = 12;
+    const size_t h = qHash(path);
+    if (bases.isEmpty()) {
+        for (int b = 0; b < kBases; ++b) {
+            const int side = 1600;
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(b * 30, 60, 230));
+            QPainter p(&image);
+            p.setBrush(QColor::fromHsv((b * 70) % 360, 150, 150));
+            p.drawEllipse(QRectF(side * 0.05, side * 0.05, side * 0.9, side * 0.9));
+            for (int i = 0; i < 40; ++i)
+                p.fillRect(QRectF(side * 0.2 + i * 23 % 900, side * 0.2 + i * 37 % 900, 60, 60),
+                           QColor::fromHsv((b * 40 + i * 9) % 360, 200, 120));
+            p.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG", 85);
+            bases.append(bytes);
+        }
+    }
+    const QByteArray &base = bases.at(int(h % kBases));
+    const QByteArray comment = "photo " + path;
+    const quint16 length = quint16(comment.size() + 2);
+    // SOI, then a COM segment, then the rest of the picture.
+    return base.left(2) + QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + comment + base.mid(2);
+}
+
+int serve()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    std::printf("%d\n", int(server.serverPort()));
+    std::fflush(stdout);
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                QByteArray request = socket->property("buffer").toByteArray() + socket->readAll();
+                if (!request.contains("\r\n\r\n")) {
+                    socket->setProperty("buffer", request);
+                    return;
+                }
+                socket->setProperty("buffer", QByteArray());
+                const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
+                const QByteArray body = makePhoto(path);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
+                              "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            });
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+// The photo server in a process of its own, so its buffers do not count against the app.
+class PhotoServer
+{
+public:
+    bool start()
+    {
+        m_process.start(QCoreApplication::applicationFilePath(), {u"serve"_s});
+        if (!m_process.waitForReadyRead(10000))
+            return false;
+        m_port = m_process.readLine().trimmed().toInt();
+        return m_port > 0;
+    }
+    ~PhotoServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    QString base() const { return u"http://127.0.0.1:%1/photos/"_s.arg(m_port); }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// The app as main() builds it, on throw-away settings and cache, with `docs` as its catalogue
+// and the main page shown.
+class App
+{
+public:
+    bool open(const DocumentList &docs, const QString &urlBase)
+    {
+        Startup::prepareToolkit();
+        m_state.openSettings(m_dir.filePath(u"settings.ini"_s));
+        m_state.openImageCache(m_dir.filePath(u"cache"_s));
+        CoinStaticInfoNotifier *catalogue = m_state.coinStaticInfoProvider();
+        catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, urlBase}}});
+        if (!catalogue->setCoinData(docs))
+            return false;
+        m_engine.addImportPath(u"qrc:/qt/qml"_s);
+        m_engine.load(Startup::frameUrl());
+        if (m_engine.rootObjects().isEmpty())
+            return false;
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        m_window->resize(1280, 900);
+        m_state.navigatorKey()->replaceNamed(u"/home"_s);
+        return waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/home"_s; }, 5000);
+    }
+    // The photos on screen.
+    QList<CoinImageItem *> shownCoins() const
+    {
+        QList<CoinImageItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            auto *coin = qobject_cast<CoinImageItem *>(item);
+            if (coin && coin->isVisible() && coin->width() > 0
+                && coin->mapRectToScene(coin->boundingRect()).intersects(QRectF(QPointF(0, 0), m_window->size())))
+                found.append(coin);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(m_window->contentItem());
+        return found;
+    }
+    // Shows a date and waits until every photo on screen has arrived or failed.
+    int visit(int date)
+    {
+        m_state.selectedYearProvider()->reset(date);
+        const bool settled = waitFor([this] {
+            const QList<CoinImageItem *> coins = shownCoins();
+            return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
+                return c->status() == CachedImage::Ready || c->status() == CachedImage::Error;
+            });
+        }, 60000);
+        if (!settled) {
+            std::fprintf(stderr, "date %d: photos still loading after a minute:", date);
+            for (CoinImageItem *c : shownCoins())
+                if (c->status() != CachedImage::Ready)
+                    std::fprintf(stderr, " %s at %.0f", qPrintable(c->source().toString()), c->mapToScene(QPointF()).y());
+            std::fprintf(stderr, "\n");
+        }
+        return int(shownCoins().size());
+    }
+    AppState &state() { return m_state; }
+    QQuickWindow *window() const { return m_window; }
+
+private:
+    QTemporaryDir m_dir;
+    AppState m_state{nullptr};
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+int browse(int scale)
+{
+    PhotoServer server;
+    if (!server.start())
+        return 1;
+    App app;
+    // MEASURE_NO_PHOTOS: every photo fails at once, which leaves what the pages cost without them.
+    const QString base = qEnvironmentVariableIsSet("MEASURE_NO_PHOTOS") ? u"http://127.0.0.1:1/"_s : server.base();
+    if (!app.open(SyntheticCatalogue::documents(scale), base))
+        return 1;
+    std::printf("catalogue: %d varieties on %d dates\n",
+                SyntheticCatalogue::varietyCount(SyntheticCatalogue::documents(scale)),
+                int(SyntheticCatalogue::dates().size()));
+    std::fflush(stdout);
+    for (int pass = 1; pass <= 2; ++pass) {
+        int shown = 0;
+        QElapsedTimer t;
+        t.start();
+        for (const int date : SyntheticCatalogue::dates()) {
+            shown += app.visit(date);
+            if (qEnvironmentVariableIsSet("MEASURE_VERBOSE"))
+                std::fprintf(stderr, "date %d: %.1f s, peak %.0f MB\n", date, t.elapsed() / 1000.0, memoryMb().first);
+        }
+        const auto [peak, now] = memoryMb();
+        std::fflush(stdout);
+        std::printf("pass %d: %d photos shown in %.1f s; peak %.0f MB, now %.0f MB, decoded in memory %.0f MB\n",
+                    pass, shown, t.elapsed() / 1000.0, peak, now,
+                    app.state().imageCache()->decodedBytesInMemory() / 1048576.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+const char *kBareWindow = "import QtQuick\nimport QtQuick.Controls\n"
+                          "ApplicationWindow { visible: true; width: 1280; height: 900; title: \"bare\" }";
+
+// Loads a window, waits for its first frame, prints that time; with `holdMs` stays up that long
+// and prints the peak memory.
+int firstFrame(bool bare, int holdMs)
+{
+    QList<std::pair<const char *, qint64>> trace;
+    const auto mark = [&trace](const char *what) { trace.append({what, g_clock.elapsed()}); };
+    Startup::prepareToolkit();
+    mark("toolkit");
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+    if (!bare) {
+        state = std::make_unique<AppState>(nullptr);
+        mark("root_container");
+        state->openSettings(dir.filePath(u"settings.ini"_s));
+        mark("settings");
+        state->openImageCache(dir.filePath(u"cache"_s));
+        mark("image_cache");
+    }
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    if (bare)
+        engine.loadData(kBareWindow);
+    else
+        engine.load(Startup::frameUrl());
+    mark("frame_loaded");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    qint64 first = -1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (first < 0)
+            first = g_clock.elapsed();
+    });
+    waitFor([&] { return first >= 0; }, 20000);
+    if (holdMs > 0) {
+        spin(holdMs);
+        std::printf("peak %.0f MB\n", memoryMb().first);
+        return 0;
+    }
+    std::printf("%lld", first);
+    for (const auto &[what, at] : trace)
+        std::printf(" %s=%lld", what, at);
+    std::printf("\n");
+    return 0;
+}
+
+int startup(int runs)
+{
+    QList<double> app, bare;
+    QMap<QString, QList<double>> steps;
+    for (int i = 0; i < runs; ++i) {
+        for (const bool isBare : {false, true}) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {isBare ? u"firstframe-bare"_s : u"firstframe-app"_s});
+            child.waitForFinished(30000);
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+            (isBare ? bare : app).append(fields.value(0).toDouble());
+            for (qsizetype f = 1; !isBare && f < fields.size(); ++f) {
+                const QList<QByteArray> kv = fields[f].split('=');
+                steps[QString::fromUtf8(kv.value(0))].append(kv.value(1).toDouble());
+            }
+        }
+    }
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
+    };
+    std::printf("first frame, median of %d alternating runs: sign-in page %.0f ms, bare window %.0f ms, ratio %.2f\n",
+                runs, median(app), median(bare), median(app) / median(bare));
+    std::printf("sign-in start-up trace (median ms since main):");
+    for (auto it = steps.begin(); it != steps.end(); ++it)
+        std::printf(" %s %.0f;", qPrintable(it.key()), median(it.value()));
+    std::printf("\n");
+    return 0;
+}
+
+int turn()
+{
+    PhotoServer server;
+    if (!server.start())
+        return 1;
+    App app;
+    if (!app.open(SyntheticCatalogue::documents(1), server.base()))
+        return 1;
+    // Top strips of one side: the turnable view, six cards in the window.
+    app.state().selectedViewSideProvider()->setValue(ViewSide::obverse);
+    app.state().selectedViewClipProvider()->setValue(ViewClip::top);
+    app.window()->resize(1000, 900);
+    const int shown = app.visit(SyntheticCatalogue::largestDate);
+    const auto measure = [&](bool turning) {
+        QList<double> times;
+        for (int i = 0; i < 60; ++i) {
+            if (turning)
+                for (CoinImageItem *coin : app.shownCoins())
+                    coin->setAngle(i * 3.0);
+            QElapsedTimer t;
+            t.start();
+            app.window()->grabWindow();
+            times.append(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        return times.at(times.size() / 2);
+    };
+    const double still = measure(false);
+    const double turning = measure(true);
+    std::printf("%d coins shown; frame (full render and read-back), median: still %.2f ms, turning %.2f ms, "
+                "ratio %.2f\n", shown, still, turning, turning / still);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    g_clock.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == u"serve"_s) {
+        QGuiApplication app(argc, argv); // QPainter text needs fonts
+        return serve();
+    }
+    QGuiApplication app(argc, argv);
+    const int n = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    if (mode == u"browse"_s)
+        return browse(n > 0 ? n : 10);
+    if (mode == u"bare"_s)
+        return firstFrame(true, 5000);
+    if (mode == u"turn"_s)
+        return turn();
+    if (mode == u"startup"_s)
+        return startup(n > 0 ? n : 10);
+    if (mode == u"firstframe-app"_s || mode == u"firstframe-bare"_s)
+        return firstFrame(mode == u"firstframe-bare"_s, 0);
+    std::fprintf(stderr, "usage: measure_photos browse [scale] | bare | turn | startup [runs]\n");
+    return 2;
+}
