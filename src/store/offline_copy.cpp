@@ -65,36 +65,16 @@ bool OfflineCopy::open(const QString &filePath)
     QString error;
     if (!run(db, u"PRAGMA journal_mode=WAL"_s, &error))
         return fail(error);
-    int current = -1;
-    {
-        QSqlQuery version(db);
-        if (version.exec(u"PRAGMA user_version"_s) && version.next())
-            current = version.value(0).toInt();
-        else
-            error = version.lastError().text();
-    }
-    if (current < 0)
-        return fail(error);
-    if (current > SchemaVersion)
-        return fail(u"it was written by a newer Coppermark (schema %1)"_s.arg(current));
-    if (current < 1) {
-        if (!db.transaction())
-            return fail(db.lastError().text());
-        // A NULL body is a document the store said does not exist.
-        if (!run(db,
-                 u"CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, body BLOB, "
-                 "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s,
-                 &error)
-            || !run(db, u"CREATE TABLE whole_collections (collection TEXT PRIMARY KEY)"_s, &error)
-            || !run(db, u"CREATE TABLE syncs (user TEXT PRIMARY KEY, at_ms INTEGER NOT NULL)"_s, &error)
-            || !run(db, u"PRAGMA user_version = 1"_s, &error)) {
-            db.rollback();
-            return fail(error);
-        }
-        if (!db.commit())
-            return fail(db.lastError().text());
-    }
-    return true;
+    // A NULL body is a document the store said does not exist.
+    static const QList<QStringList> migrations = {
+        {u"CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, body BLOB, "
+         "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s,
+         u"CREATE TABLE whole_collections (collection TEXT PRIMARY KEY)"_s,
+         u"CREATE TABLE syncs (user TEXT PRIMARY KEY, at_ms INTEGER NOT NULL)"_s},
+    };
+    static_assert(SchemaVersion == 1, "one migration step per schema version");
+    error = SqliteConnection::migrate(db, migrations);
+    return error.isEmpty() || fail(error);
 }
 
 std::optional<StoreReply<Document>> OfflineCopy::document(const QString &collection, const QString &id) const
