@@ -109,6 +109,11 @@ int main(int argc, char *argv[])
     state.openStore(std::move(store));
     if (!state.openJournal(Startup::defaultDataDir()))
         qWarning("%s", qPrintable(state.journal()->errorString()));
+    // The cloud store keeps a copy on this machine for working offline; the embedded one needs none.
+    QString copyError;
+    if (choice.backend == StoreChoice::Backend::Firestore
+        && !state.openOfflineCopy(Startup::defaultDataDir(), &copyError))
+        qWarning("%s", qPrintable(copyError));
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());

@@ -8,8 +8,10 @@
 #include "state/navigation.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
+#include "store/caching_store.h"
 #include "store/document_store.h"
 #include "store/image_cache.h"
+#include "store/offline_copy.h"
 #include "store/not_open_store.h"
 #include "store/pending_journal.h"
 
@@ -41,7 +43,8 @@ AppState::AppState(QObject *parent)
       m_selectedYear(new IntHolder(0, this)),
       m_coinStaticInfo(new CoinStaticInfoNotifier(m_selectedYear, this)),
       m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, m_selectedYear, this)),
-      m_login(new LoginState(this))
+      m_login(new LoginState(this)),
+      m_offline(new OfflineNotifier(this))
 {
     g_instance = this;
     // The version arrives like a platform answer: after creation, on a later turn.
@@ -81,12 +84,34 @@ void AppState::openStore(std::unique_ptr<DocumentStore> store)
     m_store = std::move(store);
 }
 
-bool AppState::openJournal(const QString &directory)
+namespace {
+// What this machine keeps for one store is named after the store's location, so it is never
+// served or replayed to another.
+QString fileForStore(const QString &directory, const QString &prefix, const DocumentStore &store)
 {
     QDir().mkpath(directory);
-    const QByteArray key = QCryptographicHash::hash(m_store->location().toUtf8(), QCryptographicHash::Sha256);
-    const QString name = u"unsaved-changes-%1.sqlite"_s.arg(QString::fromLatin1(key.toHex().left(16)));
-    return m_journal->open(QDir(directory).filePath(name));
+    const QByteArray key = QCryptographicHash::hash(store.location().toUtf8(), QCryptographicHash::Sha256);
+    return QDir(directory).filePath(u"%1-%2.sqlite"_s.arg(prefix, QString::fromLatin1(key.toHex().left(16))));
+}
+} // namespace
+
+bool AppState::openJournal(const QString &directory)
+{
+    return m_journal->open(fileForStore(directory, u"unsaved-changes"_s, *m_store));
+}
+
+bool AppState::openOfflineCopy(const QString &directory, QString *error)
+{
+    auto copy = std::make_unique<OfflineCopy>();
+    if (!copy->open(fileForStore(directory, u"offline-copy"_s, *m_store))) {
+        if (error)
+            *error = copy->errorString();
+        return false;
+    }
+    auto caching = std::make_unique<CachingStore>(std::move(m_store), std::move(copy));
+    m_offline->setStore(caching.get());
+    m_store = std::move(caching);
+    return true;
 }
 
 void AppState::openImageCache(const QString &directory)

@@ -8,6 +8,7 @@
 #include "state/login_state.h"
 #include "state/main_page_state.h"
 #include "state/navigation.h"
+#include "state/offline_state.h"
 #include "state/persistent_state.h"
 #include "state/theme_state.h"
 #include "store/document_store.h"
@@ -54,6 +55,7 @@ class AppState : public QObject
     Q_PROPERTY(MainPageState *mainPageState READ mainPageState CONSTANT)
     Q_PROPERTY(CollectionsPageState *collectionsPageState READ collectionsPageState CONSTANT)
     Q_PROPERTY(CoinNotesFamily *coinNotesProvider READ coinNotesProvider CONSTANT)
+    Q_PROPERTY(OfflineNotifier *offlineProvider READ offlineProvider CONSTANT)
     Q_PROPERTY(int splashGateMillis READ splashGateMillis CONSTANT)
 public:
     // Not default-constructible on purpose: QML must take the existing instance from create().
@@ -73,6 +75,9 @@ public:
     // The journal of grade changes not yet confirmed by the store, in `directory`, one file per
     // store location. Without it the journal lives in memory and a restart forgets it.
     bool openJournal(const QString &directory);
+    // Keeps a copy of what the store answers in `directory`, one file per store location, so a
+    // user who signed in here before can work offline. False (and no copy) when it cannot open.
+    bool openOfflineCopy(const QString &directory, QString *error = nullptr);
     // Opens the image cache; its sweep of old pictures is left for after the first frame
     // (ImageCache::sweepLater).
     void openImageCache(const QString &directory);
@@ -110,6 +115,7 @@ public:
     UserCollectionNotifier *userCollectionProvider();
     // One notes holder per date, each fetching its date's notes document once.
     CoinNotesFamily *coinNotesProvider();
+    OfflineNotifier *offlineProvider() const { return m_offline; }
 
     Q_INVOKABLE QColor getSecondaryColor(const QColor &color) const;
     Q_INVOKABLE bool isPortraitView(qreal width, qreal height) const;
@@ -143,5 +149,6 @@ private:
     MainPageState *m_mainPage = nullptr;
     CollectionsPageState *m_collectionsPage = nullptr;
     CoinNotesFamily *m_coinNotes = nullptr;
+    OfflineNotifier *m_offline;
     int m_splashGateMillis = 2000;
 };

@@ -47,6 +47,20 @@ CoinNotesFamily::CoinNotesFamily(StoreGetter store, CoinNotesNotifier::Catalogue
 {
 }
 
+void CoinNotesFamily::refresh()
+{
+    DocumentStore *store = m_store ? m_store() : nullptr;
+    if (!store)
+        return;
+    for (CoinNotesNotifier *holder : std::as_const(m_holders)) {
+        store->getDocument(u"coinNotes"_s, QString::number(holder->year()), holder,
+                           [holder](const StoreReply<Document> &reply) {
+                               if (reply.ok())
+                                   holder->_setCoinNotes(reply.value->fields);
+                           });
+    }
+}
+
 CoinNotesNotifier *CoinNotesFamily::of(int year)
 {
     if (CoinNotesNotifier *existing = m_holders.value(year))

@@ -63,6 +63,9 @@ public:
     CoinNotesFamily(StoreGetter store, CoinNotesNotifier::CatalogueGetter catalogue, QObject *parent = nullptr);
 
     Q_INVOKABLE CoinNotesNotifier *of(int year);
+    // Fetches every date's notes again (after working offline); a holder keeps its lines until
+    // the new document arrives, and keeps them when the fetch fails.
+    void refresh();
 
 private:
     StoreGetter m_store;

@@ -63,6 +63,7 @@ void LoginState::signin(std::function<void(bool)> done)
 {
     m_busy = true;
     m_app->loginErrorProvider()->setValue(u""_s);
+    m_app->offlineProvider()->signInStarted();
     _login([this, done](bool registered) {
         if (!registered) {
             m_busy = false;
@@ -71,13 +72,31 @@ void LoginState::signin(std::function<void(bool)> done)
             return;
         }
         _loadCoins([this, done](bool loaded) {
-            if (loaded)
+            if (loaded) {
+                m_app->offlineProvider()->signedIn(m_app->fbUserIDProvider()->value());
                 m_app->loginStatusProvider()->setValue(kSuccess);
+            }
             m_busy = false;
             if (done)
                 done(loaded);
         });
     });
+}
+
+bool LoginState::workOffline()
+{
+    const QString userId = m_app->fbUserIDProvider()->value();
+    if (m_busy || !m_app->offlineProvider()->canWorkOffline() || !m_app->offlineProvider()->goOffline(userId))
+        return false;
+    m_busy = true;
+    m_app->loginErrorProvider()->setValue(u""_s);
+    m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
+    _loadCoins([this](bool loaded) {
+        if (loaded)
+            m_app->loginStatusProvider()->setValue(kSuccess);
+        m_busy = false;
+    });
+    return true;
 }
 
 void LoginState::_login(std::function<void(bool)> done)
@@ -96,7 +115,7 @@ void LoginState::_login(std::function<void(bool)> done)
         m_attempt = nullptr;
         attempt->deleteLater();
         if (failure)
-            fail(loginMessage(*failure));
+            fail(loginMessage(*failure), failure);
         done(!failure);
     };
     auto *deadline = new QTimer(m_attempt);
@@ -137,7 +156,7 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
     DocumentStore *store = m_app->store();
     store->getDocument(u"general"_s, u"settings"_s, this, [this, store, done](const StoreReply<Document> &settings) {
         if (!settings.ok()) {
-            fail(loadCoinsMessage(settings.error));
+            fail(loadCoinsMessage(settings.error), settings.error);
             done(false);
             return;
         }
@@ -147,7 +166,7 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
                                            catalogue->splashFile());
         store->getCollection(u"coins"_s, this, [this, catalogue, done](const StoreReply<DocumentList> &coins) {
             if (!coins.ok()) {
-                fail(loadCoinsMessage(coins.error));
+                fail(loadCoinsMessage(coins.error), coins.error);
                 done(false);
                 return;
             }
@@ -162,8 +181,10 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
 }
 
 // Ends the attempt: the form comes back with the message.
-void LoginState::fail(const QString &message)
+void LoginState::fail(const QString &message, const std::optional<StoreError> &cause)
 {
+    if (cause)
+        m_app->offlineProvider()->signInFailed(m_app->fbUserIDProvider()->value(), *cause);
     m_app->loginStatusProvider()->setValue(u""_s);
     m_app->loginErrorProvider()->setValue(message);
 }

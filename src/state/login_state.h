@@ -28,6 +28,9 @@ public:
     // The "Login" button: trims and lower-cases the typed User ID; an empty one does nothing.
     // Returns whether a sign-in started.
     Q_INVOKABLE bool pressLogin(const QString &typed);
+    // The "Work Offline" button: opens the main page from this machine's copy of the data of the
+    // User ID whose sign-in could not reach the store. Returns whether it started.
+    Q_INVOKABLE bool workOffline();
 
     // The whole sign-in for the User ID in fbUserIDProvider; `done` gets whether it succeeded.
     void signin(std::function<void(bool)> done = {});
@@ -47,7 +50,8 @@ public:
     static QString emptyCatalogueMessage();
 
 private:
-    void fail(const QString &message);
+    // `cause` is the store's failure behind the message, when there was one.
+    void fail(const QString &message, const std::optional<StoreError> &cause = std::nullopt);
 
     AppState *m_app;
     bool m_busy = false;

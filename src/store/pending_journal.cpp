@@ -65,29 +65,14 @@ bool PendingJournal::openConnection(const QString &databaseName)
     if (!run(db, u"PRAGMA journal_mode=WAL"_s, &error) || !run(db, u"PRAGMA synchronous=FULL"_s, &error))
         return fail(error);
 
-    QSqlQuery version(db);
-    if (!version.exec(u"PRAGMA user_version"_s) || !version.next())
-        return fail(version.lastError().text());
-    const int current = version.value(0).toInt();
-    version.finish();
-    if (current > SchemaVersion)
-        return fail(u"it was written by a newer Coppermark (schema %1)"_s.arg(current));
-    if (current < 1) {
-        if (!db.transaction())
-            return fail(db.lastError().text());
-        if (!run(db,
-                 u"CREATE TABLE pending (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, "
-                 "year INTEGER NOT NULL, variety TEXT NOT NULL, grade INTEGER)"_s,
-                 &error)
-            || !run(db, u"CREATE INDEX pending_user ON pending (user, seq)"_s, &error)
-            || !run(db, u"PRAGMA user_version = 1"_s, &error)) {
-            db.rollback();
-            return fail(error);
-        }
-        if (!db.commit())
-            return fail(db.lastError().text());
-    }
-    return true;
+    static const QList<QStringList> migrations = {
+        {u"CREATE TABLE pending (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, "
+         "year INTEGER NOT NULL, variety TEXT NOT NULL, grade INTEGER)"_s,
+         u"CREATE INDEX pending_user ON pending (user, seq)"_s},
+    };
+    static_assert(SchemaVersion == 1, "one migration step per schema version");
+    error = SqliteConnection::migrate(db, migrations);
+    return error.isEmpty() || fail(error);
 }
 
 std::optional<qint64> PendingJournal::append(const QString &userID, int year, const QString &variety,

@@ -1,6 +1,8 @@
 #include "store/sqlite_connection.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -23,6 +25,42 @@ void remove(QString &name)
     }
     QSqlDatabase::removeDatabase(name);
     name.clear();
+}
+
+QString migrate(QSqlDatabase &db, const QList<QStringList> &migrations)
+{
+    int current = -1;
+    QString error;
+    {
+        QSqlQuery version(db);
+        if (version.exec(QStringLiteral("PRAGMA user_version")) && version.next())
+            current = version.value(0).toInt();
+        else
+            error = version.lastError().text();
+    }
+    if (current < 0)
+        return error;
+    const int latest = int(migrations.size());
+    if (current > latest)
+        return QStringLiteral("it was written by a newer Coppermark (schema %1)").arg(current);
+    for (int step = current + 1; step <= latest; ++step) {
+        if (!db.transaction())
+            return db.lastError().text();
+        QStringList statements = migrations.at(step - 1);
+        statements << QStringLiteral("PRAGMA user_version = %1").arg(step);
+        for (const QString &sql : std::as_const(statements)) {
+            QSqlQuery query(db);
+            if (!query.exec(sql)) {
+                error = query.lastError().text();
+                query.finish();
+                db.rollback();
+                return error;
+            }
+        }
+        if (!db.commit())
+            return db.lastError().text();
+    }
+    return {};
 }
 
 } // namespace SqliteConnection

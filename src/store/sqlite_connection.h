@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
 
 // Named QSqlDatabase connections, one per open file, for the SQLite files the app keeps.
 namespace SqliteConnection {
@@ -9,5 +13,10 @@ namespace SqliteConnection {
 QString newName(const QString &prefix);
 // Closes the connection and forgets it; `name` is cleared. Nothing happens for an empty name.
 void remove(QString &name);
+
+// Brings the schema of the open `db` up to version migrations.size(): step N (migrations[N-1])
+// takes a file from version N-1 to N, in one transaction with the version bump; statements run
+// one at a time. Refuses a file written by a newer schema. Returns why it failed, or "".
+QString migrate(QSqlDatabase &db, const QList<QStringList> &migrations);
 
 } // namespace SqliteConnection

@@ -3,6 +3,8 @@
 //
 //   fault unavailable | fault stall | fault none   answer writes with 503 UNAVAILABLE, never answer
 //                                                    anything, or answer normally
+//   fault refuse                                    stop listening, as a server that is down
+//                                                    (its data stays; "fault none" listens again)
 //   show <collection> <id>                          print a stored document
 //   quit
 #include "state/store_choice.h"
@@ -41,6 +43,9 @@ int main(int argc, char *argv[])
             server.setFault(FirestoreTestServer::Fault::Stall);
             server.setFaultOnly({});
             out << "nothing is answered now" << Qt::endl;
+        } else if (command == "fault"_L1 && words.value(1) == "refuse"_L1) {
+            server.setFault(FirestoreTestServer::Fault::Refuse);
+            out << "connections are refused now" << Qt::endl;
         } else if (command == "fault"_L1) {
             server.setFault(FirestoreTestServer::Fault::None);
             out << "answering normally" << Qt::endl;

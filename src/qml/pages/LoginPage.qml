@@ -110,6 +110,12 @@ Page {
                     textStyle: root.theme.textStyleH2
                     text: root.error
                 }
+                HorizontalButtonList {
+                    objectName: "workOfflineButtons"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: AppState.offlineProvider.canWorkOffline
+                    entries: [{ label: "Work Offline", action: function () { AppState.login.workOffline() } }]
+                }
             }
 
             Column {

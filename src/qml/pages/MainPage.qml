@@ -87,8 +87,31 @@ Page {
         }
     }
 
+    Rectangle {
+        id: offlineBanner
+        objectName: "offlineBanner"
+        readonly property string text: AppState.offlineProvider.bannerText
+        visible: root.loaded && text !== ""
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: visible ? bannerRow.implicitHeight + 12 : 0
+        color: "#FFF3E0"
+        RowLayout {
+            id: bannerRow
+            anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+            spacing: 8
+            MaterialIcon { name: "cloud_off"; color: "#E65100" }
+            Text {
+                objectName: "offlineBannerText"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                color: "#3E2723"
+                text: offlineBanner.text
+            }
+        }
+    }
+
     RowLayout {
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: offlineBanner.bottom; bottom: parent.bottom }
         visible: root.loaded
         spacing: 0
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Coppermark
 
 // One side of one variety: the round photograph, whole or as a strip, turned by `angle`.
@@ -52,11 +53,16 @@ Item {
     }
     MaterialIcon {
         objectName: "coinError"
+        // Offline, a photo that is not on disk cannot be had at all; say so instead of "failed".
+        readonly property string tooltipText: AppState.offlineProvider.offline ? "Not available offline" : ""
         anchors.centerIn: parent
         visible: image.status === CachedImage.Error
         name: "error_outline"
         size: Math.min(32, Math.max(12, parent.height * 0.6))
         color: AppState.themeProvider.textColorN
+        HoverHandler { id: errorHover }
+        ToolTip.visible: errorHover.hovered && tooltipText !== ""
+        ToolTip.text: tooltipText
     }
     TapHandler {
         onTapped: root.tap()

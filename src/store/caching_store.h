@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/document_store.h"
+
+#include <memory>
+
+class OfflineCopy;
+
+// The cloud store with a copy on this machine. Online, every request goes to the network store
+// and what it answers is kept in the copy (documents read, whole collections, confirmed writes).
+// Offline, reads are answered from the copy alone and writes fail with UNAVAILABLE, so the
+// journal of unsaved changes keeps them until the connection returns.
+//
+// Offline is chosen, never guessed: the app switches when the user asks to work offline and back
+// once a reconnect attempt has reached the network store.
+class CachingStore : public DocumentStore
+{
+    Q_OBJECT
+public:
+    CachingStore(std::unique_ptr<DocumentStore> network, std::unique_ptr<OfflineCopy> copy,
+                 QObject *parent = nullptr);
+    ~CachingStore() override;
+
+    DocumentStore *network() const { return m_network.get(); }
+    OfflineCopy *copy() const { return m_copy.get(); }
+
+    bool isOffline() const { return m_offline; }
+    void setOffline(bool offline);
+
+    QString location() const override;
+    void getDocument(const QString &collection, const QString &id, QObject *context,
+                     DocumentCallback done) override;
+    void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
+    void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
+
+    static QString notAvailableOfflineMessage();
+
+signals:
+    void offlineChanged();
+
+private:
+    // The network store goes first, and with it every answer that would still write to the copy.
+    std::unique_ptr<OfflineCopy> m_copy;
+    std::unique_ptr<DocumentStore> m_network;
+    bool m_offline = false;
+};
