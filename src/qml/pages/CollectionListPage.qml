@@ -63,6 +63,28 @@ Rectangle {
                         color: root.pageState.dividerColor
                     }
                     Item { visible: card.expanded; width: 1; height: 2 }
+                    // With two numbers side by side, say which is which.
+                    Row {
+                        objectName: "listColumnLabels"
+                        visible: card.expanded && root.showFinest
+                        readonly property real unit: column.width / 5
+                        Item { width: 3 * parent.unit; height: 1 }
+                        Repeater {
+                            model: [["You", "Your grade"], ["FK", "Finest known"]]
+                            Text {
+                                required property var modelData
+                                width: parent.unit
+                                horizontalAlignment: Text.AlignHCenter
+                                font.pixelSize: 10
+                                font.bold: true
+                                color: root.theme.textColorN
+                                text: modelData[0]
+                                ToolTip.visible: labelHover.hovered
+                                ToolTip.text: modelData[1]
+                                HoverHandler { id: labelHover }
+                            }
+                        }
+                    }
                     Repeater {
                         model: card.expanded ? root.pageState.varietyList(card.year) : []
                         Row {
@@ -72,16 +94,17 @@ Rectangle {
                             readonly property bool graded: (root.pageState.revision >= 0
                                                             ? root.pageState.hasGrade(card.year, modelData) : false)
                             readonly property real unit: column.width / (root.showFinest ? 5 : 3)
-                            TextCm {
+                            ElidedTextCm {
                                 width: (root.showFinest ? 3 : 2) * line.unit
-                                elide: Text.ElideRight
                                 textStyle: root.theme.textStyleN
                                 text: line.modelData
                             }
                             TextCm {
                                 objectName: "grade"
                                 width: line.unit
-                                horizontalAlignment: Text.AlignRight
+                                // Centred beside the finest known, so "-" and "58" or "53" and
+                                // "65" never read as one number.
+                                horizontalAlignment: root.showFinest ? Text.AlignHCenter : Text.AlignRight
                                 textStyle: line.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
                                 text: (root.pageState.revision >= 0
                                        ? root.pageState.gradeNumberText(card.year, line.modelData) : "")
@@ -90,7 +113,7 @@ Rectangle {
                                 objectName: "finest"
                                 visible: root.showFinest
                                 width: line.unit
-                                horizontalAlignment: Text.AlignRight
+                                horizontalAlignment: Text.AlignHCenter
                                 textStyle: root.theme.textStyleB
                                 color: "#4CAF50"
                                 text: (root.pageState.revision >= 0
