@@ -86,13 +86,14 @@ public:
             PageDriver::click(m_app, item);
     }
 
-private:
     void settle()
     {
         // Photographs decode off the UI thread and transitions run in real time; there is no
         // single signal for "everything shows", so give both a moment.
         QTest::qWait(900);
     }
+
+private:
 
     AppHarness &m_app;
     QDir m_out;
@@ -203,7 +204,7 @@ void appPages(Tour &tour, AppHarness &app, int year)
     tour.shot(u"collections-list-finest"_s);
     collections->toggleShowFinestKnown();
     collections->selectTab(2);
-    tour.shot(u"collections-grid-again"_s); // lets the grid build before a cell is pressed
+    tour.settle(); // lets the grid build before a cell is pressed
     if (auto *cell = app.find<QQuickItem>(u"gradeCell"_s)) {
         PageDriver::click(app, cell);
         tour.shot(u"grade-picker"_s);
@@ -269,6 +270,9 @@ int main(int argc, char **argv)
 
     Tour tour(app, out);
     AppState &state = app.state();
+    // The first frame waits for the splash picture, which loads on its own thread.
+    tour.settle();
+    tour.settle();
     const QList<ThemeNotifier::Mode> modes{ThemeNotifier::Dark, ThemeNotifier::Light};
     for (const Size &size : sizes)
         for (ThemeNotifier::Mode mode : modes) {

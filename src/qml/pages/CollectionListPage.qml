@@ -65,15 +65,16 @@ Rectangle {
                     Item { visible: card.expanded; width: 1; height: 2 }
                     // With two numbers side by side, say which is which.
                     Row {
+                        id: columnLabels
                         objectName: "listColumnLabels"
                         visible: card.expanded && root.showFinest
                         readonly property real unit: column.width / 5
-                        Item { width: 3 * parent.unit; height: 1 }
+                        Item { width: 3 * columnLabels.unit; height: 1 }
                         Repeater {
                             model: [["You", "Your grade"], ["FK", "Finest known"]]
                             Text {
                                 required property var modelData
-                                width: parent.unit
+                                width: columnLabels.unit
                                 horizontalAlignment: Text.AlignHCenter
                                 font.pixelSize: 10
                                 font.bold: true
