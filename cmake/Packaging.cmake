@@ -24,7 +24,9 @@ set(CM_RUNTIME_PACKAGES
     libqt6sql6-sqlite
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
-    qml6-module-qtquick-templates qml6-module-qtquick-controls)
+    qml6-module-qtquick-templates qml6-module-qtquick-controls
+    # Two outlined icons (the moon of the strip views, the circled one) are symbols of this font.
+    fonts-dejavu-core)
 list(JOIN CM_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Without it the window still opens, through XWayland, on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

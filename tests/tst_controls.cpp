@@ -1,8 +1,11 @@
+#include "state/icon_font.h"
 #include "support/app_harness.h"
 
+#include <QFontInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRawFont>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +19,8 @@ private slots:
     void iconButtonBox();
     void menuIcons_data();
     void menuIcons();
+    void iconsDrawOneGlyph_data();
+    void iconsDrawOneGlyph();
     void everyControlBuilds_data();
     void everyControlBuilds();
     void switchReportsAndFollowsValue();
@@ -86,13 +91,13 @@ void TestControls::menuIcons_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("glyph");
     QTest::addColumn<qreal>("rotation");
-    QTest::newRow("single") << u"single"_s << u"radio_button_unchecked"_s << 0.0;
+    QTest::newRow("single") << u"single"_s << u"checkbox-blank-circle-outline"_s << 0.0;
     QTest::newRow("double") << u"double"_s << u"join_left"_s << 0.0;
     QTest::newRow("flip") << u"flip"_s << u"flip_to_back"_s << 0.0;
     QTest::newRow("settings") << u"settings"_s << u"settings"_s << 0.0;
     QTest::newRow("credits") << u"credits"_s << u"group"_s << 0.0;
-    QTest::newRow("upper") << u"upper"_s << u"nightlight"_s << 90.0;
-    QTest::newRow("lower") << u"lower"_s << u"nightlight"_s << 270.0;
+    QTest::newRow("upper") << u"upper"_s << u"nightlight-outline"_s << 90.0;
+    QTest::newRow("lower") << u"lower"_s << u"nightlight-outline"_s << 270.0;
     QTest::newRow("unknown") << u"nonsense"_s << u"help_outline"_s << 0.0;
 }
 
@@ -103,11 +108,45 @@ void TestControls::menuIcons()
     QFETCH(qreal, rotation);
     auto icon = make("MenuIcon { iconName: \"" + name.toUtf8() + "\" }");
     QVERIFY(icon);
-    QCOMPARE(icon->property("text").toString(), glyph);
+    QCOMPARE(icon->property("name").toString(), glyph);
     QCOMPARE(icon->rotation(), rotation);
     QCOMPARE(icon->property("color").value<QColor>(), QColor(Qt::white));
-    // A name the icon font does not know renders as wide text instead of one glyph.
-    QCOMPARE(icon->property("contentWidth").toReal(), icon->property("size").toReal());
+}
+
+void TestControls::iconsDrawOneGlyph_data()
+{
+    QTest::addColumn<QString>("name");
+    // Every icon name the pages and models use; a misspelt one draws nothing and fails silently.
+    const QStringList ligatures{
+        u"add"_s, u"arrow_back"_s, u"chevron_left"_s, u"chevron_right"_s, u"delete_outline"_s,
+        u"description"_s, u"error_outline"_s, u"flip"_s, u"flip_to_back"_s, u"group"_s,
+        u"grid_view"_s, u"help_outline"_s, u"join_left"_s, u"list"_s, u"mail"_s,
+        u"museum"_s, u"person"_s, u"remove"_s, u"send"_s, u"settings"_s,
+        u"undo"_s, u"unfold_less"_s, u"unfold_more"_s, u"warning"_s};
+    for (const QString &name : ligatures)
+        QTest::newRow(qPrintable(name)) << name;
+    for (auto it = IconFont::otherFonts().cbegin(); it != IconFont::otherFonts().cend(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key();
+}
+
+void TestControls::iconsDrawOneGlyph()
+{
+    QFETCH(QString, name);
+    auto icon = make("MaterialIcon { name: \"" + name.toUtf8() + "\"; size: 24 }");
+    QVERIFY(icon);
+    const QFont font = icon->property("font").value<QFont>();
+    const QString text = icon->property("text").toString();
+    if (!IconFont::otherFonts().contains(name)) {
+        // An unknown ligature renders as wide text instead of one glyph.
+        QCOMPARE(icon->property("contentWidth").toReal(), 24.0);
+        return;
+    }
+    // The font must be the one the table names (no fallback) and hold the character.
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(QFontInfo(font).family(), IconFont::glyph(name).family);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY2(raw.supportsCharacter(text.at(0)), qPrintable(name));
+    QVERIFY(icon->property("contentWidth").toReal() > 0);
 }
 
 void TestControls::everyControlBuilds_data()

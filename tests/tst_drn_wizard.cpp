@@ -118,14 +118,14 @@ void TestDRNWizard::pickingNarrowsAndCounts()
     QCOMPARE(onPage(u"drnDescription"_s)->property("text").toString(), u"Vertical alignment point of bust to 18"_s);
     QCOMPARE(status(), kAllMatch);
     QVERIFY(!undo->isVisible());
-    QCOMPARE(mainIcon->property("color").value<QColor>().alpha(), 0); // outlined
+    QCOMPARE(mainIcon->property("name").toString(), u"filter-outline"_s);
 
     click(cell(1));
     QVERIFY(isPicked(1));
     QCOMPARE(status(), u"Coins matching DRN Filter: 2"_s);
     QCOMPARE(current->varietyFilteredList(), (QStringList{u"N-1"_s, u"N-3"_s}));
     QVERIFY(undo->isVisible());
-    QCOMPARE(mainIcon->property("color").value<QColor>(), QColor(Qt::white)); // filled
+    QCOMPARE(mainIcon->property("name").toString(), u"filter"_s);
 
     // The second measurement: the first pick stays, a second narrows further.
     showColumn(1);

@@ -35,6 +35,8 @@ private slots:
     void viewButtons_data();
     void viewButtons();
     void cardsFollowTheViewAndDetails();
+    void labelsFollowTheView_data();
+    void labelsFollowTheView();
     void messagesWhenNothingShows();
     void angleSharedAndResetByDate();
     void footerShowsFiltersOnlyWhenTheDateHasThem();
@@ -154,6 +156,76 @@ void TestMainPage::cardsFollowTheViewAndDetails()
     QMetaObject::invokeMethod(AppHarness::findIn(card, u"hideButton"_s), "pressed");
     QTRY_COMPARE(cards().size(), 2);
     QVERIFY(!app.currentYearProvider()->varietyFilteredList().contains(u"S-1"_s));
+}
+
+namespace {
+enum class Place { CentreTop, CentreBottom, StartTop, StartBottom, StartBelowTop, StartAboveBottom };
+
+// Where a label over the photographs should stand inside its area.
+QPointF expectedAt(Place place, const QQuickItem *label)
+{
+    const QQuickItem *area = label->parentItem();
+    const qreal centre = (area->width() - label->width()) / 2;
+    const qreal bottom = area->height() - label->height();
+    switch (place) {
+    case Place::CentreTop: return {centre, 0};
+    case Place::CentreBottom: return {centre, bottom};
+    case Place::StartTop: return {0, 0};
+    case Place::StartBottom: return {0, bottom};
+    case Place::StartBelowTop: return {0, 18};
+    case Place::StartAboveBottom: return {0, bottom - 18};
+    }
+    return {};
+}
+} // namespace
+Q_DECLARE_METATYPE(Place)
+
+void TestMainPage::labelsFollowTheView_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<Place>("name");
+    QTest::addColumn<Place>("drn");
+    // Every case passes through "Both Sides" first, whose centred labels must not stick.
+    QTest::newRow("both sides again") << QStringList{u"upper"_s, u"double"_s} << Place::CentreTop
+                                      << Place::CentreBottom;
+    QTest::newRow("single") << QStringList{u"double"_s, u"single"_s} << Place::StartTop << Place::StartBottom;
+    QTest::newRow("top") << QStringList{u"double"_s, u"upper"_s} << Place::StartBelowTop << Place::StartTop;
+    QTest::newRow("bottom") << QStringList{u"double"_s, u"lower"_s} << Place::StartAboveBottom
+                            << Place::StartBottom;
+}
+
+void TestMainPage::labelsFollowTheView()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(Place, name);
+    QFETCH(Place, drn);
+    AppState &app = m_app->state();
+    show(1843);
+    QTRY_COMPARE(cards().size(), 2);
+    app.isDisplayInfoProvider()->setValue(false);
+    QQuickItem *card = cards().constFirst();
+    auto *nameLabel = AppHarness::findIn(card, u"varietyLabel"_s);
+    auto *drnLabel = AppHarness::findIn(card, u"drnLabel"_s);
+    QVERIFY(nameLabel && drnLabel);
+    for (const QString &press : presses) {
+        app.mainPageState()->_appBarButtonHandler(press);
+        QTRY_VERIFY(nameLabel->parentItem()->height() > 2 * nameLabel->height());
+    }
+    QVERIFY(nameLabel->isVisible() && drnLabel->isVisible());
+    QCOMPARE(drnLabel->property("text").toString(), u"1 2 3 4"_s);
+    QTRY_COMPARE(nameLabel->position(), expectedAt(name, nameLabel));
+    QCOMPARE(drnLabel->position(), expectedAt(drn, drnLabel));
+    if (name == Place::CentreTop)
+        QVERIFY(nameLabel->x() > 0); // centred in a wider area, not merely at its start
+
+    // The name is in the bold style at 18, the DRN string in the normal one.
+    const QFont nameFont = nameLabel->property("font").value<QFont>();
+    QCOMPARE(nameFont.pixelSize(), 18);
+    QCOMPARE(nameFont.weight(), QFont::Bold);
+    QCOMPARE(drnLabel->property("font").value<QFont>().weight(), QFont::Normal);
+
+    app.mainPageState()->_appBarButtonHandler(u"double"_s);
+    app.isDisplayInfoProvider()->setValue(true);
 }
 
 void TestMainPage::messagesWhenNothingShows()

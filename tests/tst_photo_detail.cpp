@@ -1,5 +1,8 @@
 #include "state/photo_detail_state.h"
+#include "store/local_store.h"
 #include "support/app_harness.h"
+#include "support/firestore_test_server.h"
+#include "support/page_driver.h"
 #include "ui/cached_image.h"
 
 #include <QQuickItem>
@@ -12,7 +15,8 @@ Document yearDoc(int year, const QStringList &names)
 {
     QVariantMap varieties;
     for (const QString &name : names)
-        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev02.jpg"_s}});
+        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev02.jpg"_s},
+                                           {u"rarity"_s, u"R5"_s}, {u"drn"_s, u"1 2 3 4"_s}});
     return Document{QString::number(year), {{u"varieties"_s, varieties}}};
 }
 } // namespace
@@ -28,6 +32,7 @@ private slots:
     void hides_data();
     void hides();
     void pageFromATap();
+    void notesWithARarityLink();
 
 private:
     std::unique_ptr<AppHarness> m_app;
@@ -37,7 +42,14 @@ void TestPhotoDetail::initTestCase()
 {
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
-    m_app->open();
+    auto store = std::make_unique<LocalStore>();
+    QVERIFY(store->open(m_app->dir() + u"/store.sqlite"_s));
+    QVERIFY(StoreTest::updateFields(*store, u"coinNotes"_s, u"1795"_s,
+                                    {{u"S-C"_s, QVariantMap{{u"o"_s, QVariant::fromValue<qint64>(2)},
+                                                            {u"opair"_s, u"S-A"_s},
+                                                            {u"diestates"_s, u"Perfect"_s}}}})
+                .ok());
+    m_app->open(std::move(store));
     QVERIFY(m_app->loadCatalogue({yearDoc(1795, {u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s}),
                                     yearDoc(1796, {u"S-X"_s})}));
 }
@@ -163,6 +175,42 @@ void TestPhotoDetail::pageFromATap()
     QTRY_COMPARE(AppHarness::findIn(page, u"detailTitle"_s)->property("text").toString(), u"1795 S-A"_s);
     QCOMPARE(AppHarness::findIn(page, u"detailCoin"_s)->property("angle").toReal(), 0.0);
     QCOMPARE(AppHarness::findIn(page, u"detailCoin"_s)->property("side").toInt(), int(ViewSide::reverse));
+}
+
+void TestPhotoDetail::notesWithARarityLink()
+{
+    // Runs after pageFromATap, which loaded the frame; landscape again.
+    m_app->window()->resize(1000, 800);
+    Navigation *nav = m_app->state().navigatorKey();
+    nav->pushNamed(u"detail"_s, {{u"variety"_s, u"S-C"_s}, {u"side"_s, int(ViewSide::obverse)}});
+    QTRY_COMPARE(nav->currentRoute(), u"detail"_s);
+    auto *page = qobject_cast<QQuickItem *>(m_app->currentPage());
+    QVERIFY(page);
+    QQuickItem *notes = AppHarness::findIn(page, u"detailNotes"_s);
+    QVERIFY(notes && notes->isVisible());
+    const QStringList expected{u"<h>1795 S-C</h> <linkrr>R5</linkrr>"_s, u"1 2 3 4"_s, u"<b>Obv 2</b> (S-A)"_s,
+                               u""_s, u"<h>Die States</h>"_s, u"Perfect."_s};
+    QTRY_COMPARE(notes->property("lines").toStringList(), expected);
+
+    // Landscape: the right half, above the controls, with the notes' margin.
+    auto *controls = AppHarness::findIn(page, u"detailControls"_s);
+    QTRY_COMPARE(page->width(), 1000.0);
+    QTRY_COMPARE(notes->x(), 500.0);
+    QCOMPARE(notes->y() + notes->height(), controls->y());
+    QQuickItem *heading = AppHarness::findIn(notes, u"styledParagraph0"_s);
+    QTRY_VERIFY(heading && heading->isVisible() && heading->height() > 0);
+    QCOMPARE(heading->mapToItem(notes, QPointF(0, 0)), QPointF(8, 8));
+
+    // A step shows the next variety's notes.
+    QMetaObject::invokeMethod(AppHarness::findIn(page, u"nextButton"_s), "pressed");
+    QTRY_COMPARE(notes->property("lines").toStringList().value(0), u"<h>1795 S-D</h> <linkrr>R5</linkrr>"_s);
+
+    // The rarity opens the rarity page with that rarity picked.
+    QTRY_VERIFY((heading = AppHarness::findIn(notes, u"styledParagraph0"_s)) && heading->width() > 0);
+    QTRY_VERIFY(!m_app->find<QQuickItem>(u"navigator"_s)->property("busy").toBool());
+    QVERIFY(PageDriver::clickLink(*m_app, heading));
+    QTRY_COMPARE(nav->currentRoute(), u"/rarity"_s);
+    QCOMPARE(m_app->state().selectedRarityProvider()->value(), u"R5"_s);
 }
 
 QTEST_MAIN(TestPhotoDetail)

@@ -1,4 +1,5 @@
 #include "support/app_harness.h"
+#include "support/page_driver.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -107,17 +108,8 @@ void TestRarityPage::tappedLinkOutlinesItsRowOnly()
     QTRY_VERIFY(heading->isVisible());
     QTRY_VERIFY(!m_app->find<QQuickItem>(u"navigator"_s)->property("busy").toBool());
 
-    // Find the rarity link in the heading and tap it where it is drawn.
-    QPointF hit(-1, -1);
-    for (qreal x = 1; x < heading->width() && hit.x() < 0; x += 2) {
-        QString link;
-        QMetaObject::invokeMethod(heading, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
-                                  Q_ARG(qreal, heading->height() / 2));
-        if (!link.isEmpty())
-            hit = QPointF(x + 1, heading->height() / 2);
-    }
-    QVERIFY2(hit.x() >= 0, "no link drawn in the heading");
-    QTest::mouseClick(m_app->window(), Qt::LeftButton, {}, heading->mapToScene(hit).toPoint());
+    // Tap the rarity link in the heading where it is drawn.
+    QVERIFY2(PageDriver::clickLink(*m_app, heading), "no link drawn in the heading");
 
     QTRY_COMPARE(m_app->state().navigatorKey()->routes(), (QStringList{u"/home"_s, u"/rarity"_s}));
     QCOMPARE(m_app->state().selectedRarityProvider()->value(), rarity);

@@ -34,7 +34,7 @@ void TestTheme::startMode_data()
     QTest::newRow("dark") << u"dark"_s << true;
     QTest::newRow("light") << u"light"_s << false;
     QTest::newRow("other") << u"Dark"_s << false;
-    QTest::newRow("empty") << u""_s << true;
+    QTest::newRow("empty") << u""_s << false;
 }
 
 void TestTheme::startMode()

@@ -128,8 +128,10 @@ void TestYearList::tileColours_data()
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("selectedChannel");
     QTest::addColumn<QColor>("plain");
-    QTest::newRow("light") << false << 223 << QColor(Qt::white);
-    QTest::newRow("dark") << true << 65 << QColor(0xFF212121u);
+    QTest::addColumn<QColor>("divider");
+    // The divider is a faint line: its alpha must survive, or it draws solid black or white.
+    QTest::newRow("light") << false << 223 << QColor(Qt::white) << QColor(0, 0, 0, 0x1F);
+    QTest::newRow("dark") << true << 65 << QColor(0xFF212121u) << QColor(255, 255, 255, 0x1F);
 }
 
 void TestYearList::tileColours()
@@ -137,6 +139,7 @@ void TestYearList::tileColours()
     QFETCH(bool, dark);
     QFETCH(int, selectedChannel);
     QFETCH(QColor, plain);
+    QFETCH(QColor, divider);
     IntHolder selected(1794);
     CoinStaticInfoNotifier catalogue(nullptr);
     QVERIFY(catalogue.setCoinData(smallCatalogue()));
@@ -152,6 +155,7 @@ void TestYearList::tileColours()
     theme.setTheme(dark ? ThemeNotifier::Dark : ThemeNotifier::Light);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(model.backgroundColor(), plain);
+    QCOMPARE(model.dividerColor(), divider);
     const auto colourAt = [&](int row) {
         return model.data(model.index(row), DatePickerListModel::TileColorRole).value<QColor>();
     };

@@ -457,8 +457,8 @@ void paintObverse(QPainter &p, int date, const CoinLook &look)
     paintBlank(p, pal);
     paintHead(p, design, pal, look.seed ^ 0x51);
 
-    const QFont dateFont = legendFont(17);
-    relief(p, centredText(QString::number(date), dateFont, QPointF(0, 86)), pal);
+    if (look.dateShown)
+        relief(p, centredText(QString::number(date), legendFont(17), QPointF(0, 86)), pal);
     if (design <= Period::Drape) {
         relief(p, arcText(u"LIBERTY"_s, legendFont(16), 74, 0, 1.25), pal);
     } else {
@@ -506,6 +506,9 @@ QImage demoPhoto(bool obverse, int index, int count, int size)
     look.metal = tones[rng.below(6)];
     look.wear = rng.between(0.05, 0.85);
     look.seed = streamSeed(obverse ? 17 : 19, index);
+    // One photograph stands for the varieties of several neighbouring dates, so a date on it
+    // would be wrong on most of their cards.
+    look.dateShown = false;
 
     QImage img(size, size, QImage::Format_RGB32);
     QPainter p(&img);

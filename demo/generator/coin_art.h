@@ -10,6 +10,7 @@ struct CoinLook
     QColor metal;
     double wear = 0.0; // 0 = as struck, 1 = worn nearly smooth
     quint64 seed = 1;  // surface marks
+    bool dateShown = true;
 };
 
 // Both sides are drawn on a coin of radius 100 centred at the origin of the painter's

@@ -26,7 +26,10 @@ void prepareToolkit()
     // Once per process: the style cannot change after the first QML engine has loaded controls.
     static const bool prepared = [] {
         QQuickStyle::setStyle(u"Material"_s);
-        return QFontDatabase::addApplicationFont(u":/assets/MaterialIcons-Regular.ttf"_s) >= 0;
+        bool loaded = true;
+        for (const QString &font : {u":/assets/MaterialIcons-Regular.ttf"_s, u":/assets/materialdesignicons-webfont.ttf"_s})
+            loaded = QFontDatabase::addApplicationFont(font) >= 0 && loaded;
+        return loaded;
     }();
     Q_UNUSED(prepared);
 }

@@ -15,10 +15,10 @@ QColor getSecondaryColor(const QColor &color)
 ThemeNotifier::ThemeNotifier(PersistentSettings *settings, QObject *parent)
     : QObject(parent), m_settings(settings)
 {
-    const QString stored = settings && settings->isOpen()
-                               ? settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kTheme))
-                               : QString();
-    m_mode = (stored.isEmpty() || stored == u"dark"_s) ? Dark : Light;
+    // Only a missing key means a fresh installation; a stored empty text is "not dark".
+    const QString key = QString::fromLatin1(PersistentSettings::kTheme);
+    const bool stored = settings && settings->isOpen() && settings->contains(key);
+    m_mode = (!stored || settings->getPersistentCm(key) == u"dark"_s) ? Dark : Light;
 }
 
 void ThemeNotifier::setTheme(Mode mode)

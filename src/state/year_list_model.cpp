@@ -55,7 +55,7 @@ QColor DatePickerListModel::backgroundColor() const
 QColor DatePickerListModel::dividerColor() const
 {
     const bool dark = !m_theme || m_theme->isDarkMode();
-    return dark ? QColor(0x1FFFFFFFu) : QColor(0x1F000000u);
+    return dark ? QColor::fromRgba(0x1FFFFFFFu) : QColor::fromRgba(0x1F000000u);
 }
 
 void DatePickerListModel::reloadYears()

@@ -66,4 +66,20 @@ bool click(AppHarness &app, QQuickItem *item)
     return true;
 }
 
+bool clickLink(AppHarness &app, QQuickItem *text)
+{
+    if (!text || !text->isVisible() || !app.window())
+        return false;
+    const qreal y = text->height() / 2;
+    for (qreal x = 1; x < text->width(); x += 2) {
+        QString link;
+        QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+        if (!link.isEmpty()) {
+            QTest::mouseClick(app.window(), Qt::LeftButton, {}, text->mapToScene(QPointF(x + 1, y)).toPoint());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace PageDriver

@@ -18,5 +18,7 @@ bool pushWith(AppHarness &app, const QString &controlName, const QString &route)
 bool backHome(AppHarness &app);
 // A mouse click at the centre of a visible item.
 bool click(AppHarness &app, QQuickItem *item);
+// A mouse click on the first link drawn in a text item, halfway down it; false when it shows none.
+bool clickLink(AppHarness &app, QQuickItem *text);
 
 } // namespace PageDriver

@@ -85,22 +85,32 @@ Rectangle {
                                     radius: 32
                                     color: varietyCard.graded ? root.theme.blue : "transparent"
                                     onTap: flow.onChangeGrade(line.year, varietyCard.variety)
+                                    // A faint ring shows where to tap while there is no grade.
+                                    Rectangle {
+                                        objectName: "gradeCellOutline"
+                                        visible: !varietyCard.graded
+                                        anchors.fill: parent
+                                        radius: width / 2
+                                        color: "transparent"
+                                        border.width: 1
+                                        border.color: Qt.rgba(root.theme.textColorN.r, root.theme.textColorN.g,
+                                                              root.theme.textColorN.b, 0.45)
+                                    }
                                     TextCm {
                                         objectName: "gradeCellText"
                                         anchors.centerIn: parent
                                         textStyle: root.theme.textStyle
                                         color: varietyCard.graded ? "white" : root.theme.textColor
-                                        font.bold: varietyCard.graded
+                                        font.weight: varietyCard.graded ? Font.Bold : Font.Normal
                                         font.pixelSize: varietyCard.graded ? 18 : root.theme.textStyle.size
                                         text: varietyCard.gradeText
                                     }
                                 }
-                                TextCm {
+                                ElidedTextCm {
                                     id: name
                                     y: 64
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    elide: Text.ElideRight
                                     textStyle: root.theme.textStyleN
                                     text: varietyCard.variety
                                 }

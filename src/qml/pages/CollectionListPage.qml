@@ -63,6 +63,29 @@ Rectangle {
                         color: root.pageState.dividerColor
                     }
                     Item { visible: card.expanded; width: 1; height: 2 }
+                    // With two numbers side by side, say which is which.
+                    Row {
+                        id: columnLabels
+                        objectName: "listColumnLabels"
+                        visible: card.expanded && root.showFinest
+                        readonly property real unit: column.width / 5
+                        Item { width: 3 * columnLabels.unit; height: 1 }
+                        Repeater {
+                            model: [["You", "Your grade"], ["FK", "Finest known"]]
+                            Text {
+                                required property var modelData
+                                width: columnLabels.unit
+                                horizontalAlignment: Text.AlignHCenter
+                                font.pixelSize: 10
+                                font.bold: true
+                                color: root.theme.textColorN
+                                text: modelData[0]
+                                ToolTip.visible: labelHover.hovered
+                                ToolTip.text: modelData[1]
+                                HoverHandler { id: labelHover }
+                            }
+                        }
+                    }
                     Repeater {
                         model: card.expanded ? root.pageState.gradesOf(card.year) : null
                         Row {
@@ -73,16 +96,17 @@ Rectangle {
                             required property string finestText
                             objectName: "listRow_" + variety
                             readonly property real unit: column.width / (root.showFinest ? 5 : 3)
-                            TextCm {
+                            ElidedTextCm {
                                 width: (root.showFinest ? 3 : 2) * line.unit
-                                elide: Text.ElideRight
                                 textStyle: root.theme.textStyleN
                                 text: line.variety
                             }
                             TextCm {
                                 objectName: "grade"
                                 width: line.unit
-                                horizontalAlignment: Text.AlignRight
+                                // Centred beside the finest known, so "-" and "58" or "53" and
+                                // "65" never read as one number.
+                                horizontalAlignment: root.showFinest ? Text.AlignHCenter : Text.AlignRight
                                 textStyle: line.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
                                 text: line.gradeText
                             }
@@ -90,7 +114,7 @@ Rectangle {
                                 objectName: "finest"
                                 visible: root.showFinest
                                 width: line.unit
-                                horizontalAlignment: Text.AlignRight
+                                horizontalAlignment: Text.AlignHCenter
                                 textStyle: root.theme.textStyleB
                                 color: "#4CAF50"
                                 text: line.finestText

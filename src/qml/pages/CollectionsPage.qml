@@ -41,7 +41,7 @@ Page {
                 tooltip: "Display Finest Known"
                 onPressed: root.pageState.toggleShowFinestKnown()
                 MaterialIcon {
-                    name: "looks_one"
+                    name: "circled-digit-one"
                     color: root.pageState._showFinestKnownProvider.value
                            ? root.theme.blue : root.theme.iconColor(true)
                 }
@@ -85,14 +85,18 @@ Page {
             anchors.fill: parent
             spacing: 0
             Repeater {
-                model: [["Summary", "summarize"], ["List", "list"], ["Grid", "grid_view"], ["Settings", "settings"]]
+                // Label, icon, icon while selected.
+                model: [["Summary", "note-outline", "note-text"], ["List", "list", "list"],
+                        ["Grid", "grid_view", "view-grid"], ["Settings", "settings", "settings"]]
                 AbstractButton {
                     id: destination
                     required property var modelData
                     required property int index
                     readonly property bool selected: root.tab === index
                     objectName: "tab_" + modelData[0]
+                    // Equal shares, whatever the labels' widths (the selected one is bold).
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.fillHeight: true
                     hoverEnabled: true
                     onClicked: root.pageState.selectTab(index)
@@ -107,10 +111,12 @@ Page {
                             radius: 15
                             color: destination.selected
                                    ? Qt.rgba(root.theme.blue.r, root.theme.blue.g, root.theme.blue.b, 0.35)
-                                   : destination.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                                   : destination.pressed ? root.theme.toggleFill
+                                   : destination.hovered ? root.theme.toggleHover : "transparent"
                             MaterialIcon {
+                                objectName: "destinationIcon"
                                 anchors.centerIn: parent
-                                name: destination.modelData[1]
+                                name: destination.modelData[destination.selected ? 2 : 1]
                                 color: root.theme.iconColor(true)
                             }
                         }

@@ -63,18 +63,23 @@ Page {
                             size: 32
                             color: root.theme.plainIconColor
                         }
-                        ColumnLayout {
+                        // A plain column: wrapped texts report their height for the width they
+                        // get, so the link stays right under its own description.
+                        Column {
+                            id: texts
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
                             spacing: 2
                             TextCm {
-                                Layout.fillWidth: true
+                                objectName: "creditTitle"
+                                width: texts.width
                                 textStyle: root.theme.textStyleH1
                                 wrapMode: Text.Wrap
                                 text: entry.title
                             }
                             TextCm {
-                                Layout.fillWidth: true
+                                objectName: "creditDescription"
+                                width: texts.width
                                 textStyle: root.theme.textStyleN
                                 wrapMode: Text.Wrap
                                 text: entry.description
@@ -90,6 +95,9 @@ Page {
                                 bottomInset: 0
                                 topPadding: 4
                                 bottomPadding: 4
+                                // As tall as its text: the style's minimum button height would
+                                // leave a gap that sets the link apart from its own entry.
+                                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
                                 text: entry.linkText
                                 Material.foreground: root.theme.blue
                                 onClicked: AppState.launchURL(entry.url)

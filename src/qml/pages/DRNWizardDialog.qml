@@ -99,7 +99,7 @@ Page {
                             bottomInset: 0
                             leftInset: 0
                             rightInset: 0
-                            Material.background: isCurrent ? root.theme.blue : undefined
+                            Material.background: isCurrent ? root.theme.blue : root.theme.raisedButtonBackground
                             font.pixelSize: 24
                             Material.foreground: isCurrent ? "white" : "grey"
                             text: index + 1

@@ -20,6 +20,11 @@ Dialog {
     padding: 16
     contentWidth: 200
     contentHeight: 200
+    // The style's dim is a light grey veil in the dark theme; darken the page behind in both.
+    Overlay.modal: Rectangle {
+        objectName: "gradePickerDim"
+        color: AppState.themeProvider.isDarkMode ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.32)
+    }
 
     GradePickerState {
         id: picker
@@ -70,7 +75,6 @@ Dialog {
                 objectName: "gradeText"
                 textStyle: root.theme.textStyleH2Bold
                 font.pixelSize: 32
-                font.bold: true
                 text: root.grade
             }
             Item { Layout.fillWidth: true }

@@ -56,8 +56,6 @@ Page {
                     horizontalAlignment: TextInput.AlignHCenter
                     font: root.theme.textStyleH2.font
                     color: root.theme.textStyleH2.color
-                    placeholderText: "Please enter your User ID"
-                    placeholderTextColor: root.theme.textColorN
                     leftPadding: 44
                     rightPadding: 44
                     topPadding: 12
@@ -77,6 +75,15 @@ Page {
                             color: root.theme.textColorN
                             anchors.verticalCenter: parent.verticalCenter
                             x: 12
+                        }
+                        // Drawn here rather than as the field's placeholder, which the toolkit
+                        // hides on focus when centred: the hint stays until something is typed.
+                        TextCm {
+                            objectName: "userIdHint"
+                            visible: userIdField.text.length === 0 && userIdField.preeditText.length === 0
+                            anchors.centerIn: parent
+                            textStyle: root.theme.textStyleN
+                            text: "Please enter your User ID"
                         }
                     }
                     Component.onCompleted: {

@@ -54,10 +54,8 @@ Page {
                 // Filled while DRN picks narrow the list, outlined otherwise.
                 MaterialIcon {
                     objectName: "drnFilterIcon"
-                    name: "filter_alt"
-                    color: root.current.isAnyDRNSelected ? "white" : "transparent"
-                    style: Text.Outline
-                    styleColor: "white"
+                    name: root.current.isAnyDRNSelected ? "filter" : "filter-outline"
+                    color: "white"
                 }
             }
             Repeater {

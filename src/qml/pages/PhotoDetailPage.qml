@@ -111,13 +111,16 @@ Page {
             side: detail.side
             angle: detail.angle
         }
-        Item {
+        CoinInfoText {
             id: notesArea
             objectName: "detailNotes"
             x: root.portrait ? 0 : body.width / 2
             y: root.portrait ? body.share * 22 : 0
             width: root.portrait ? body.width : body.width / 2
             height: root.portrait ? body.share * 10 : body.height - controls.height
+            variety: detail.variety
+            scrollable: true
+            margins: 8
         }
         Loader {
             id: controls

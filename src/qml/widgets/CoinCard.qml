@@ -85,8 +85,8 @@ Rectangle {
                     text: root.variety
                     textStyle: root.theme.textStyleB
                     font.pixelSize: 18
-                    anchors.horizontalCenter: root.bothSides ? parent.horizontalCenter : undefined
-                    x: root.bothSides ? 0 : 4
+                    // Plain x bindings: an anchor set and then released would leave a stale x.
+                    x: root.bothSides ? (parent.width - width) / 2 : 0
                     y: {
                         if (root.bothSides || root.viewClip === ViewClip.All)
                             return 0
@@ -101,8 +101,7 @@ Rectangle {
                     text: root.firstDRN
                     textStyle: root.theme.textStyle
                     font.pixelSize: 18
-                    anchors.horizontalCenter: root.bothSides ? parent.horizontalCenter : undefined
-                    x: root.bothSides ? 0 : 4
+                    x: root.bothSides ? (parent.width - width) / 2 : 0
                     y: !root.bothSides && root.viewClip === ViewClip.Top ? 0 : parent.height - height
                 }
             }

@@ -18,7 +18,7 @@ Rectangle {
         IconButtonCm {
             objectName: "setFiltersButton"
             visible: root.current.hasFilters
-            icon: "filter_alt"
+            icon: "filter-outline"
             iconSize: 28
             altBkg: true
             tooltip: "Set Filters"
@@ -30,11 +30,12 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 4
             Layout.alignment: Qt.AlignVCenter
+            horizontalAlignment: Text.AlignHCenter
             texts: ["<bw>Filters:</bw>  <nalt>" + root.current.filtersString + "</nalt>"]
         }
         IconButtonCm {
             objectName: "myCollectionButton"
-            icon: "toll"
+            icon: "checkbox-multiple-blank-circle-outline"
             iconSize: 28
             altBkg: true
             tooltip: "My Collection"

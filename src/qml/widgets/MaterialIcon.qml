@@ -1,11 +1,13 @@
 import QtQuick
+import Coppermark
 
-// One glyph of the Material icon font, by its ligature name.
+// One icon by name: a ligature of the Material icon font, or one of the outlined shapes that
+// IconFont finds in another packaged font.
 Text {
     property string name: "help_outline"
     property real size: 24
-    text: name
-    font.family: "Material Icons"
+    text: IconFont.text(name)
+    font.family: IconFont.family(name)
     font.pixelSize: size
     width: size
     height: size

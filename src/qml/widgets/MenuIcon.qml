@@ -6,15 +6,14 @@ MaterialIcon {
     id: root
     property string iconName: "help"
 
-    // Outlined moon and circle are not in the packaged icon font; the nearest glyphs stand in.
     readonly property var table: ({
-        "single": ["radio_button_unchecked", 0],
+        "single": ["checkbox-blank-circle-outline", 0],
         "double": ["join_left", 0],
         "flip": ["flip_to_back", 0],
         "settings": ["settings", 0],
         "credits": ["group", 0],
-        "upper": ["nightlight", 90],
-        "lower": ["nightlight", 270]
+        "upper": ["nightlight-outline", 90],
+        "lower": ["nightlight-outline", 270]
     })
     readonly property var entry: table[iconName] !== undefined ? table[iconName] : ["help_outline", 0]
 

@@ -12,6 +12,7 @@ Item {
     property real bottomMargin: margins
     // Qt.AlignTop or Qt.AlignVCenter: where the paragraphs sit when the list is given more height.
     property int verticalArrangement: Qt.AlignTop
+    property int horizontalAlignment: Text.AlignLeft
 
     // The owner gives the width: paragraphs wrap at it.
     implicitWidth: leftMargin + rightMargin
@@ -43,6 +44,7 @@ Item {
                 width: column.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
+                horizontalAlignment: root.horizontalAlignment
                 text: html
                 onLinkActivated: (link) => paragraphs.activateLink(index, link)
 

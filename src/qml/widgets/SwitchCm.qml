@@ -17,22 +17,28 @@ Switch {
         root.changed(v)
     }
 
-    indicator: Rectangle {
+    // Track and knob are siblings, so nothing drawn on the track can dim the knob.
+    indicator: Item {
         implicitWidth: 40
-        implicitHeight: 16
+        implicitHeight: 22
         x: root.leftPadding + (root.availableWidth - width) / 2
         y: root.topPadding + (root.availableHeight - height) / 2
-        radius: 8
-        color: root.checked ? AppState.themeProvider.blue : root.color
-        opacity: root.checked ? 0.6 : 1
-        border.width: root.checked ? 0 : 1
-        border.color: "#40808080"
 
         Rectangle {
+            objectName: "switchTrack"
+            width: parent.width
+            height: 16
+            y: (parent.height - height) / 2
+            radius: 8
+            color: root.checked ? AppState.themeProvider.blue : root.color
+            border.width: root.checked ? 0 : 1
+            border.color: "#40808080"
+        }
+        Rectangle {
+            objectName: "switchKnob"
             width: 22
             height: 22
             radius: 11
-            y: (parent.height - height) / 2
             x: root.checked ? parent.width - width + 2 : -2
             color: root.checked ? "white" : "#9E9E9E"
             border.color: "#30000000"

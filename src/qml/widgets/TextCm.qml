@@ -1,9 +1,11 @@
 import QtQuick
 import Coppermark
 
-// Text in one of the theme's named styles.
+// Text in one of the theme's named styles. Size and weight are bound one by one, so a user that
+// sets `font.pixelSize` keeps the style's weight (assigning the whole font would drop it).
 Text {
     property var textStyle: AppState.themeProvider.textStyle
-    font: textStyle.font
+    font.pixelSize: textStyle.size
+    font.weight: textStyle.weight
     color: textStyle.color
 }

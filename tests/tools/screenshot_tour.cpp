@@ -1,0 +1,304 @@
+// Walks the real app through every page and dialog on a fresh embedded demo store and saves a
+// picture of each, in both themes and at the given window sizes. Run it on a real display (Xvfb):
+// the offscreen platform leaves out toolbars, button backgrounds and shadows.
+//
+//   cm_screenshot_tour <output dir> [WIDTHxHEIGHT ...]
+#include "state/store_choice.h"
+#include "support/app_harness.h"
+#include "support/page_driver.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Size
+{
+    int width;
+    int height;
+};
+
+class Tour
+{
+public:
+    Tour(AppHarness &app, const QDir &out) : m_app(app), m_out(out) {}
+
+    bool failed() const { return m_failed; }
+
+    void setLook(ThemeNotifier::Mode mode, Size size)
+    {
+        m_app.state().themeProvider()->setTheme(mode);
+        m_theme = mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s;
+        m_width = size.width;
+        m_app.window()->resize(size.width, size.height);
+    }
+
+    // Lets layouts, photographs and transitions settle, then saves the window as
+    // <name>-<theme>-<width>.png.
+    void shot(const QString &name)
+    {
+        settle();
+        const QString file = m_out.filePath(u"%1-%2-%3.png"_s.arg(name, m_theme).arg(m_width));
+        if (!m_app.window()->grabWindow().save(file)) {
+            QTextStream(stderr) << "cannot save " << file << '\n';
+            m_failed = true;
+            return;
+        }
+        QTextStream(stdout) << file << '\n';
+    }
+
+    // A step that must work for the pictures after it to mean anything.
+    bool check(bool ok, const char *what)
+    {
+        if (!ok) {
+            QTextStream(stderr) << "screenshot tour: " << what << " failed\n";
+            m_failed = true;
+        }
+        return ok;
+    }
+
+    void push(const QString &route, const QVariantMap &properties = {})
+    {
+        Navigation *nav = m_app.state().navigatorKey();
+        auto *stack = m_app.find<QQuickItem>(u"navigator"_s);
+        nav->pushNamed(route, properties);
+        check(QTest::qWaitFor([&] { return nav->currentRoute() == route && !stack->property("busy").toBool(); },
+                              10000),
+              qPrintable(u"opening "_s + route));
+    }
+
+    void back() { check(PageDriver::backHome(m_app), "going back to the main page"); }
+
+    // Presses a visible control by its pressed() or clicked() signal.
+    void press(const QString &objectName)
+    {
+        auto *item = m_app.find<QQuickItem>(objectName);
+        if (!check(item && item->isVisible(), qPrintable(u"finding "_s + objectName)))
+            return;
+        if (item->metaObject()->indexOfSignal("pressed()") >= 0)
+            QMetaObject::invokeMethod(item, "pressed");
+        else
+            PageDriver::click(m_app, item);
+    }
+
+    void settle()
+    {
+        // Photographs decode off the UI thread and transitions run in real time; there is no
+        // single signal for "everything shows", so give both a moment.
+        QTest::qWait(900);
+    }
+
+private:
+
+    AppHarness &m_app;
+    QDir m_out;
+    QString m_theme;
+    int m_width = 0;
+    bool m_failed = false;
+};
+
+// The first date that offers the DRN wizard and the filters wizard, so both can be shown.
+int richestYear(AppState &state)
+{
+    for (int year : state.coinStaticInfoProvider()->yearList()) {
+        state.selectedYearProvider()->reset(year);
+        CoinCurrentYearNotifier *current = state.currentYearProvider();
+        if (!current->drnCounts().isEmpty() && current->hasFilters() && current->varietyFilteredList().size() > 2)
+            return year;
+    }
+    return state.coinStaticInfoProvider()->yearList().value(0);
+}
+
+// Types a User ID into the sign-in field and presses "Login", as the user does.
+bool signIn(AppHarness &app, const QString &userId)
+{
+    auto *field = app.find<QQuickItem>(u"userIdField"_s);
+    if (!field)
+        return false;
+    field->setProperty("text", userId);
+    return PageDriver::click(app, app.find<QQuickItem>(u"button_Login"_s));
+}
+
+void signInPages(Tour &tour, AppHarness &app)
+{
+    AppState &state = app.state();
+    // The field has the focus (blue outline) and still shows its hint.
+    if (auto *field = app.find<QQuickItem>(u"userIdField"_s)) {
+        field->setProperty("text", QString());
+        field->forceActiveFocus();
+    }
+    tour.shot(u"sign-in"_s);
+    state.isSplashPageProvider()->setValue(true);
+    tour.shot(u"splash"_s);
+    state.isSplashPageProvider()->setValue(false);
+
+    state.loginStatusProvider()->setValue(u"Loading Coin Data..."_s);
+    tour.shot(u"sign-in-loading"_s);
+    state.loginStatusProvider()->setValue(QString());
+
+    tour.check(signIn(app, u"nobody"_s), "pressing Login");
+    tour.check(QTest::qWaitFor([&] { return !state.loginErrorProvider()->value().isEmpty(); }),
+               "an unregistered User ID");
+    tour.shot(u"sign-in-error"_s);
+    state.loginErrorProvider()->setValue(QString());
+}
+
+void appPages(Tour &tour, AppHarness &app, int year)
+{
+    AppState &state = app.state();
+    MainPageState *view = state.mainPageState();
+    state.selectedYearProvider()->reset(year);
+    CoinCurrentYearNotifier *current = state.currentYearProvider();
+    const QString first = current->varietyFilteredList().value(0);
+
+    tour.shot(u"main-page"_s);
+    view->_appBarButtonHandler(u"single"_s);
+    tour.shot(u"main-page-single"_s);
+    view->_appBarButtonHandler(u"flip"_s);
+    tour.shot(u"main-page-flip"_s);
+    view->_appBarButtonHandler(u"upper"_s);
+    tour.shot(u"main-page-top"_s);
+    view->_appBarButtonHandler(u"lower"_s);
+    tour.shot(u"main-page-bottom"_s);
+    state.isDisplayInfoProvider()->setValue(false);
+    tour.shot(u"main-page-bottom-labels"_s);
+    view->_appBarButtonHandler(u"flip"_s);
+    view->_appBarButtonHandler(u"double"_s);
+    tour.shot(u"main-page-labels"_s);
+    state.isDisplayInfoProvider()->setValue(true);
+
+    tour.push(u"wiz"_s);
+    tour.shot(u"drn-wizard"_s);
+    tour.back();
+
+    current->toggleUserFilter(current->filterItemKeys().value(0));
+    tour.push(u"filters"_s);
+    tour.shot(u"filters-wizard"_s);
+    tour.back();
+    tour.shot(u"main-page-filtered"_s);
+    current->clearUserFilters();
+
+    tour.push(u"detail"_s, {{u"variety"_s, first}, {u"side"_s, int(ViewSide::obverse)}});
+    tour.shot(u"photo-detail"_s);
+    tour.back();
+
+    state.selectedRarityProvider()->setValue(u"R5"_s);
+    tour.push(u"/rarity"_s);
+    tour.shot(u"rarity"_s);
+    tour.back();
+
+    CollectionsPageState *collections = state.collectionsPageState();
+    tour.push(u"collections"_s);
+    const QStringList tabs{u"summary"_s, u"list"_s, u"grid"_s, u"settings"_s};
+    for (int tab = 0; tab < tabs.size(); ++tab) {
+        collections->selectTab(tab);
+        tour.shot(u"collections-"_s + tabs.at(tab));
+    }
+    collections->selectTab(1);
+    collections->toggleShowFinestKnown();
+    tour.shot(u"collections-list-finest"_s);
+    collections->toggleShowFinestKnown();
+    collections->selectTab(2);
+    tour.settle(); // lets the grid build before a cell is pressed
+    if (auto *cell = app.find<QQuickItem>(u"gradeCell"_s)) {
+        PageDriver::click(app, cell);
+        tour.shot(u"grade-picker"_s);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+    } else {
+        tour.check(false, "finding a grade cell");
+    }
+    tour.back();
+
+    tour.push(u"/preferences"_s);
+    tour.shot(u"preferences"_s);
+    tour.back();
+    tour.push(u"/credits"_s);
+    tour.shot(u"contributors"_s);
+    tour.back();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: cm_screenshot_tour <output dir> [WIDTHxHEIGHT ...]\n";
+        return 2;
+    }
+    QList<Size> sizes;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QStringList wh = args.at(i).split(u'x');
+        bool okW = false, okH = false;
+        const Size size{wh.value(0).toInt(&okW), wh.value(1).toInt(&okH)};
+        if (wh.size() != 2 || !okW || !okH) {
+            QTextStream(stderr) << "not a size: " << args.at(i) << '\n';
+            return 2;
+        }
+        sizes << size;
+    }
+    if (sizes.isEmpty())
+        sizes = {{1280, 900}, {800, 600}};
+    const QDir out(args.at(1));
+    if (!out.mkpath(u"."_s)) {
+        QTextStream(stderr) << "cannot create " << out.path() << '\n';
+        return 1;
+    }
+
+    AppHarness app;
+    StoreChoice choice;
+    choice.backend = StoreChoice::Backend::Local;
+    choice.localPath = app.dir() + u"/demo.sqlite"_s;
+    QString error;
+    std::unique_ptr<DocumentStore> store = openStore(choice, &error);
+    if (!store) {
+        QTextStream(stderr) << "cannot open the demo store: " << error << '\n';
+        return 1;
+    }
+    app.open(std::move(store));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    if (!app.loadFrame()) {
+        QTextStream(stderr) << "the frame did not load\n";
+        return 1;
+    }
+
+    Tour tour(app, out);
+    AppState &state = app.state();
+    // The first frame waits for the splash picture, which loads on its own thread.
+    tour.settle();
+    tour.settle();
+    const QList<ThemeNotifier::Mode> modes{ThemeNotifier::Dark, ThemeNotifier::Light};
+    for (const Size &size : sizes)
+        for (ThemeNotifier::Mode mode : modes) {
+            tour.setLook(mode, size);
+            signInPages(tour, app);
+        }
+
+    tour.check(signIn(app, u"demo"_s), "pressing Login");
+    if (!tour.check(QTest::qWaitFor([&] { return state.navigatorKey()->currentRoute() == u"/home"_s; }, 20000),
+                    "signing in as the demo user"))
+        return 1;
+
+    // A few grades on the date shown, once the demo user's own collection has arrived.
+    UserCollectionNotifier *collection = state.userCollectionProvider();
+    tour.check(QTest::qWaitFor([&] { return !collection->loading() && collection->totalGrades() > 0; }, 10000),
+               "loading the demo collection");
+    const int year = richestYear(state);
+    const QStringList varieties = state.currentYearProvider()->varietyFilteredList();
+    const int grades[] = {45, 12, 63};
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, varieties.size()); ++i)
+        collection->addGrade(year, varieties.at(i), grades[i]);
+
+    for (const Size &size : sizes)
+        for (ThemeNotifier::Mode mode : modes) {
+            tour.setLook(mode, size);
+            appPages(tour, app, year);
+        }
+    return tour.failed() ? 1 : 0;
+}
