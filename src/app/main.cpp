@@ -1,4 +1,5 @@
 #include "state/app_state.h"
+#include "state/collection_command.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
 #include "store/pending_journal.h"
@@ -45,6 +46,7 @@ struct Options
         parser.addOption(store);
         parser.addOption(screenshot);
         parser.addOption(delay);
+        CollectionCommand::addOptions(parser);
     }
 };
 
@@ -79,7 +81,10 @@ int main(int argc, char *argv[])
         parser.showHelp(); // both print their answer and end the process
     }
 
-    QGuiApplication app(argc, argv);
+    // The collection commands run without a window, so they need no display.
+    const std::unique_ptr<QCoreApplication> app = CollectionCommand::isRequested(argc, argv)
+                                                      ? std::make_unique<QCoreApplication>(argc, argv)
+                                                      : std::make_unique<QGuiApplication>(argc, argv);
     Startup::prepareToolkit();
     QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
     QIcon icon;
@@ -89,7 +94,14 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const Options options(parser);
-    parser.process(app);
+    parser.process(*app);
+
+    QString commandError;
+    const std::optional<CollectionCommand::Command> command = CollectionCommand::fromParser(parser, &commandError);
+    if (!commandError.isEmpty()) {
+        qCritical("%s See --help.", qPrintable(commandError));
+        return 2;
+    }
 
     StoreChoice choice;
     if (!StoreChoice::parse(parser.value(options.store), &choice)) {
@@ -108,19 +120,21 @@ int main(int argc, char *argv[])
     state.openStore(std::move(store));
     if (!state.openJournal(Startup::defaultDataDir()))
         qWarning("%s", qPrintable(state.journal()->errorString()));
+    if (command)
+        return CollectionCommand::run(*command, *state.store(), state.journal());
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);
-        QTimer::singleShot(parser.value(options.delay).toInt(), &app, [&engine, file] {
+        QTimer::singleShot(parser.value(options.delay).toInt(), app.get(), [&engine, file] {
             auto *window = engine.rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -128,5 +142,5 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(saved ? 0 : 2);
         });
     }
-    return app.exec();
+    return app->exec();
 }

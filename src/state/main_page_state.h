@@ -27,6 +27,11 @@ public:
     // The variety's first DRN string, or "".
     Q_INVOKABLE QString firstDRN(const QString &variety) const;
 
+    // Keyboard steps: the next or previous catalogue date (stopping at either end), and a turn of
+    // every single-side photograph by `degrees`, kept within -180..180 like the slider's range.
+    Q_INVOKABLE void stepDate(int delta);
+    Q_INVOKABLE void turn(double degrees);
+
 signals:
     void photoListMessageChanged();
 

@@ -41,6 +41,12 @@ Page {
                 Layout.fillWidth: true
             }
             AppBarIcon {
+                objectName: "findVarietyButton"
+                tooltip: "Find a Variety (Ctrl+F)"
+                onPressed: finder.open()
+                MaterialIcon { name: "search"; color: "white" }
+            }
+            AppBarIcon {
                 objectName: "showDetailsButton"
                 tooltip: "Show Details"
                 onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
@@ -121,6 +127,31 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
+                // Marks the card the keyboard is on, and flashes on a card the find field chose.
+                Rectangle {
+                    id: cardMark
+                    objectName: "cardMark"
+                    readonly property Item card: cardRepeater.count > root.cardIndex && root.cardIndex >= 0
+                                                 ? cardRepeater.itemAt(root.cardIndex) : null
+                    visible: card !== null && root.cardMarked
+                    x: cards.x + (card ? card.x : 0) - 2
+                    y: cards.y + (card ? card.y : 0) - 2
+                    z: 1
+                    width: (card ? card.width : 0) + 4
+                    height: (card ? card.height : 0) + 4
+                    radius: 6
+                    color: "transparent"
+                    border.width: 3
+                    border.color: root.theme.blue
+                    SequentialAnimation on border.width {
+                        id: flash
+                        running: false
+                        loops: 3
+                        NumberAnimation { to: 8; duration: 180 }
+                        NumberAnimation { to: 3; duration: 180 }
+                    }
+                }
+
                 Column {
                     id: cards
                     x: 4
@@ -128,6 +159,7 @@ Page {
                     width: photoList.width - 8
                     spacing: 4
                     Repeater {
+                        id: cardRepeater
                         model: root.current.varietyFilteredList
                         CoinCard {
                             required property string modelData
@@ -155,7 +187,111 @@ Page {
     // A new date starts at the top of its list.
     Connections {
         target: AppState.selectedYearProvider
-        function onValueChanged() { photoList.contentY = 0 }
+        function onValueChanged() {
+            photoList.contentY = 0
+            root.cardIndex = 0
+        }
+    }
+
+    // The card the keyboard acts on: Page Up and Page Down step through the cards, Enter opens
+    // its photographs.
+    property int cardIndex: 0
+    property bool cardMarked: false
+
+    function showCard(index) {
+        if (index < 0 || index >= cardRepeater.count)
+            return
+        cards.forceLayout()
+        root.cardIndex = index
+        root.cardMarked = true
+        const card = cardRepeater.itemAt(index)
+        const top = cards.y + card.y - 4
+        const maxY = Math.max(0, photoList.contentHeight - photoList.height)
+        photoList.contentY = Math.max(0, Math.min(top, maxY))
+    }
+
+    function openCard() {
+        const list = root.current.varietyFilteredList
+        if (root.cardIndex < 0 || root.cardIndex >= list.length)
+            return
+        AppState.navigatorKey.pushNamed("detail", {
+            variety: list[root.cardIndex],
+            side: root.side === ViewSide.Both ? ViewSide.Obverse : root.side
+        })
+    }
+
+    focus: true
+    Keys.onPressed: (event) => {
+        if (!root.loaded)
+            return
+        switch (event.key) {
+        case Qt.Key_Up: root.pageState.stepDate(-1); break
+        case Qt.Key_Down: root.pageState.stepDate(1); break
+        case Qt.Key_PageUp: root.showCard(Math.max(0, root.cardIndex - 1)); break
+        case Qt.Key_PageDown: root.showCard(Math.min(cardRepeater.count - 1, root.cardIndex + 1)); break
+        case Qt.Key_Left: root.pageState.turn(-15); break
+        case Qt.Key_Right: root.pageState.turn(15); break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: root.openCard(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: root.loaded && root.StackView.status === StackView.Active
+        onActivated: finder.open()
+    }
+
+    VarietySearchField {
+        id: finder
+        x: root.width - width - 8
+        y: 4
+        onChosen: (year, variety) => {
+            root.forceActiveFocus()
+            root.showCard(root.current.varietyToIndex(variety))
+            flash.restart()
+            statusToast.show(finder.search.status)
+        }
+    }
+
+    // The status line: what the find field did, for a few seconds.
+    Rectangle {
+        id: statusToast
+        objectName: "statusLine"
+        property string text
+        function show(message) {
+            text = message
+            opacity = 1
+            hideTimer.restart()
+        }
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        z: 2
+        width: Math.min(parent.width - 32, statusText.implicitWidth + 32)
+        height: statusText.implicitHeight + 16
+        radius: 4
+        color: root.theme.isDarkMode ? "#e0e0e0" : "#323232"
+        opacity: 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Text {
+            id: statusText
+            objectName: "statusText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 32)
+            wrapMode: Text.Wrap
+            color: root.theme.isDarkMode ? "black" : "white"
+            font.pixelSize: 14
+            text: statusToast.text
+        }
+        Timer {
+            id: hideTimer
+            interval: 4000
+            onTriggered: statusToast.opacity = 0
+        }
     }
 
     footer: MainFooter {
