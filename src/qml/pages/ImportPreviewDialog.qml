@@ -21,14 +21,14 @@ Dialog {
 
     onClosed: root.fileState.discard()
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
 
         TextCm {
             objectName: "importSummary"
             Layout.fillWidth: true
-            textStyle: root.theme.textStyleH2Bold
-            color: root.fileState.issues.length > 0 ? "#d32f2f" : root.theme.textStyleH2Bold.color
+            textStyle: root.fileState.issues.length > 0 ? root.theme.textStyleH2BoldVal : root.theme.textStyleH2Bold
             text: root.fileState.summary
             wrapMode: Text.Wrap
         }

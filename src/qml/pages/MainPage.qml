@@ -128,27 +128,23 @@ Page {
                 ScrollBar.vertical: ScrollBar {}
 
                 // Marks the card the keyboard is on, and flashes on a card the find field chose.
+                // Placed by placeMark() rather than bound to the card: cards come and go with
+                // the list, and a binding to a card being destroyed is not safe here.
                 Rectangle {
                     id: cardMark
                     objectName: "cardMark"
-                    readonly property Item card: cardRepeater.count > root.cardIndex && root.cardIndex >= 0
-                                                 ? cardRepeater.itemAt(root.cardIndex) : null
-                    visible: card !== null && root.cardMarked
-                    x: cards.x + (card ? card.x : 0) - 2
-                    y: cards.y + (card ? card.y : 0) - 2
+                    property string variety
+                    visible: root.cardMarked && variety !== ""
                     z: 1
-                    width: (card ? card.width : 0) + 4
-                    height: (card ? card.height : 0) + 4
                     radius: 6
                     color: "transparent"
                     border.width: 3
                     border.color: root.theme.blue
-                    SequentialAnimation on border.width {
+                    SequentialAnimation {
                         id: flash
-                        running: false
                         loops: 3
-                        NumberAnimation { to: 8; duration: 180 }
-                        NumberAnimation { to: 3; duration: 180 }
+                        NumberAnimation { target: cardMark; property: "border.width"; to: 8; duration: 180 }
+                        NumberAnimation { target: cardMark; property: "border.width"; to: 3; duration: 180 }
                     }
                 }
 
@@ -158,6 +154,9 @@ Page {
                     y: 4
                     width: photoList.width - 8
                     spacing: 4
+                    // Cards grow as their photographs arrive, which moves the ones below. Later,
+                    // not at once: the height also changes while the list is replacing its cards.
+                    onImplicitHeightChanged: Qt.callLater(root.followLayout)
                     Repeater {
                         id: cardRepeater
                         model: root.current.varietyFilteredList
@@ -190,6 +189,8 @@ Page {
         function onValueChanged() {
             photoList.contentY = 0
             root.cardIndex = 0
+            root.cardMarked = false
+            cardMark.variety = ""
         }
     }
 
@@ -198,16 +199,64 @@ Page {
     property int cardIndex: 0
     property bool cardMarked: false
 
+    // Keeps the marked card in view for a moment after it is shown, unless the user scrolls.
+    property bool followingCard: false
+    Timer {
+        id: followTimer
+        interval: 1500
+        onTriggered: root.followingCard = false
+    }
+    Connections {
+        target: photoList
+        function onMovementStarted() { root.followingCard = false }
+    }
+
+    function followLayout() {
+        root.placeMark()
+        if (root.followingCard)
+            root.scrollToCard()
+    }
+
+    // The card's place in the list's content, or null. Read by name on purpose: the ahead-of-time
+    // compiled form of a plain `card.y` on what itemAt() returns crashes in this Qt version.
+    function cardRect(index) {
+        const card = cardRepeater.itemAt(index)
+        if (!card)
+            return null
+        return Qt.rect(cards.x + card["x"], cards.y + card["y"], card["width"], card["height"])
+    }
+
+    function placeMark() {
+        const rect = root.cardMarked ? root.cardRect(root.cardIndex) : null
+        const list = root.current.varietyFilteredList
+        cardMark.variety = rect && root.cardIndex < list.length ? list[root.cardIndex] : ""
+        if (!rect)
+            return
+        cardMark.x = rect.x - 2
+        cardMark.y = rect.y - 2
+        cardMark.width = rect.width + 4
+        cardMark.height = rect.height + 4
+    }
+
+    function scrollToCard() {
+        const rect = root.cardRect(root.cardIndex)
+        if (!rect)
+            return
+        const top = rect.y - 4
+        const maxY = Math.max(0, cards.implicitHeight + 8 - photoList.height)
+        photoList.contentY = Math.max(0, Math.min(top, maxY))
+    }
+
     function showCard(index) {
         if (index < 0 || index >= cardRepeater.count)
             return
         cards.forceLayout()
         root.cardIndex = index
         root.cardMarked = true
-        const card = cardRepeater.itemAt(index)
-        const top = cards.y + card.y - 4
-        const maxY = Math.max(0, photoList.contentHeight - photoList.height)
-        photoList.contentY = Math.max(0, Math.min(top, maxY))
+        root.followingCard = true
+        followTimer.restart()
+        root.placeMark()
+        root.scrollToCard()
     }
 
     function openCard() {
@@ -248,12 +297,16 @@ Page {
         id: finder
         x: root.width - width - 8
         y: 4
-        onChosen: (year, variety) => {
-            root.forceActiveFocus()
-            root.showCard(root.current.varietyToIndex(variety))
-            flash.restart()
-            statusToast.show(finder.search.status)
-        }
+        // Keys go back to the page whichever way the field closes.
+        onClosed: root.forceActiveFocus()
+        // Shown on the next turn of the event loop, once the list holds the new date's cards.
+        onChosen: (year, variety) => Qt.callLater(root.revealChosen, variety)
+    }
+
+    function revealChosen(variety) {
+        root.showCard(root.current.varietyToIndex(variety))
+        flash.restart()
+        statusToast.show(finder.search.status)
     }
 
     // The status line: what the find field did, for a few seconds.

@@ -38,7 +38,9 @@ Popup {
         field.forceActiveFocus()
     }
 
-    contentItem: ColumnLayout {
+    // A plain child rather than contentItem, so that the ids inside are not deferred.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 4
 
         TextField {
