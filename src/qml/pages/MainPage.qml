@@ -288,7 +288,7 @@ Page {
     }
 
     Shortcut {
-        sequences: [StandardKey.Find]
+        sequence: "Ctrl+F"
         enabled: root.loaded && root.StackView.status === StackView.Active
         onActivated: finder.open()
     }

@@ -73,23 +73,24 @@ Popup {
             highlightMoveDuration: 0
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
+                id: suggestion
                 required property int index
                 required property string label
                 required property string rarity
                 width: ListView.view.width
                 highlighted: ListView.isCurrentItem
                 focusPolicy: Qt.NoFocus
-                onClicked: search.choose(index)
+                onClicked: search.choose(suggestion.index)
                 contentItem: RowLayout {
                     TextCm {
                         Layout.fillWidth: true
                         textStyle: root.theme.textStyleB
-                        text: label
+                        text: suggestion.label
                         elide: Text.ElideRight
                     }
                     TextCm {
                         textStyle: root.theme.textStyleN
-                        text: rarity
+                        text: suggestion.rarity
                     }
                 }
             }
