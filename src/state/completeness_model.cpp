@@ -52,7 +52,7 @@ void CompletenessModel::setCollection(UserCollectionNotifier *collection)
         disconnect(m_collection, nullptr, this, nullptr);
     m_collection = collection;
     if (m_collection)
-        connect(m_collection, &UserCollectionNotifier::changed, this, &CompletenessModel::rebuild);
+        connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &CompletenessModel::rebuild);
     emit collectionChanged();
     rebuild();
 }
