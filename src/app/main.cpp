@@ -86,11 +86,14 @@ int main(int argc, char *argv[])
                                                       ? std::make_unique<QCoreApplication>(argc, argv)
                                                       : std::make_unique<QGuiApplication>(argc, argv);
     Startup::prepareToolkit();
-    QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
-    QIcon icon;
-    for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
-        icon.addFile(size.filePath());
-    QGuiApplication::setWindowIcon(icon);
+    // Icons need a GUI application; the headless commands run without one.
+    if (qobject_cast<QGuiApplication *>(app.get())) {
+        QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
+        QIcon icon;
+        for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
+            icon.addFile(size.filePath());
+        QGuiApplication::setWindowIcon(icon);
+    }
 
     QCommandLineParser parser;
     const Options options(parser);
