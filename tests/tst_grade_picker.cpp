@@ -145,8 +145,8 @@ void TestGradePicker::click(QQuickItem *item, Qt::MouseButton button)
 void TestGradePicker::dialogStepsAndAnswers_data()
 {
     QTest::addColumn<int>("initial");
-    QTest::addColumn<QStringList>("steps"); // "lower" / "higher", clicked in order
-    QTest::addColumn<QString>("close");      // "Set", "Clear", "outside" or "escape"
+    QTest::addColumn<QStringList>("steps"); // "lower" / "higher" clicked, "+" / "-" typed, in order
+    QTest::addColumn<QString>("close");      // "Set", "Clear", "outside", "escape" or "enter"
     QTest::addColumn<int>("shown");
     QTest::addColumn<QVariant>("answer");     // invalid: no answer
     QTest::newRow("up and back, set") << 4 << QStringList{u"higher"_s, u"lower"_s} << u"Set"_s << 4 << QVariant(4);
@@ -157,6 +157,10 @@ void TestGradePicker::dialogStepsAndAnswers_data()
     QTest::newRow("clear answers 0") << 45 << QStringList{u"higher"_s} << u"Clear"_s << 50 << QVariant(0);
     QTest::newRow("click outside") << 45 << QStringList{u"higher"_s} << u"outside"_s << 50 << QVariant();
     QTest::newRow("escape") << 45 << QStringList{} << u"escape"_s << 45 << QVariant();
+    QTest::newRow("keys up, down, up, enter") << 45 << QStringList{u"+"_s, u"-"_s, u"+"_s, u"+"_s} << u"enter"_s
+                                               << 53 << QVariant(53);
+    QTest::newRow("minus key at the bottom") << 1 << QStringList{u"-"_s} << u"enter"_s << 1 << QVariant(1);
+    QTest::newRow("keys, then escape") << 45 << QStringList{u"-"_s} << u"escape"_s << 40 << QVariant();
 }
 
 void TestGradePicker::dialogStepsAndAnswers()
@@ -177,14 +181,20 @@ void TestGradePicker::dialogStepsAndAnswers()
     QSignalSpy answers(dialog, SIGNAL(answered(int)));
     QSignalSpy closed(dialog, SIGNAL(closed()));
 
-    for (const QString &step : steps)
-        click(AppHarness::findIn(content, step + u"Button"_s));
+    for (const QString &step : steps) {
+        if (step == u"+"_s || step == u"-"_s)
+            QTest::keyClick(m_app->window(), step.at(0).toLatin1());
+        else
+            click(AppHarness::findIn(content, step + u"Button"_s));
+    }
     QCOMPARE(text->property("text").toString(), QString::number(shown));
 
     if (close == u"outside"_s)
         QTest::mouseClick(m_app->window(), Qt::LeftButton, {}, QPoint(5, 5));
     else if (close == u"escape"_s)
         QTest::keyClick(m_app->window(), Qt::Key_Escape);
+    else if (close == u"enter"_s)
+        QTest::keyClick(m_app->window(), Qt::Key_Return);
     else
         click(AppHarness::findIn(content, u"button_"_s + close));
     QTRY_COMPARE(closed.size(), 1);

@@ -1,4 +1,5 @@
 #include "state/app_state.h"
+#include "state/collection_command.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
 #include "store/pending_journal.h"
@@ -46,6 +47,7 @@ struct Options
         parser.addOption(store);
         parser.addOption(screenshot);
         parser.addOption(delay);
+        CollectionCommand::addOptions(parser);
     }
 };
 
@@ -80,17 +82,30 @@ int main(int argc, char *argv[])
         parser.showHelp(); // both print their answer and end the process
     }
 
-    QGuiApplication app(argc, argv);
+    // The collection commands run without a window, so they need no display.
+    const std::unique_ptr<QCoreApplication> app = CollectionCommand::isRequested(argc, argv)
+                                                      ? std::make_unique<QCoreApplication>(argc, argv)
+                                                      : std::make_unique<QGuiApplication>(argc, argv);
     Startup::prepareToolkit();
-    QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
-    QIcon icon;
-    for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
-        icon.addFile(size.filePath());
-    QGuiApplication::setWindowIcon(icon);
+    // Icons need a GUI application; the headless commands run without one.
+    if (qobject_cast<QGuiApplication *>(app.get())) {
+        QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));
+        QIcon icon;
+        for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
+            icon.addFile(size.filePath());
+        QGuiApplication::setWindowIcon(icon);
+    }
 
     QCommandLineParser parser;
     const Options options(parser);
-    parser.process(app);
+    parser.process(*app);
+
+    QString commandError;
+    const std::optional<CollectionCommand::Command> command = CollectionCommand::fromParser(parser, &commandError);
+    if (!commandError.isEmpty()) {
+        qCritical("%s See --help.", qPrintable(commandError));
+        return 2;
+    }
 
     StoreChoice choice;
     if (!StoreChoice::parse(parser.value(options.store), &choice)) {
@@ -114,13 +129,15 @@ int main(int argc, char *argv[])
     if (choice.backend == StoreChoice::Backend::Firestore
         && !state.openOfflineCopy(Startup::defaultDataDir(), &copyError))
         qWarning("%s", qPrintable(copyError));
+    if (command)
+        return CollectionCommand::run(*command, *state.store(), state.journal());
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
     if (auto *window = engine.rootObjects().isEmpty()
@@ -134,7 +151,7 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);
-        QTimer::singleShot(parser.value(options.delay).toInt(), &app, [&engine, file] {
+        QTimer::singleShot(parser.value(options.delay).toInt(), app.get(), [&engine, file] {
             auto *window = engine.rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -142,5 +159,5 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(saved ? 0 : 2);
         });
     }
-    return app.exec();
+    return app->exec();
 }

@@ -47,6 +47,14 @@ ApplicationWindow {
         objectName: "navigator"
         anchors.fill: parent
         onDepthChanged: root.publishRoutes()
+        // Keys reach the page on top; what it leaves, Escape above all, comes back here.
+        focus: true
+        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+        Keys.onEscapePressed: (event) => {
+            if (stack.depth > 1)
+                root.navigator.pop()
+            event.accepted = true
+        }
     }
 
     function publishRoutes() {

@@ -3,6 +3,9 @@
 #include "core/view_buttons.h"
 #include "state/app_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 MainPageState::MainPageState(AppState *app)
@@ -48,4 +51,23 @@ void MainPageState::_appBarButtonHandler(const QString &viewName)
         viewName, {static_cast<ViewSide::Value>(side->value()), static_cast<ViewClip::Value>(clip->value())});
     side->setValue(next.side);
     clip->setValue(next.clip);
+}
+
+void MainPageState::stepDate(int delta)
+{
+    const QList<int> years = m_app->coinStaticInfoProvider()->yearList();
+    if (years.isEmpty())
+        return;
+    const qsizetype at = years.indexOf(m_app->selectedYearProvider()->value());
+    const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + delta, 0, years.size() - 1);
+    if (next != at)
+        m_app->selectedYearProvider()->reset(years.at(next));
+}
+
+void MainPageState::turn(double degrees)
+{
+    double a = std::fmod(m_angle->value() + degrees + 180.0, 360.0);
+    if (a < 0)
+        a += 360.0;
+    m_angle->setValue(a - 180.0);
 }

@@ -29,6 +29,11 @@ public:
 
     Q_INVOKABLE void _appBarButtonHandler(const QString &viewName);
 
+    // Keyboard steps: the next or previous catalogue date (stopping at either end), and a turn of
+    // every single-side photograph by `degrees`, kept within -180..180 like the slider's range.
+    Q_INVOKABLE void stepDate(int delta);
+    Q_INVOKABLE void turn(double degrees);
+
 signals:
     void photoListMessageChanged();
 

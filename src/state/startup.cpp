@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -24,6 +25,9 @@ void prepareToolkit()
     // English (United States) is the only locale the app speaks, whatever the machine's is.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Once per process: the style cannot change after the first QML engine has loaded controls.
+    // Fonts need a GUI application; the headless commands run without one.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
     static const bool prepared = [] {
         QQuickStyle::setStyle(u"Material"_s);
         bool loaded = true;

@@ -1,7 +1,11 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Coppermark
 
-// The Settings tab: whether grades show on the main page, and which tab the page opens on.
+// The Settings tab: whether grades show on the main page, which tab the page opens on, and the
+// collection as a CSV file to export or import.
 Rectangle {
     id: root
     objectName: "collectionSettingsPage"
@@ -39,5 +43,74 @@ Rectangle {
                 onChanged: (v) => root.pageState.setDefaultToGridView(v)
             }
         }
+    }
+
+    CollectionFileState {
+        id: fileState
+        objectName: "collectionFileState"
+        collection: AppState.userCollectionProvider
+        catalogue: AppState.coinStaticInfoProvider
+        // A preview is shown as soon as there is one, however it was asked for.
+        onPreviewChanged: if (fileState.previewFile !== "") preview.open()
+    }
+
+    Rectangle {
+        id: fileCard
+        x: 8
+        y: switches.parent.y + switches.parent.height + 8
+        width: root.width - 16
+        height: fileColumn.implicitHeight + 16
+        radius: 8
+        color: root.theme.cardFgColor
+
+        ColumnLayout {
+            id: fileColumn
+            x: 16
+            y: 8
+            width: parent.width - 32
+            spacing: 4
+            TextCm {
+                textStyle: root.theme.textStyleH2
+                text: "Collection File (CSV)"
+            }
+            HorizontalButtonList {
+                Layout.leftMargin: -8
+                entries: [
+                    { label: "Export...", action: function () { exportDialog.open() } },
+                    { label: "Import...", action: function () { importDialog.open() } }
+                ]
+            }
+            TextCm {
+                objectName: "collectionFileMessage"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: fileState.message
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        title: "Export Collection"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["CSV files (*.csv)"]
+        defaultSuffix: "csv"
+        selectedFile: fileState.suggestedExportUrl()
+        onAccepted: fileState.exportTo(selectedFile)
+    }
+
+    FileDialog {
+        id: importDialog
+        title: "Import Collection"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["CSV files (*.csv)", "All files (*)"]
+        onAccepted: fileState.preview(selectedFile)
+    }
+
+    ImportPreviewDialog {
+        id: preview
+        parent: Overlay.overlay
+        fileState: fileState
     }
 }

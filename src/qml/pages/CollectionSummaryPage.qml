@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Coppermark
 
-// The Summary tab: one score card per date range.
+// The Summary tab: one score card per date range, and how complete each range is.
 Rectangle {
     id: root
     objectName: "collectionSummaryPage"
@@ -13,7 +13,7 @@ Rectangle {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: cards.implicitHeight + 16
+        contentHeight: chart.y + chart.height + 8
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -30,6 +30,14 @@ Rectangle {
                 width: cards.itemWidth
                 scoreMethod: modelData
             }
+        }
+
+        CompletenessChart {
+            id: chart
+            x: 8
+            y: cards.y + cards.implicitHeight + 8
+            width: flick.width - 16
+            height: implicitHeight
         }
     }
 }

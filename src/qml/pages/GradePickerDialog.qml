@@ -15,6 +15,7 @@ Dialog {
     readonly property ThemeNotifier theme: AppState.themeProvider
 
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     padding: 16
@@ -40,6 +41,29 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 8
+        // + and - step like the buttons (a held key repeats by itself), Enter sets.
+        focus: true
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Plus:
+            case Qt.Key_Equal:
+                picker.pressHigher()
+                picker.release()
+                break
+            case Qt.Key_Minus:
+            case Qt.Key_Underscore:
+                picker.pressLower()
+                picker.release()
+                break
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                root.answer(root.grade)
+                break
+            default:
+                return
+            }
+            event.accepted = true
+        }
 
         TextCm {
             Layout.alignment: Qt.AlignHCenter

@@ -41,6 +41,12 @@ Page {
                 Layout.fillWidth: true
             }
             AppBarIcon {
+                objectName: "findVarietyButton"
+                tooltip: "Find a Variety (Ctrl+F)"
+                onPressed: finder.open()
+                MaterialIcon { name: "search"; color: "white" }
+            }
+            AppBarIcon {
                 objectName: "showDetailsButton"
                 tooltip: "Show Details"
                 onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
@@ -142,13 +148,38 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
+                // Marks the card the keyboard is on, and flashes on a card the find field chose.
+                // Placed by placeMark() rather than bound to the card: cards come and go with
+                // the list, and a binding to a card being destroyed is not safe here.
+                Rectangle {
+                    id: cardMark
+                    objectName: "cardMark"
+                    property string variety
+                    visible: root.cardMarked && variety !== ""
+                    z: 1
+                    radius: 6
+                    color: "transparent"
+                    border.width: 3
+                    border.color: root.theme.blue
+                    SequentialAnimation {
+                        id: flash
+                        loops: 3
+                        NumberAnimation { target: cardMark; property: "border.width"; to: 8; duration: 180 }
+                        NumberAnimation { target: cardMark; property: "border.width"; to: 3; duration: 180 }
+                    }
+                }
+
                 Column {
                     id: cards
                     x: 4
                     y: 4
                     width: photoList.width - 8
                     spacing: 4
+                    // Cards grow as their photographs arrive, which moves the ones below. Later,
+                    // not at once: the height also changes while the list is replacing its cards.
+                    onImplicitHeightChanged: Qt.callLater(root.followLayout)
                     Repeater {
+                        id: cardRepeater
                         model: root.pageState.varieties
                         CoinCard {
                             width: cards.width
@@ -173,7 +204,165 @@ Page {
     // A new date starts at the top of its list.
     Connections {
         target: AppState.selectedYearProvider
-        function onValueChanged() { photoList.contentY = 0 }
+        function onValueChanged() {
+            photoList.contentY = 0
+            root.cardIndex = 0
+            root.cardMarked = false
+            cardMark.variety = ""
+        }
+    }
+
+    // The card the keyboard acts on: Page Up and Page Down step through the cards, Enter opens
+    // its photographs.
+    property int cardIndex: 0
+    property bool cardMarked: false
+
+    // Keeps the marked card in view for a moment after it is shown, unless the user scrolls.
+    property bool followingCard: false
+    Timer {
+        id: followTimer
+        interval: 1500
+        onTriggered: root.followingCard = false
+    }
+    Connections {
+        target: photoList
+        function onMovementStarted() { root.followingCard = false }
+    }
+
+    function followLayout() {
+        root.placeMark()
+        if (root.followingCard)
+            root.scrollToCard()
+    }
+
+    // The card's place in the list's content, or null. Read by name on purpose: the ahead-of-time
+    // compiled form of a plain `card.y` on what itemAt() returns crashes in this Qt version.
+    function cardRect(index) {
+        const card = cardRepeater.itemAt(index)
+        if (!card)
+            return null
+        return Qt.rect(cards.x + card["x"], cards.y + card["y"], card["width"], card["height"])
+    }
+
+    function placeMark() {
+        const rect = root.cardMarked ? root.cardRect(root.cardIndex) : null
+        const list = root.current.varietyFilteredList
+        cardMark.variety = rect && root.cardIndex < list.length ? list[root.cardIndex] : ""
+        if (!rect)
+            return
+        cardMark.x = rect.x - 2
+        cardMark.y = rect.y - 2
+        cardMark.width = rect.width + 4
+        cardMark.height = rect.height + 4
+    }
+
+    function scrollToCard() {
+        const rect = root.cardRect(root.cardIndex)
+        if (!rect)
+            return
+        const top = rect.y - 4
+        const maxY = Math.max(0, cards.implicitHeight + 8 - photoList.height)
+        photoList.contentY = Math.max(0, Math.min(top, maxY))
+    }
+
+    function showCard(index) {
+        if (index < 0 || index >= cardRepeater.count)
+            return
+        cards.forceLayout()
+        root.cardIndex = index
+        root.cardMarked = true
+        root.followingCard = true
+        followTimer.restart()
+        root.placeMark()
+        root.scrollToCard()
+    }
+
+    function openCard() {
+        const list = root.current.varietyFilteredList
+        if (root.cardIndex < 0 || root.cardIndex >= list.length)
+            return
+        AppState.navigatorKey.pushNamed("detail", {
+            variety: list[root.cardIndex],
+            side: root.side === ViewSide.Both ? ViewSide.Obverse : root.side
+        })
+    }
+
+    focus: true
+    Keys.onPressed: (event) => {
+        if (!root.loaded)
+            return
+        switch (event.key) {
+        case Qt.Key_Up: root.pageState.stepDate(-1); break
+        case Qt.Key_Down: root.pageState.stepDate(1); break
+        case Qt.Key_PageUp: root.showCard(Math.max(0, root.cardIndex - 1)); break
+        case Qt.Key_PageDown: root.showCard(Math.min(cardRepeater.count - 1, root.cardIndex + 1)); break
+        case Qt.Key_Left: root.pageState.turn(-15); break
+        case Qt.Key_Right: root.pageState.turn(15); break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: root.openCard(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: root.loaded && root.StackView.status === StackView.Active
+        onActivated: finder.open()
+    }
+
+    VarietySearchField {
+        id: finder
+        x: root.width - width - 8
+        y: 4
+        // Keys go back to the page whichever way the field closes.
+        onClosed: root.forceActiveFocus()
+        // Shown on the next turn of the event loop, once the list holds the new date's cards.
+        onChosen: (year, variety) => Qt.callLater(root.revealChosen, variety)
+    }
+
+    function revealChosen(variety) {
+        root.showCard(root.current.varietyToIndex(variety))
+        flash.restart()
+        statusToast.show(finder.search.status)
+    }
+
+    // The status line: what the find field did, for a few seconds.
+    Rectangle {
+        id: statusToast
+        objectName: "statusLine"
+        property string text
+        function show(message) {
+            text = message
+            opacity = 1
+            hideTimer.restart()
+        }
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        z: 2
+        width: Math.min(parent.width - 32, statusText.implicitWidth + 32)
+        height: statusText.implicitHeight + 16
+        radius: 4
+        color: root.theme.isDarkMode ? "#e0e0e0" : "#323232"
+        opacity: 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Text {
+            id: statusText
+            objectName: "statusText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 32)
+            wrapMode: Text.Wrap
+            color: root.theme.isDarkMode ? "black" : "white"
+            font.pixelSize: 14
+            text: statusToast.text
+        }
+        Timer {
+            id: hideTimer
+            interval: 4000
+            onTriggered: statusToast.opacity = 0
+        }
     }
 
     footer: MainFooter {

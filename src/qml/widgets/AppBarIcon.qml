@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Coppermark
 
 // An action in a page bar: the given icon item (24 points), a tooltip, and a press action.
 Item {
@@ -21,6 +22,9 @@ Item {
         ToolTip.visible: hovered && root.tooltip.length > 0
         ToolTip.text: root.tooltip
         onClicked: root.pressed()
+        // Space presses any button; Enter does too, so a keyboard user need not know which.
+        Keys.onReturnPressed: root.pressed()
+        Keys.onEnterPressed: root.pressed()
 
         // The holder takes its icon at once rather than deferred: it is what the icon goes into.
         contentItem: Item { // qmllint disable deferred-property-id
@@ -32,6 +36,16 @@ Item {
                 for (let i = 0; i < children.length; ++i)
                     children[i].anchors.centerIn = holder
             }
+        }
+        // A ring that shows where the keyboard is, in both themes and without the ripple's
+        // shader (which the software renderer does not draw).
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: AppState.themeProvider.blue
+            visible: button.visualFocus
         }
         background: Ripple {
             clip: true

@@ -76,4 +76,19 @@ Item {
         enabled: root.enabledValue
         onTapped: root.tapped()
     }
+
+    // From the keyboard: Tab reaches every value that can be picked, Space or Enter picks it.
+    activeFocusOnTab: root.enabledValue
+    Keys.onSpacePressed: root.tapped()
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -2
+        visible: root.activeFocus
+        color: "transparent"
+        border.width: 2
+        border.color: AppState.themeProvider.blue
+    }
 }

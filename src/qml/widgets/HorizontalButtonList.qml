@@ -31,6 +31,8 @@ Row {
                                                         : AppState.themeProvider.blue
                 }
                 onClicked: entry.modelData.action()
+                Keys.onReturnPressed: entry.modelData.action()
+                Keys.onEnterPressed: entry.modelData.action()
             }
         }
     }

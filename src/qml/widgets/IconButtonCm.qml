@@ -34,11 +34,24 @@ Item {
         ToolTip.visible: hovered && root.tooltip.length > 0
         ToolTip.text: root.tooltip
         onClicked: root.pressed()
+        // Space presses any button; Enter does too, so a keyboard user need not know which.
+        Keys.onReturnPressed: root.pressed()
+        Keys.onEnterPressed: root.pressed()
 
         contentItem: MaterialIcon {
             name: root.icon
             size: root.iconSize
             color: root.effectiveColor
+        }
+        // A ring that shows where the keyboard is, in both themes and without the ripple's
+        // shader (which the software renderer does not draw).
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: AppState.themeProvider.blue
+            visible: button.visualFocus
         }
         background: Ripple {
             clip: true

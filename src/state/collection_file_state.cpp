@@ -1,0 +1,147 @@
+#include "state/collection_file_state.h"
+
+#include "state/collection_state.h"
+#include "state/date_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+CollectionCsv::Plan applyImport(const QList<CollectionCsv::Row> &rows, UserCollectionNotifier &collection)
+{
+    const CollectionCsv::Plan plan = CollectionCsv::plan(rows, collection.collection());
+    for (const CollectionCsv::Change &change : plan.all) {
+        if (change.to)
+            collection.addGrade(change.year, change.variety, int(*change.to));
+        else
+            collection.removeGrade(change.year, change.variety);
+    }
+    return plan;
+}
+
+CollectionFileState::CollectionFileState(QObject *parent) : QObject(parent) {}
+
+QStringList CollectionFileState::changes() const
+{
+    QStringList lines;
+    for (const CollectionCsv::Change &change : m_plan.all)
+        lines << CollectionCsv::describe(change);
+    return lines;
+}
+
+QString CollectionFileState::summary() const
+{
+    if (m_previewFile.isEmpty())
+        return {};
+    if (!m_issues.isEmpty())
+        return m_issues.size() == 1 ? u"1 problem: nothing will be imported"_s
+                                    : u"%1 problems: nothing will be imported"_s.arg(m_issues.size());
+    return CollectionCsv::summary(m_plan);
+}
+
+QString CollectionFileState::unavailableReason() const
+{
+    if (!m_collection || !m_catalogue)
+        return u"The collection is not available."_s;
+    if (m_collection->loading())
+        return u"The collection is still loading."_s;
+    // Writing over grades that could not be read would erase them.
+    if (m_collection->loadFailed())
+        return u"The collection could not be read, so it cannot be exported or imported now."_s;
+    return {};
+}
+
+void CollectionFileState::setMessage(const QString &message)
+{
+    if (m_message == message)
+        return;
+    m_message = message;
+    emit messageChanged();
+}
+
+QUrl CollectionFileState::suggestedExportUrl() const
+{
+    const QString user = m_collection && !m_collection->userID().isEmpty() ? m_collection->userID() : u"collection"_s;
+    QString safe;
+    for (const QChar c : user)
+        safe += (c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.') ? c : u'_';
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(dir).filePath(u"coppermark-%1.csv"_s.arg(safe)));
+}
+
+bool CollectionFileState::exportTo(const QUrl &file)
+{
+    if (const QString reason = unavailableReason(); !reason.isEmpty()) {
+        setMessage(reason);
+        return false;
+    }
+    const QString path = file.toLocalFile();
+    QSaveFile out(path);
+    const QByteArray bytes = CollectionCsv::exportCollection(m_collection->collection(), m_catalogue->info().data);
+    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        setMessage(u"Could not write %1: %2"_s.arg(QDir::toNativeSeparators(path), out.errorString()));
+        return false;
+    }
+    setMessage(u"Exported %1 grades to %2"_s.arg(m_collection->totalGrades()).arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void CollectionFileState::setPreview(const QString &file, const QStringList &issues,
+                                     const QList<CollectionCsv::Row> &rows)
+{
+    m_previewFile = file;
+    m_issues = issues;
+    m_rows = rows;
+    m_plan = m_collection && issues.isEmpty() ? CollectionCsv::plan(rows, m_collection->collection())
+                                              : CollectionCsv::Plan{};
+    emit previewChanged();
+}
+
+bool CollectionFileState::preview(const QUrl &file)
+{
+    const QString path = file.toLocalFile();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (const QString reason = unavailableReason(); !reason.isEmpty()) {
+        setPreview(shown, {reason}, {});
+        return false;
+    }
+    QFile in(path);
+    // A collection file is a few hundred short rows; anything far larger is not one.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    if (!in.open(QIODevice::ReadOnly)) {
+        setPreview(shown, {u"Could not read the file: %1"_s.arg(in.errorString())}, {});
+        return false;
+    }
+    if (in.size() > kMaxBytes) {
+        setPreview(shown, {u"The file is too large to be a collection"_s}, {});
+        return false;
+    }
+    const CollectionCsv::ReadResult read = CollectionCsv::read(in.readAll(), m_catalogue->info().data);
+    QStringList issues;
+    for (const CollectionCsv::Issue &issue : read.issues)
+        issues << CollectionCsv::describe(issue);
+    setPreview(shown, issues, read.rows);
+    return read.ok();
+}
+
+int CollectionFileState::apply()
+{
+    if (!canApply())
+        return 0;
+    if (const QString reason = unavailableReason(); !reason.isEmpty()) {
+        setMessage(reason);
+        return 0;
+    }
+    const CollectionCsv::Plan done = applyImport(m_rows, *m_collection);
+    setMessage(u"Imported: %1"_s.arg(CollectionCsv::summary(done)));
+    discard();
+    return int(done.all.size());
+}
+
+void CollectionFileState::discard()
+{
+    setPreview(QString(), {}, {});
+}

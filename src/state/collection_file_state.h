@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/collection_csv.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class CoinStaticInfoNotifier;
+class UserCollectionNotifier;
+
+// Applies valid import rows through the collection's own grade operations, so every change takes
+// the same path to the store as one made with the grade picker. Rows are checked against the
+// collection as it is now, so a grade changed since the preview is not undone blindly.
+CollectionCsv::Plan applyImport(const QList<CollectionCsv::Row> &rows, UserCollectionNotifier &collection);
+
+// The collection page's export and import: a file written from the held collection, and an
+// import read and checked whole, shown as a preview, and applied only on request.
+class CollectionFileState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(UserCollectionNotifier *collection MEMBER m_collection NOTIFY collectionChanged)
+    Q_PROPERTY(CoinStaticInfoNotifier *catalogue MEMBER m_catalogue NOTIFY catalogueChanged)
+    // The file being previewed, its problems (each with its line), its changes and their count.
+    Q_PROPERTY(QString previewFile READ previewFile NOTIFY previewChanged)
+    Q_PROPERTY(QStringList issues READ issues NOTIFY previewChanged)
+    Q_PROPERTY(QStringList changes READ changes NOTIFY previewChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY previewChanged)
+    Q_PROPERTY(bool canApply READ canApply NOTIFY previewChanged)
+    // What the last export or import did, or why it could not.
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+public:
+    explicit CollectionFileState(QObject *parent = nullptr);
+
+    QString previewFile() const { return m_previewFile; }
+    QStringList issues() const { return m_issues; }
+    QStringList changes() const;
+    QString summary() const;
+    bool canApply() const { return m_issues.isEmpty() && !m_plan.isEmpty(); }
+    QString message() const { return m_message; }
+
+    // A file name in the user's documents folder for the signed-in user.
+    Q_INVOKABLE QUrl suggestedExportUrl() const;
+    Q_INVOKABLE bool exportTo(const QUrl &file);
+    // Reads and checks `file`; the preview properties describe it afterwards.
+    Q_INVOKABLE bool preview(const QUrl &file);
+    // Applies the previewed rows; answers how many grades changed.
+    Q_INVOKABLE int apply();
+    Q_INVOKABLE void discard();
+
+signals:
+    void collectionChanged();
+    void catalogueChanged();
+    void previewChanged();
+    void messageChanged();
+
+private:
+    // "" when the held collection can be read from and written to now.
+    QString unavailableReason() const;
+    void setMessage(const QString &message);
+    void setPreview(const QString &file, const QStringList &issues, const QList<CollectionCsv::Row> &rows);
+
+    QPointer<UserCollectionNotifier> m_collection;
+    QPointer<CoinStaticInfoNotifier> m_catalogue;
+    QString m_previewFile;
+    QStringList m_issues;
+    QList<CollectionCsv::Row> m_rows;
+    CollectionCsv::Plan m_plan;
+    QString m_message;
+};

@@ -1,0 +1,125 @@
+#include "state/completeness_model.h"
+
+#include "core/collection_score.h"
+#include "state/collection_state.h"
+#include "state/date_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+CompletenessModel::CompletenessModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int CompletenessModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_bars.size());
+}
+
+QVariant CompletenessModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Completeness::Bar &bar = m_bars.at(index.row());
+    switch (role) {
+    case LabelRole:
+        return bar.label;
+    case YearRole:
+        return bar.year;
+    case TotalRole:
+        return bar.total;
+    case GradedRole:
+        return bar.graded;
+    case PercentRole:
+        // Whole percent, rounded down so that 100 means every variety.
+        return bar.total > 0 ? int(std::floor(100.0 * bar.graded / bar.total)) : 0;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CompletenessModel::roleNames() const
+{
+    return {{LabelRole, "label"}, {YearRole, "year"}, {TotalRole, "total"}, {GradedRole, "graded"},
+            {PercentRole, "percent"}};
+}
+
+void CompletenessModel::setCollection(UserCollectionNotifier *collection)
+{
+    if (m_collection == collection)
+        return;
+    if (m_collection)
+        disconnect(m_collection, nullptr, this, nullptr);
+    m_collection = collection;
+    if (m_collection)
+        connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &CompletenessModel::rebuild);
+    emit collectionChanged();
+    rebuild();
+}
+
+void CompletenessModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
+{
+    if (m_catalogue == catalogue)
+        return;
+    if (m_catalogue)
+        disconnect(m_catalogue, nullptr, this, nullptr);
+    m_catalogue = catalogue;
+    if (m_catalogue) {
+        connect(m_catalogue, &CoinStaticInfoNotifier::yearListChanged, this, &CompletenessModel::rebuild);
+        connect(m_catalogue, &CoinStaticInfoNotifier::dataChanged, this, &CompletenessModel::rebuild);
+    }
+    emit catalogueChanged();
+    rebuild();
+}
+
+void CompletenessModel::setRange(int range)
+{
+    if (range < -1 || range >= int(collectionScoreMethodList().size()))
+        range = -1;
+    if (m_range == range)
+        return;
+    m_range = range;
+    emit rangeChanged();
+    rebuild();
+}
+
+QString CompletenessModel::title() const
+{
+    return m_range < 0 ? u"Completeness"_s : u"Completeness: %1"_s.arg(collectionScoreMethodList().at(m_range)->label());
+}
+
+int CompletenessModel::maxTotal() const
+{
+    int most = 0;
+    for (const Completeness::Bar &bar : m_bars)
+        most = std::max(most, bar.total);
+    return most;
+}
+
+void CompletenessModel::rebuild()
+{
+    QList<Completeness::Bar> next;
+    if (m_catalogue && m_collection) {
+        const CoinStaticData &data = m_catalogue->info().data;
+        const UserCollection &grades = m_collection->collection();
+        next = m_range < 0 ? Completeness::ranges(data, grades, collectionScoreMethodList())
+                           : Completeness::dates(data, grades, *collectionScoreMethodList().at(m_range));
+    }
+    // A grade changes figures, not rows: the bars stay in place and only their numbers move.
+    const bool sameRows = next.size() == m_bars.size()
+                          && std::equal(next.cbegin(), next.cend(), m_bars.cbegin(),
+                                        [](const auto &a, const auto &b) { return a.label == b.label; });
+    if (!sameRows) {
+        beginResetModel();
+        m_bars = next;
+        endResetModel();
+    } else {
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (next.at(i) == m_bars.at(i))
+                continue;
+            m_bars[i] = next.at(i);
+            emit dataChanged(index(int(i)), index(int(i)), {TotalRole, GradedRole, PercentRole});
+        }
+    }
+    emit barsChanged();
+}

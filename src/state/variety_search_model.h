@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/variety_search.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class CoinCurrentYearNotifier;
+class CoinStaticInfoNotifier;
+class IntHolder;
+
+// The suggestions of the find field, rebuilt as the text changes, and the step that brings a
+// chosen variety into view: its date selected and any narrowing that would hide it cleared.
+class VarietySearchModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
+    Q_PROPERTY(IntHolder *selectedYear MEMBER m_selectedYear NOTIFY selectedYearChanged)
+    Q_PROPERTY(CoinCurrentYearNotifier *currentYear MEMBER m_currentYear NOTIFY currentYearChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(int count READ count NOTIFY suggestionsChanged)
+    // "" while there is nothing to say about the typed text.
+    Q_PROPERTY(QString message READ message NOTIFY suggestionsChanged)
+    // What the last choice did, for the page's status line.
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+public:
+    enum Role { YearRole = Qt::UserRole + 1, VarietyRole, RarityRole, LabelRole };
+
+    explicit VarietySearchModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    CoinStaticInfoNotifier *catalogue() const { return m_catalogue; }
+    void setCatalogue(CoinStaticInfoNotifier *catalogue);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    int count() const { return int(m_matches.size()); }
+    QString message() const;
+    QString status() const { return m_status; }
+
+    // Brings the suggestion at `row` into view; false when there is no such row. chosen() tells
+    // the page which card to show once the date's list holds it.
+    Q_INVOKABLE bool choose(int row);
+
+signals:
+    void catalogueChanged();
+    void selectedYearChanged();
+    void currentYearChanged();
+    void textChanged();
+    void suggestionsChanged();
+    void statusChanged();
+    void chosen(int year, const QString &variety);
+
+private:
+    void refresh();
+    void setStatus(const QString &status);
+
+    QPointer<CoinStaticInfoNotifier> m_catalogue;
+    QPointer<IntHolder> m_selectedYear;
+    QPointer<CoinCurrentYearNotifier> m_currentYear;
+    QString m_text;
+    QString m_status;
+    QList<VarietySearch::Match> m_matches;
+};

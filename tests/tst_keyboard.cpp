@@ -1,0 +1,211 @@
+#include "support/app_harness.h"
+#include "support/page_driver.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Document yearDoc(int year, const QStringList &names)
+{
+    QVariantMap varieties;
+    for (const QString &name : names)
+        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev01.jpg"_s},
+                                           {u"rarity"_s, u"R3"_s}});
+    return Document{QString::number(year), {{u"varieties"_s, varieties}}};
+}
+
+QStringList names(const QString &prefix, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << prefix + QString::number(i);
+    return out;
+}
+
+} // namespace
+
+// The main page driven by the keyboard alone: finding a variety, stepping through dates and
+// cards, turning the coins, opening a card and coming back.
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void findAVarietyByKeys();
+    void findClearsTheNarrowingThatHidesIt();
+    void noMatchSaysSo();
+    void datesCardsAndTurning();
+    void enterOpensTheCardAndEscapeComesBack();
+
+private:
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(m_app->window(), k, mods); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_app->window(), c.toLatin1());
+    }
+    QObject *finder() const { return m_app->findObject(u"varietySearch"_s); }
+    QQuickItem *photoList() const { return m_app->find<QQuickItem>(u"photoList"_s); }
+    // Whether the card lies wholly inside the scrolled photo list.
+    bool cardInView(const QString &variety) const;
+
+    std::unique_ptr<AppHarness> m_app;
+};
+
+void TestKeyboard::initTestCase()
+{
+    prepareTestEnvironment();
+    m_app = std::make_unique<AppHarness>();
+    m_app->open();
+    QVERIFY(PageDriver::openHome(*m_app, {
+        yearDoc(1793, names(u"S-"_s, 1, 3)),
+        yearDoc(1794, names(u"S-"_s, 50, 66) + QStringList{u"S-63a"_s}),
+        yearDoc(1843, names(u"N"_s, 1, 12)),
+    }));
+    m_app->window()->resize(1000, 700);
+}
+
+void TestKeyboard::init()
+{
+    QVERIFY(PageDriver::backHome(*m_app));
+    m_app->state().selectedYearProvider()->reset(1793);
+    m_app->state().mainPageState()->angleProvider()->setValue(0);
+    QTRY_VERIFY(m_app->window()->activeFocusItem());
+}
+
+bool TestKeyboard::cardInView(const QString &variety) const
+{
+    auto *card = m_app->find<QQuickItem>(u"coinCard_"_s + variety);
+    QQuickItem *list = photoList();
+    if (!card || !list)
+        return false;
+    const QRectF inList = card->mapRectToItem(list, QRectF(0, 0, card->width(), card->height()));
+    return inList.top() >= -1 && inList.top() < list->height();
+}
+
+void TestKeyboard::findAVarietyByKeys()
+{
+    // Ctrl+F, "6", "3", Enter: the best suggestion for "63" is 1794's S-63.
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(finder()->property("opened").toBool());
+    type(u"63"_s);
+    auto *suggestions = m_app->find<QQuickItem>(u"varietySuggestions"_s);
+    QVERIFY(suggestions);
+    QTRY_COMPARE(suggestions->property("count").toInt(), 2);
+    key(Qt::Key_Return);
+
+    QTRY_VERIFY(!finder()->property("visible").toBool());
+    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+    QTRY_VERIFY(cardInView(u"S-63"_s));
+    QVERIFY(photoList()->property("contentY").toReal() > 0); // it had to scroll
+    auto *mark = m_app->find<QQuickItem>(u"cardMark"_s);
+    QVERIFY(mark && mark->isVisible());
+    QCOMPARE(mark->property("variety").toString(), u"S-63"_s);
+    QCOMPARE(m_app->find<QQuickItem>(u"statusText"_s)->property("text").toString(), u"Showing 1794 S-63"_s);
+
+    // Down moves the marked suggestion: the second for "63" is S-63a.
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(finder()->property("opened").toBool());
+    type(u"1794 s 63"_s);
+    QTRY_COMPARE(suggestions->property("count").toInt(), 2);
+    key(Qt::Key_Down);
+    key(Qt::Key_Enter);
+    QTRY_VERIFY(!finder()->property("visible").toBool());
+    QCOMPARE(m_app->find<QQuickItem>(u"cardMark"_s)->property("variety").toString(), u"S-63a"_s);
+}
+
+void TestKeyboard::findClearsTheNarrowingThatHidesIt()
+{
+    m_app->state().selectedYearProvider()->reset(1843);
+    CoinCurrentYearNotifier *current = m_app->state().currentYearProvider();
+    current->dismissVariety(u"N10"_s);
+    QVERIFY(!current->isDisplayVariety(u"N10"_s));
+
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(finder()->property("opened").toBool());
+    type(u"n-10"_s);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!finder()->property("visible").toBool());
+    QTRY_VERIFY(current->isDisplayVariety(u"N10"_s));
+    QTRY_VERIFY(cardInView(u"N10"_s));
+    QCOMPARE(m_app->find<QQuickItem>(u"statusText"_s)->property("text").toString(),
+             u"Showing 1843 N10: cleared the hidden cards that hid it"_s);
+}
+
+void TestKeyboard::noMatchSaysSo()
+{
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(finder()->property("opened").toBool());
+    type(u"S-999"_s);
+    auto *message = m_app->find<QQuickItem>(u"varietySearchMessage"_s);
+    QTRY_COMPARE(message->property("text").toString(), u"No variety matches 'S-999'"_s);
+    QVERIFY(message->isVisible());
+    key(Qt::Key_Return); // nothing to take: stays open, nothing changes
+    QVERIFY(finder()->property("visible").toBool());
+    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1793);
+
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!finder()->property("visible").toBool());
+    QCOMPARE(m_app->state().navigatorKey()->routes(), QStringList{u"/home"_s});
+}
+
+void TestKeyboard::datesCardsAndTurning()
+{
+    IntHolder *year = m_app->state().selectedYearProvider();
+    key(Qt::Key_Down);
+    QCOMPARE(year->value(), 1794);
+    key(Qt::Key_Down);
+    QCOMPARE(year->value(), 1843);
+    key(Qt::Key_Down); // the last date stays
+    QCOMPARE(year->value(), 1843);
+    key(Qt::Key_Up);
+    QCOMPARE(year->value(), 1794);
+
+    // Page Down walks the cards in order, scrolling each into view; Page Up walks back.
+    QTRY_VERIFY(m_app->find<QQuickItem>(u"coinCard_S-66"_s));
+    const QStringList list = m_app->state().currentYearProvider()->varietyFilteredList();
+    auto *mark = m_app->find<QQuickItem>(u"cardMark"_s);
+    for (int i = 1; i < list.size(); ++i) {
+        key(Qt::Key_PageDown);
+        QCOMPARE(mark->property("variety").toString(), list.at(i));
+        QTRY_VERIFY2(cardInView(list.at(i)), qPrintable(list.at(i)));
+    }
+    key(Qt::Key_PageDown); // past the last card nothing moves
+    QCOMPARE(mark->property("variety").toString(), list.last());
+    key(Qt::Key_PageUp);
+    QTRY_VERIFY(cardInView(list.at(list.size() - 2)));
+
+    RealHolder *angle = m_app->state().mainPageState()->angleProvider();
+    key(Qt::Key_Left);
+    QCOMPARE(angle->value(), -15.0);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    QCOMPARE(angle->value(), 15.0);
+    for (int i = 0; i < 12; ++i)
+        key(Qt::Key_Right);
+    QCOMPARE(angle->value(), -165.0); // past half a turn it comes round the other way
+}
+
+void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
+{
+    key(Qt::Key_PageDown);
+    key(Qt::Key_Return);
+    Navigation *nav = m_app->state().navigatorKey();
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/home"_s, u"detail"_s}));
+    QTRY_COMPARE(m_app->currentPage()->property("variety").toString(), u"S-2"_s);
+
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
+    // Back home the keys work again.
+    QTRY_VERIFY(m_app->window()->activeFocusItem());
+    key(Qt::Key_Down);
+    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
