@@ -306,7 +306,7 @@ void TestCoinImage::navRotatesOnlyWithAKey()
 void TestCoinImage::cardFetchesEachPhotoOnce()
 {
     // Both sides: two images shown, the card's single image hidden.
-    auto card = make("CoinCard { width: 800; variety: \"S-3\" }");
+    auto card = make("CoinCard { width: 800; variety: \"S-3\"; firstDRN: \"\"; graded: false; gradeLabel: \"\" }");
     QVERIFY(card);
     auto *obverse = AppHarness::findIn(card.get(), u"coin_0"_s);
     auto *reverse = AppHarness::findIn(card.get(), u"coin_1"_s);

@@ -225,7 +225,7 @@ QByteArray exportCollection(const UserCollection &collection, const CoinStaticDa
             const qint64 grade = *grades->value(variety);
             QString finest;
             if (entry.varieties.contains(variety)) {
-                const std::optional<qint64> f = CollectionPage::finestKnown(entry.varieties.value(variety).toMap());
+                const std::optional<qint64> f = CollectionPage::finestKnown(entry.record(variety));
                 if (f)
                     finest = QString::number(*f);
             }
