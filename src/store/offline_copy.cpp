@@ -12,15 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool run(QSqlDatabase &db, const QString &sql, QString *error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    *error = q.lastError().text();
-    return false;
-}
-
 std::optional<QByteArray> encodeBody(const QVariantMap &fields)
 {
     const auto typed = FirestoreCodec::encodeFields(fields);
@@ -63,7 +54,7 @@ bool OfflineCopy::open(const QString &filePath)
     if (!db.open())
         return fail(db.lastError().text());
     QString error;
-    if (!run(db, u"PRAGMA journal_mode=WAL"_s, &error))
+    if (!SqliteConnection::exec(db, u"PRAGMA journal_mode=WAL"_s, &error))
         return fail(error);
     // A NULL body is a document the store said does not exist.
     static const QList<QStringList> migrations = {

@@ -6,21 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool run(QSqlDatabase &db, const QString &sql, QString *error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    *error = q.lastError().text();
-    return false;
-}
-
-} // namespace
 
 PendingJournal::PendingJournal()
 {
@@ -62,7 +48,8 @@ bool PendingJournal::openConnection(const QString &databaseName)
     QString error;
     // FULL: a transaction is on disk before commit returns, so the change is safe before the
     // request that carries it leaves.
-    if (!run(db, u"PRAGMA journal_mode=WAL"_s, &error) || !run(db, u"PRAGMA synchronous=FULL"_s, &error))
+    if (!SqliteConnection::exec(db, u"PRAGMA journal_mode=WAL"_s, &error)
+        || !SqliteConnection::exec(db, u"PRAGMA synchronous=FULL"_s, &error))
         return fail(error);
 
     static const QList<QStringList> migrations = {

@@ -14,6 +14,15 @@ QString newName(const QString &prefix)
     return QStringLiteral("%1-%2").arg(prefix).arg(++counter);
 }
 
+bool exec(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
 void remove(QString &name)
 {
     if (name.isEmpty())

@@ -14,6 +14,9 @@ QString newName(const QString &prefix);
 // Closes the connection and forgets it; `name` is cleared. Nothing happens for an empty name.
 void remove(QString &name);
 
+// Runs one statement (a PRAGMA, say) on the open `db`; false with the reason in `error`.
+bool exec(QSqlDatabase &db, const QString &sql, QString *error);
+
 // Brings the schema of the open `db` up to version migrations.size(): step N (migrations[N-1])
 // takes a file from version N-1 to N, in one transaction with the version bump; statements run
 // one at a time. Refuses a file written by a newer schema. Returns why it failed, or "".
