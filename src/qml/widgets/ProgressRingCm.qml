@@ -15,6 +15,9 @@ Canvas {
         const ctx = getContext("2d")
         ctx.reset()
         const r = Math.min(width, height) / 2 - lineWidth
+        // Before layout gives the ring a size there is nothing to draw (and arc() refuses r < 0).
+        if (r <= 0)
+            return
         ctx.lineWidth = lineWidth
         ctx.strokeStyle = Qt.rgba(color.r, color.g, color.b, 0.25)
         ctx.beginPath()
