@@ -334,8 +334,21 @@ void TestCollectionsPage::listAndGridShowGradesAndShareFolding()
     QVERIFY(inPage(u"collapseAllButton"_s)->isVisible());
 }
 
+// Where a one-line Text paints its characters, in scene x, from its alignment and padding.
+static std::pair<qreal, qreal> inkSpan(QQuickItem *text)
+{
+    const qreal left = text->property("leftPadding").toReal();
+    const qreal room = text->width() - left - text->property("rightPadding").toReal();
+    const qreal ink = text->property("contentWidth").toReal();
+    const int align = text->property("horizontalAlignment").toInt();
+    const qreal start = left + (align == Qt::AlignRight ? room - ink : align == Qt::AlignHCenter ? (room - ink) / 2 : 0);
+    const qreal sceneX = text->mapToScene(QPointF(start, 0)).x();
+    return {sceneX, sceneX + ink};
+}
+
 void TestCollectionsPage::finestKnownWidensTheListCards()
 {
+    m_app->state().userCollectionProvider()->addGrade(1793, u"S-1"_s, 35);
     openCollections();
     selectTab(u"List"_s);
     QTRY_VERIFY(inPage(u"listCard_1793"_s));
@@ -350,6 +363,21 @@ void TestCollectionsPage::finestKnownWidensTheListCards()
     for (QQuickItem *cell : visibleNamed(card, u"finest"_s))
         finest << cell->property("text").toString();
     QCOMPARE(finest, (QStringList{u"45"_s, u"60"_s})); // S-2 names none: 60
+    // Two bold two-digit numbers side by side in a narrow card: "35" and "45" must not touch,
+    // or they read as "3545".
+    QQuickItem *row = AppHarness::findIn(card, u"listRow_S-1"_s);
+    QQuickItem *grade = AppHarness::findIn(row, u"grade"_s);
+    QCOMPARE(grade->property("text").toString(), u"35"_s);
+    QQuickItem *finestText = AppHarness::findIn(row, u"finest"_s);
+    // The row places its cells when it is next laid out.
+    QTRY_VERIFY2(inkSpan(finestText).first - inkSpan(grade).second >= 3,
+                 qPrintable(u"%1 then %2"_s.arg(inkSpan(grade).second).arg(inkSpan(finestText).first)));
+    QVERIFY(inkSpan(finestText).second <= card->mapToScene(QPointF(card->width(), 0)).x());
+    // Nor may a lone "-" sit against the finest known, where "-60" reads as minus 60.
+    QQuickItem *ungraded = AppHarness::findIn(card, u"listRow_S-2"_s);
+    QQuickItem *dash = AppHarness::findIn(ungraded, u"grade"_s);
+    QCOMPARE(dash->property("text").toString(), u"-"_s);
+    QVERIFY(inkSpan(AppHarness::findIn(ungraded, u"finest"_s)).first - inkSpan(dash).second >= 6);
     click(inPage(u"finestKnownButton"_s));
     QTRY_COMPARE(inPage(u"listCard_1793"_s)->width(), 108.0);
 }

@@ -151,10 +151,22 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
 {
     AppHarness app;
     app.open(seededStore(m_dir.filePath(u"unregistered.sqlite"_s)));
-    QVERIFY(app.loadFrame());
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    // The smallest window: the message sits below the picture, field and button.
+    window->resize(800, 600);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
     QVERIFY(typeAndLogin(app, u"Nobody"_s));
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    // ... and is brought into view, not left under the fold.
+    auto *message = app.find<QQuickItem>(u"signInErrorText"_s);
+    const auto shownBottom = [&] {
+        return message->mapToScene(QPointF(0, message->height())).y();
+    };
+    const qreal barTop = app.find<QQuickItem>(u"copyrightText"_s)->mapToScene(QPointF(0, 0)).y();
+    QTRY_VERIFY2(shownBottom() <= barTop, qPrintable(u"message ends at %1, the bar starts at %2"_s
+                                                         .arg(shownBottom()).arg(barTop)));
+    QVERIFY(message->mapToScene(QPointF(0, 0)).y() >= 0);
     QCOMPARE(app.state().loginErrorProvider()->value(),
              u"This User ID has not been registered.\nPlease contact "_s + AppConfig::supportEmail()
                  + u" for assistance."_s);

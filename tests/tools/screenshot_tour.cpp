@@ -34,7 +34,14 @@ public:
     {
         m_app.state().themeProvider()->setTheme(mode);
         m_theme = mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s;
-        m_width = size.width;
+        resize(size);
+    }
+
+    Size size() const { return m_size; }
+
+    void resize(Size size)
+    {
+        m_size = size;
         m_app.window()->resize(size.width, size.height);
     }
 
@@ -43,7 +50,7 @@ public:
     void shot(const QString &name)
     {
         settle();
-        const QString file = m_out.filePath(u"%1-%2-%3.png"_s.arg(name, m_theme).arg(m_width));
+        const QString file = m_out.filePath(u"%1-%2-%3.png"_s.arg(name, m_theme).arg(m_size.width));
         if (!m_app.window()->grabWindow().save(file)) {
             QTextStream(stderr) << "cannot save " << file << '\n';
             m_failed = true;
@@ -86,6 +93,14 @@ public:
             PageDriver::click(m_app, item);
     }
 
+    // Rests the mouse pointer on the middle of an item, for its tooltip; nullptr moves it away.
+    void hover(QQuickItem *item)
+    {
+        const QPoint at = item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()
+                               : QPoint(m_size.width - 1, m_size.height - 1);
+        QTest::mouseMove(m_app.window(), at);
+    }
+
     void settle()
     {
         // Photographs decode off the UI thread and transitions run in real time; there is no
@@ -98,7 +113,7 @@ private:
     AppHarness &m_app;
     QDir m_out;
     QString m_theme;
-    int m_width = 0;
+    Size m_size{0, 0};
     bool m_failed = false;
 };
 
@@ -112,6 +127,20 @@ int richestYear(AppState &state)
             return year;
     }
     return state.coinStaticInfoProvider()->yearList().value(0);
+}
+
+// The first variety name on screen that is cut short with "…" (and so offers its whole name in
+// a tooltip).
+QQuickItem *truncatedName(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == u"variety"_s && item->property("truncated").toBool())
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = truncatedName(child))
+            return found;
+    return nullptr;
 }
 
 // Types a User ID into the sign-in field and presses "Login", as the user does.
@@ -185,6 +214,11 @@ void appPages(Tour &tour, AppHarness &app, int year)
 
     tour.push(u"detail"_s, {{u"variety"_s, first}, {u"side"_s, int(ViewSide::obverse)}});
     tour.shot(u"photo-detail"_s);
+    // A window taller than wide puts the notes below the photograph.
+    const Size wide = tour.size();
+    tour.resize({800, 900});
+    tour.shot(u"photo-detail-portrait"_s);
+    tour.resize(wide);
     tour.back();
 
     state.selectedRarityProvider()->setValue(u"R5"_s);
@@ -193,6 +227,8 @@ void appPages(Tour &tour, AppHarness &app, int year)
     tour.back();
 
     CollectionsPageState *collections = state.collectionsPageState();
+    // A switch that is on, on the Settings tab.
+    collections->setShowGradesOnMainPage(true);
     tour.push(u"collections"_s);
     const QStringList tabs{u"summary"_s, u"list"_s, u"grid"_s, u"settings"_s};
     for (int tab = 0; tab < tabs.size(); ++tab) {
@@ -202,6 +238,13 @@ void appPages(Tour &tour, AppHarness &app, int year)
     collections->selectTab(1);
     collections->toggleShowFinestKnown();
     tour.shot(u"collections-list-finest"_s);
+    if (QQuickItem *name = truncatedName(app.find<QQuickItem>(u"collectionListPage"_s))) {
+        tour.hover(name);
+        tour.shot(u"collections-list-tooltip"_s);
+        tour.hover(nullptr);
+    } else {
+        tour.check(false, "finding a variety name cut short");
+    }
     collections->toggleShowFinestKnown();
     collections->selectTab(2);
     tour.settle(); // lets the grid build before a cell is pressed

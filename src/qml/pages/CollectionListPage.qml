@@ -41,12 +41,28 @@ Rectangle {
                 radius: 6
                 color: root.pageState.cardColor
 
+                Rectangle {
+                    objectName: "finestBand"
+                    visible: card.expanded && root.showFinest
+                    x: column.x + 4 * column.finestUnit
+                    y: column.y + columnLabels.y
+                    width: column.finestUnit
+                    height: column.height - columnLabels.y
+                    radius: 3
+                    color: Qt.rgba(column.finestColor.r, column.finestColor.g, column.finestColor.b, 0.16)
+                }
                 Column {
                     id: column
                     x: 6
                     y: 6
                     width: card.width - 12
                     spacing: 2
+                    // Two bold two-digit numbers nearly fill their fifths of the card, so the
+                    // grade keeps to the right of its cell and the finest known sits on a tinted
+                    // band: "53" beside "65" never reads as "5365".
+                    readonly property real finestUnit: width / 5
+                    readonly property real numberGap: 3
+                    readonly property color finestColor: "#4CAF50"
 
                     TextCm {
                         objectName: "listHeader"
@@ -63,25 +79,29 @@ Rectangle {
                         color: root.pageState.dividerColor
                     }
                     Item { visible: card.expanded; width: 1; height: 2 }
-                    // With two numbers side by side, say which is which.
+                    // With two numbers side by side, say which is which, in the colours of the
+                    // numbers below.
                     Row {
                         id: columnLabels
                         objectName: "listColumnLabels"
                         visible: card.expanded && root.showFinest
-                        readonly property real unit: column.width / 5
-                        Item { width: 3 * columnLabels.unit; height: 1 }
+                        Item { width: 3 * column.finestUnit; height: 1 }
                         Repeater {
-                            model: [["You", "Your grade"], ["FK", "Finest known"]]
+                            model: [
+                                { label: "You", tip: "Your grade", color: root.theme.blue, align: Text.AlignRight },
+                                { label: "FK", tip: "Finest known", color: column.finestColor, align: Text.AlignHCenter }
+                            ]
                             Text {
                                 required property var modelData
-                                width: columnLabels.unit
-                                horizontalAlignment: Text.AlignHCenter
+                                width: column.finestUnit
+                                horizontalAlignment: modelData.align
+                                rightPadding: modelData.align === Text.AlignRight ? column.numberGap : 0
                                 font.pixelSize: 10
                                 font.bold: true
-                                color: root.theme.textColorN
-                                text: modelData[0]
+                                color: modelData.color
+                                text: modelData.label
                                 ToolTip.visible: labelHover.hovered
-                                ToolTip.text: modelData[1]
+                                ToolTip.text: modelData.tip
                                 HoverHandler { id: labelHover }
                             }
                         }
@@ -95,18 +115,21 @@ Rectangle {
                             required property string gradeText
                             required property string finestText
                             objectName: "listRow_" + variety
-                            readonly property real unit: column.width / (root.showFinest ? 5 : 3)
+                            readonly property real unit: root.showFinest ? column.finestUnit : column.width / 3
                             ElidedTextCm {
+                                objectName: "variety"
                                 width: (root.showFinest ? 3 : 2) * line.unit
+                                rightPadding: column.numberGap
                                 textStyle: root.theme.textStyleN
                                 text: line.variety
                             }
                             TextCm {
                                 objectName: "grade"
                                 width: line.unit
-                                // Centred beside the finest known, so "-" and "58" or "53" and
-                                // "65" never read as one number.
-                                horizontalAlignment: root.showFinest ? Text.AlignHCenter : Text.AlignRight
+                                // A lone "-" beside the band would read as a minus sign.
+                                horizontalAlignment: root.showFinest && !line.graded ? Text.AlignHCenter
+                                                                                     : Text.AlignRight
+                                rightPadding: root.showFinest ? column.numberGap : 0
                                 textStyle: line.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
                                 text: line.gradeText
                             }
@@ -116,7 +139,7 @@ Rectangle {
                                 width: line.unit
                                 horizontalAlignment: Text.AlignHCenter
                                 textStyle: root.theme.textStyleB
-                                color: "#4CAF50"
+                                color: column.finestColor
                                 text: line.finestText
                             }
                         }

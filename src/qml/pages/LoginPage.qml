@@ -24,6 +24,7 @@ Page {
 
     SplashScreen {
         anchors.fill: parent
+        keepInView: root.error !== "" ? errorArea : null
 
         SplashWidgetList {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -99,6 +100,7 @@ Page {
             }
 
             Column {
+                id: errorArea
                 objectName: "signInError"
                 visible: root.error !== ""
                 width: parent.width

@@ -7,6 +7,25 @@ import Coppermark
 Item {
     id: root
     default property alias children: column.data
+    // One of the children that must be seen whole (as far as it fits) when it appears and after
+    // every change of layout: in a short window a message below the 350-point picture would
+    // otherwise sit under the fold, unseen.
+    property Item keepInView: null
+
+    // Also keeps the view inside the content when the content shrinks under it.
+    function _reveal() {
+        const end = Math.max(0, flick.contentHeight - flick.height)
+        let target = flick.contentY
+        if (keepInView && keepInView.visible) {
+            const area = keepInView.mapToItem(column, 0, 0, keepInView.width, keepInView.height)
+            const top = column.y + area.y
+            const bottom = top + area.height + 16
+            target = Math.min(top, Math.max(target, bottom - flick.height))
+        }
+        flick.contentY = Math.max(0, Math.min(target, end))
+    }
+    // Later, so that positions are read once the column has placed its children.
+    onKeepInViewChanged: Qt.callLater(_reveal)
 
     Flickable {
         id: flick
@@ -16,12 +35,14 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        onHeightChanged: Qt.callLater(root._reveal)
 
         Column {
             id: column
             x: 16
             width: flick.width - 32
             y: Math.max(16, (flick.contentHeight - implicitHeight) / 2)
+            onImplicitHeightChanged: Qt.callLater(root._reveal)
         }
     }
     CopyrightBar {
