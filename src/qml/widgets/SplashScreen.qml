@@ -15,13 +15,22 @@ Item {
         contentHeight: Math.max(height, column.implicitHeight + 32)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
             x: 16
             width: flick.width - 32
             y: Math.max(16, (flick.contentHeight - implicitHeight) / 2)
+        }
+    }
+    // The scroll bar is made only once something is out of view, which the splash never is:
+    // it stays off the splash's first frame.
+    Loader {
+        active: flick.contentHeight > flick.height
+        sourceComponent: ScrollBar {}
+        onLoaded: {
+            item.parent = flick
+            flick.ScrollBar.vertical = item
         }
     }
     CopyrightBar {
