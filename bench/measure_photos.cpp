@@ -1,7 +1,8 @@
 // Measures what big photographs cost the app, as a user would meet them. Not a test: it prints
 // figures. Modes (one per run, each in its own process so peaks do not mix):
 //   browse [scale]   the real main page against a loopback server of distinct 1600 px JPEGs,
-//                    visiting every date of a `scale` times synthetic catalogue twice; peak memory
+//                    visiting every date of a `scale` times synthetic catalogue twice and paging
+//                    through the biggest date to its end; peak memory
 //   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
 //   turn             six cards on the main page: frame time while the angle changes vs a still one
 //   startup [runs]   first frame of the sign-in page against a bare window, alternating runs
@@ -11,6 +12,7 @@
 #include "state/app_state.h"
 #include "state/startup.h"
 #include "store/image_cache.h"
+#include "measure_support.h"
 #include "synthetic_catalogue.h"
 #include "ui/coin_image.h"
 
@@ -37,6 +39,9 @@ Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
 
+using Measure::spin;
+using Measure::waitFor;
+
 namespace {
 
 QElapsedTimer g_clock; // from the start of main()
@@ -56,25 +61,6 @@ std::pair<double, double> memoryMb()
             now = parts[1].toDouble() / 1024;
     }
     return {peak, now};
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        spin(20);
-    }
-    return true;
 }
 
 // A 1600 px photo for every path. Drawing and encoding one per request would make the server the
@@ -205,6 +191,38 @@ public:
     int visit(int date)
     {
         m_state.selectedYearProvider()->reset(date);
+        return settle(date);
+    }
+    // Scrolls the shown date's list to its end a window at a time, as a reader paging through
+    // it would, letting each window's photos arrive; returns how many were shown on the way.
+    int scrollThrough(int date)
+    {
+        QQuickItem *list = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == u"photoList"_s)
+                list = item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(m_window->contentItem());
+        if (!list)
+            return 0;
+        if (qEnvironmentVariableIsSet("MEASURE_VERBOSE"))
+            std::fprintf(stderr, "date %d: list of %d cards, %.0f px\n", date, list->property("count").toInt(),
+                         list->property("contentHeight").toReal());
+        int shown = 0;
+        while (!list->property("atYEnd").toBool()) {
+            list->setProperty("contentY", list->property("contentY").toReal() + list->height());
+            shown += settle(date);
+        }
+        return shown;
+    }
+    AppState &state() { return m_state; }
+    QQuickWindow *window() const { return m_window; }
+
+private:
+    int settle(int date)
+    {
         const bool settled = waitFor([this] {
             const QList<CoinImageItem *> coins = shownCoins();
             return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
@@ -220,10 +238,7 @@ public:
         }
         return int(shownCoins().size());
     }
-    AppState &state() { return m_state; }
-    QQuickWindow *window() const { return m_window; }
 
-private:
     QTemporaryDir m_dir;
     AppState m_state{nullptr};
     QQmlApplicationEngine m_engine;
@@ -250,6 +265,9 @@ int browse(int scale)
         t.start();
         for (const int date : SyntheticCatalogue::dates()) {
             shown += app.visit(date);
+            // The biggest date is read to its end, so photos seen keep adding up.
+            if (date == SyntheticCatalogue::largestDate)
+                shown += app.scrollThrough(date);
             if (qEnvironmentVariableIsSet("MEASURE_VERBOSE"))
                 std::fprintf(stderr, "date %d: %.1f s, peak %.0f MB\n", date, t.elapsed() / 1000.0, memoryMb().first);
         }
@@ -323,19 +341,16 @@ int startup(int runs)
             child.waitForFinished(30000);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
             (isBare ? bare : app).append(fields.value(0).toDouble());
-            for (qsizetype f = 1; !isBare && f < fields.size(); ++f) {
+            for (qsizetype f = 1; f < fields.size(); ++f) {
                 const QList<QByteArray> kv = fields[f].split('=');
-                steps[QString::fromUtf8(kv.value(0))].append(kv.value(1).toDouble());
+                steps[(isBare ? u"bare_"_s : QString()) + QString::fromUtf8(kv.value(0))].append(kv.value(1).toDouble());
             }
         }
     }
-    const auto median = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
-    };
+    using Measure::median;
     std::printf("first frame, median of %d alternating runs: sign-in page %.0f ms, bare window %.0f ms, ratio %.2f\n",
                 runs, median(app), median(bare), median(app) / median(bare));
-    std::printf("sign-in start-up trace (median ms since main):");
+    std::printf("start-up trace (median ms since main):");
     for (auto it = steps.begin(); it != steps.end(); ++it)
         std::printf(" %s %.0f;", qPrintable(it.key()), median(it.value()));
     std::printf("\n");

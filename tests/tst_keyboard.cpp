@@ -167,8 +167,8 @@ void TestKeyboard::datesCardsAndTurning()
     QCOMPARE(year->value(), 1794);
 
     // Page Down walks the cards in order, scrolling each into view; Page Up walks back.
-    QTRY_VERIFY(m_app->find<QQuickItem>(u"coinCard_S-66"_s));
     const QStringList list = m_app->state().currentYearProvider()->varietyFilteredList();
+    QTRY_COMPARE(photoList()->property("count").toInt(), int(list.size()));
     auto *mark = m_app->find<QQuickItem>(u"cardMark"_s);
     for (int i = 1; i < list.size(); ++i) {
         key(Qt::Key_PageDown);

@@ -126,10 +126,11 @@ void TestMainPage::cardsFollowTheViewAndDetails()
     QQuickItem *card = cards().constFirst();
     auto *obverse = AppHarness::findIn(card, u"coin_0"_s);
     auto *reverse = AppHarness::findIn(card, u"coin_1"_s);
-    auto *single = AppHarness::findIn(card, u"coin_single"_s);
+    QQuickItem *single = AppHarness::findIn(card, u"coin_single"_s);
     auto *label = AppHarness::findIn(card, u"varietyLabel"_s);
-    QVERIFY(obverse && reverse && single && label);
-    QVERIFY(obverse->isVisible() && reverse->isVisible() && !single->isVisible());
+    QVERIFY(obverse && reverse && label);
+    QVERIFY(obverse->isVisible() && reverse->isVisible());
+    QVERIFY(!single); // one-sided view: not made while both sides show
     QCOMPARE(obverse->width(), reverse->width());
     QTRY_COMPARE(obverse->property("status").toInt(), int(CachedImage::Ready));
     QVERIFY(!label->isVisible());
@@ -142,7 +143,8 @@ void TestMainPage::cardsFollowTheViewAndDetails()
 
     // "Top": one strip a quarter as high as wide, of the obverse.
     QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"view_upper"_s), "pressed");
-    QVERIFY(single->isVisible());
+    single = AppHarness::findIn(card, u"coin_single"_s);
+    QVERIFY(single && single->isVisible());
     QTRY_VERIFY(!AppHarness::findIn(card, u"coin_0"_s) || !AppHarness::findIn(card, u"coin_0"_s)->isVisible());
     QCOMPARE(single->property("side").toInt(), int(ViewSide::obverse));
     QCOMPARE(single->height(), single->width() / 4);

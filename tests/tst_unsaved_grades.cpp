@@ -45,8 +45,12 @@ private:
     // Types the User ID unless the form already holds it, presses "Login", waits for the main page.
     static bool signIn(AppHarness &app, const QString &userId)
     {
-        auto *field = app.find<QQuickItem>(u"userIdField"_s);
-        if (!QTest::qWaitFor([&] { return field && field->isVisible(); }))
+        // The form is built a moment after the page, once the splash is done.
+        QQuickItem *field = nullptr;
+        if (!QTest::qWaitFor([&] {
+                field = app.find<QQuickItem>(u"userIdField"_s);
+                return field && field->isVisible();
+            }))
             return false;
         if (field->property("text").toString() != userId)
             field->setProperty("text", userId);

@@ -188,6 +188,7 @@ void FirestoreTestServer::onReadyRead(QTcpSocket *socket)
     request.body = buffer.mid(headEnd + 4, contentLength);
     buffer.clear();
     ++m_requestCount;
+    emit requestReceived(request.method, requestLine.value(1), request.body);
     handle(socket, request);
 }
 

@@ -70,6 +70,10 @@ public:
     // The data behind the server; tests seed it directly.
     LocalStore *store() const { return m_store.get(); }
 
+signals:
+    // Every complete request as it came: the target still percent-encoded, so it can be sent again.
+    void requestReceived(const QByteArray &method, const QByteArray &target, const QByteArray &body);
+
 private:
     struct Request
     {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Coppermark
 
 // Route "/": the splash content alone while the splash gate is closed, then the sign-in form.
@@ -22,9 +21,20 @@ Page {
     onStatusChanged: handOverIfDone()
     Component.onCompleted: handOverIfDone()
 
+    // Whether the window has shown the splash once.
+    property bool splashShown: false
+    // The main page comes next after every sign-in: compiled off this thread while the user types
+    // and the catalogue downloads, it is only built when it is shown.
+    readonly property Component nextPage: splashShown ? Qt.createComponent("MainPage.qml", Component.Asynchronous) : null
+    Connections {
+        target: root.Window.window
+        enabled: !root.splashShown
+        function onFrameSwapped() { root.splashShown = true }
+    }
+
     SplashScreen {
         anchors.fill: parent
-        keepInView: root.error !== "" ? errorArea : null
+        keepInView: root.error !== "" && form.item ? form.item.errorArea : null
 
         SplashWidgetList {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -35,116 +45,17 @@ Page {
             width: parent.width
             text: ""
         }
-        Column {
-            id: formArea
+        // The form is not on the splash's first frame, so it is loaded once that frame is out,
+        // compiled off this thread and built in pieces between frames; once the splash gate
+        // opens, what is left is finished at once.
+        Loader {
+            id: form
             objectName: "signInFormArea"
-            visible: !root.isSplash
             width: parent.width
-            spacing: 16
-            topPadding: 8
-
-            Column {
-                objectName: "signInForm"
-                visible: root.status === ""
-                width: parent.width
-                spacing: 16
-
-                TextField {
-                    id: userIdField
-                    objectName: "userIdField"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(600, parent.width)
-                    horizontalAlignment: TextInput.AlignHCenter
-                    font: root.theme.textStyleH2.font
-                    color: root.theme.textStyleH2.color
-                    leftPadding: 44
-                    rightPadding: 44
-                    topPadding: 12
-                    bottomPadding: 12
-                    selectByMouse: true
-                    // Only the button signs in; Enter in the field does nothing.
-                    Keys.onReturnPressed: (event) => event.accepted = true
-                    Keys.onEnterPressed: (event) => event.accepted = true
-                    background: Rectangle {
-                        radius: 4
-                        color: "transparent"
-                        border.width: userIdField.activeFocus ? 2 : 1
-                        border.color: userIdField.activeFocus ? root.theme.blue : "black"
-                        MaterialIcon {
-                            name: "send"
-                            size: 22
-                            color: root.theme.textColorN
-                            anchors.verticalCenter: parent.verticalCenter
-                            x: 12
-                        }
-                        // Drawn here rather than as the field's placeholder, which the toolkit
-                        // hides on focus when centred: the hint stays until something is typed.
-                        TextCm {
-                            objectName: "userIdHint"
-                            visible: userIdField.text.length === 0 && userIdField.preeditText.length === 0
-                            anchors.centerIn: parent
-                            textStyle: root.theme.textStyleN
-                            text: "Please enter your User ID"
-                        }
-                    }
-                    Component.onCompleted: {
-                        const stored = AppState.fbUserIDProvider
-                        if (!stored.isNull && text === "")
-                            text = stored.value
-                    }
-                }
-                HorizontalButtonList {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    entries: [{ label: "Login", action: function () { AppState.login.pressLogin(userIdField.text) } }]
-                }
-            }
-
-            Column {
-                id: errorArea
-                objectName: "signInError"
-                visible: root.error !== ""
-                width: parent.width
-                spacing: 8
-                MaterialIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "warning"
-                    size: 36
-                    color: "#FFC107"
-                }
-                TextCm {
-                    objectName: "signInErrorText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    textStyle: root.theme.textStyleH2
-                    text: root.error
-                }
-                HorizontalButtonList {
-                    objectName: "workOfflineButtons"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: AppState.offlineProvider.canWorkOffline
-                    entries: [{ label: "Work Offline", action: function () { AppState.login.workOffline() } }]
-                }
-            }
-
-            Column {
-                objectName: "signInProgress"
-                visible: root.error === "" && root.status !== ""
-                width: parent.width
-                spacing: 12
-                TextCm {
-                    objectName: "signInStatusText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    textStyle: root.theme.textStyleH2
-                    text: root.status === "Success" ? "" : root.status
-                }
-                CircularProgressIndicatorCm {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 24
-                    height: 24
-                }
-            }
+            visible: !root.isSplash
+            active: root.splashShown || !root.isSplash
+            asynchronous: root.isSplash
+            source: "SignInForm.qml"
         }
     }
 }

@@ -137,60 +137,68 @@ Page {
                 text: root.pageState.photoListMessage
             }
 
-            Flickable {
+            // Only the cards in and near the view exist: a date can hold hundreds of varieties,
+            // and each card holds two photographs.
+            ListView {
                 id: photoList
                 objectName: "photoList"
                 anchors.fill: parent
                 visible: root.pageState.photoListMessage === ""
-                contentWidth: width
-                contentHeight: cards.implicitHeight + 8
+                topMargin: 4
+                bottomMargin: 4
+                leftMargin: 4
+                rightMargin: 4
+                spacing: 4
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                model: root.pageState.varieties
+                // About a screen above and below, so a short scroll finds its cards ready.
+                cacheBuffer: height
+                // The page's keys move the mark; the list never takes focus itself.
+                keyNavigationEnabled: false
+                highlightFollowsCurrentItem: true
+                highlightMoveDuration: 0
+                highlightResizeDuration: 0
+                // Cards grow as their photographs arrive; one being followed stays in view.
+                onContentHeightChanged: if (root.followingCard) Qt.callLater(root.scrollToCard)
 
                 // Marks the card the keyboard is on, and flashes on a card the find field chose.
-                // Placed by placeMark() rather than bound to the card: cards come and go with
-                // the list, and a binding to a card being destroyed is not safe here.
-                Rectangle {
-                    id: cardMark
-                    objectName: "cardMark"
-                    property string variety
-                    visible: root.cardMarked && variety !== ""
-                    z: 1
-                    radius: 6
-                    color: "transparent"
-                    border.width: 3
-                    border.color: root.theme.blue
-                    SequentialAnimation {
-                        id: flash
-                        loops: 3
-                        NumberAnimation { target: cardMark; property: "border.width"; to: 8; duration: 180 }
-                        NumberAnimation { target: cardMark; property: "border.width"; to: 3; duration: 180 }
+                highlight: Item {
+                    z: 2
+                    Rectangle {
+                        id: cardMark
+                        objectName: "cardMark"
+                        readonly property string variety: photoList.currentItem && root.cardMarked
+                                                          ? photoList.currentItem.variety : ""
+                        anchors.fill: parent
+                        anchors.margins: -2
+                        visible: variety !== ""
+                        radius: 6
+                        color: "transparent"
+                        border.width: 3
+                        border.color: root.theme.blue
+                        SequentialAnimation {
+                            id: flash
+                            loops: 3
+                            NumberAnimation { target: cardMark; property: "border.width"; to: 8; duration: 180 }
+                            NumberAnimation { target: cardMark; property: "border.width"; to: 3; duration: 180 }
+                        }
+                        Connections {
+                            target: root
+                            function onFlashMark() { flash.restart() }
+                        }
                     }
                 }
 
-                Column {
-                    id: cards
-                    x: 4
-                    y: 4
-                    width: photoList.width - 8
-                    spacing: 4
-                    // Cards grow as their photographs arrive, which moves the ones below. Later,
-                    // not at once: the height also changes while the list is replacing its cards.
-                    onImplicitHeightChanged: Qt.callLater(root.followLayout)
-                    Repeater {
-                        id: cardRepeater
-                        model: root.pageState.varieties
-                        CoinCard {
-                            width: cards.width
-                            viewSide: root.side
-                            viewClip: root.viewClip
-                            showInfo: root.showInfo
-                            angle: root.pageState.angleProvider.value
-                            onAngleDragged: (a) => root.pageState.angleProvider.value = a
-                            onHide: root.current.dismissVariety(variety)
-                        }
-                    }
+                delegate: CoinCard {
+                    width: photoList.width - photoList.leftMargin - photoList.rightMargin
+                    viewSide: root.side
+                    viewClip: root.viewClip
+                    showInfo: root.showInfo
+                    angle: root.pageState.angleProvider.value
+                    onAngleDragged: (a) => root.pageState.angleProvider.value = a
+                    onHide: root.current.dismissVariety(variety)
                 }
             }
         }
@@ -205,10 +213,9 @@ Page {
     Connections {
         target: AppState.selectedYearProvider
         function onValueChanged() {
-            photoList.contentY = 0
+            photoList.positionViewAtBeginning()
             root.cardIndex = 0
             root.cardMarked = false
-            cardMark.variety = ""
         }
     }
 
@@ -229,51 +236,21 @@ Page {
         function onMovementStarted() { root.followingCard = false }
     }
 
-    function followLayout() {
-        root.placeMark()
-        if (root.followingCard)
-            root.scrollToCard()
-    }
-
-    // The card's place in the list's content, or null. Read by name on purpose: the ahead-of-time
-    // compiled form of a plain `card.y` on what itemAt() returns crashes in this Qt version.
-    function cardRect(index) {
-        const card = cardRepeater.itemAt(index)
-        if (!card)
-            return null
-        return Qt.rect(cards.x + card["x"], cards.y + card["y"], card["width"], card["height"])
-    }
-
-    function placeMark() {
-        const rect = root.cardMarked ? root.cardRect(root.cardIndex) : null
-        const list = root.current.varietyFilteredList
-        cardMark.variety = rect && root.cardIndex < list.length ? list[root.cardIndex] : ""
-        if (!rect)
-            return
-        cardMark.x = rect.x - 2
-        cardMark.y = rect.y - 2
-        cardMark.width = rect.width + 4
-        cardMark.height = rect.height + 4
-    }
+    signal flashMark()
 
     function scrollToCard() {
-        const rect = root.cardRect(root.cardIndex)
-        if (!rect)
-            return
-        const top = rect.y - 4
-        const maxY = Math.max(0, cards.implicitHeight + 8 - photoList.height)
-        photoList.contentY = Math.max(0, Math.min(top, maxY))
+        if (root.cardIndex >= 0 && root.cardIndex < photoList.count)
+            photoList.positionViewAtIndex(root.cardIndex, ListView.Beginning)
     }
 
     function showCard(index) {
-        if (index < 0 || index >= cardRepeater.count)
+        if (index < 0 || index >= photoList.count)
             return
-        cards.forceLayout()
         root.cardIndex = index
         root.cardMarked = true
         root.followingCard = true
         followTimer.restart()
-        root.placeMark()
+        photoList.currentIndex = index
         root.scrollToCard()
     }
 
@@ -295,7 +272,7 @@ Page {
         case Qt.Key_Up: root.pageState.stepDate(-1); break
         case Qt.Key_Down: root.pageState.stepDate(1); break
         case Qt.Key_PageUp: root.showCard(Math.max(0, root.cardIndex - 1)); break
-        case Qt.Key_PageDown: root.showCard(Math.min(cardRepeater.count - 1, root.cardIndex + 1)); break
+        case Qt.Key_PageDown: root.showCard(Math.min(photoList.count - 1, root.cardIndex + 1)); break
         case Qt.Key_Left: root.pageState.turn(-15); break
         case Qt.Key_Right: root.pageState.turn(15); break
         case Qt.Key_Return:
@@ -323,7 +300,7 @@ Page {
 
     function revealChosen(variety) {
         root.showCard(root.current.varietyToIndex(variety))
-        flash.restart()
+        root.flashMark()
         statusToast.show(finder.search.status)
     }
 

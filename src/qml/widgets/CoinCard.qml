@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Coppermark
 
 // One variety's card on the main page: its photographs with their labels, its notes, and the Hide
@@ -26,20 +25,22 @@ Rectangle {
     color: theme.cardFgColor
     implicitHeight: row.implicitHeight + 6 + (gradeLine.visible ? gradeLine.implicitHeight : 0)
 
-    RowLayout {
+    // Widths are plain bindings rather than a layout: the card knows its height as soon as it is
+    // made, before any polish, so a list making cards to fill its view makes only those it needs.
+    Item {
         id: row
         x: 3
         y: 3
         width: parent.width - 6
-        spacing: 0
+        // The photographs take two thirds of what the Hide button leaves, the notes the rest.
+        readonly property real photoWidth: (width - hideButton.width) * (root.showInfo ? 2 / 3 : 1)
+        implicitHeight: Math.max(photoArea.height, infoColumn.visible ? infoColumn.height : 0, hideButton.height)
 
         Item {
             id: photoArea
             objectName: "photoArea"
-            Layout.alignment: Qt.AlignTop
-            Layout.fillWidth: true
-            Layout.preferredWidth: 10
-            implicitHeight: photos.height
+            width: row.photoWidth
+            height: photos.height
 
             Item {
                 id: photos
@@ -63,18 +64,23 @@ Rectangle {
                         }
                     }
                 }
-                CoinImageNav {
+                // Made only while one side is shown: a card showing both never needs it.
+                Loader {
                     id: single
-                    objectName: "coin_single"
-                    visible: !root.bothSides
-                    maxWidth: root.bothSides ? 0 : photoArea.width
-                    variety: root.variety
-                    side: root.bothSides ? ViewSide.Obverse : root.viewSide
-                    clip: root.viewClip
-                    heightFraction: root.heightFraction
-                    angle: root.angle
-                    rotateKey: single
-                    onAngleDragged: (a) => root.angleDragged(a)
+                    active: !root.bothSides
+                    visible: active
+                    sourceComponent: CoinImageNav {
+                        id: singleImage
+                        objectName: "coin_single"
+                        maxWidth: photoArea.width
+                        variety: root.variety
+                        side: root.viewSide
+                        clip: root.viewClip
+                        heightFraction: root.heightFraction
+                        angle: root.angle
+                        rotateKey: singleImage
+                        onAngleDragged: (a) => root.angleDragged(a)
+                    }
                 }
 
                 // Labels over the photographs while the notes are hidden.
@@ -109,12 +115,12 @@ Rectangle {
 
         // The notes column, half as wide as the photographs.
         Loader {
+            id: infoColumn
             objectName: "coinInfoColumn"
             active: root.showInfo
             visible: active
-            Layout.alignment: Qt.AlignTop
-            Layout.fillWidth: true
-            Layout.preferredWidth: 5
+            x: row.photoWidth
+            width: row.width - row.photoWidth - hideButton.width
             sourceComponent: CoinInfoText {
                 objectName: "coinInfo"
                 variety: root.variety
@@ -126,8 +132,9 @@ Rectangle {
         }
 
         IconButtonCm {
+            id: hideButton
             objectName: "hideButton"
-            Layout.alignment: Qt.AlignTop
+            x: row.width - width
             icon: "delete_outline"
             iconSize: 24
             tooltip: "Hide"
@@ -140,7 +147,7 @@ Rectangle {
         id: gradeLine
         objectName: "gradeLine"
         visible: AppState.collectionsPageState.isCollectionsActive
-        y: row.y + row.height
+        y: row.y + row.implicitHeight
         width: root.width
         variety: root.variety
         graded: root.graded

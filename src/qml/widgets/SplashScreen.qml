@@ -34,7 +34,6 @@ Item {
         contentHeight: Math.max(height, column.implicitHeight + 32)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
         onHeightChanged: Qt.callLater(root._reveal)
 
         Column {
@@ -43,6 +42,16 @@ Item {
             width: flick.width - 32
             y: Math.max(16, (flick.contentHeight - implicitHeight) / 2)
             onImplicitHeightChanged: Qt.callLater(root._reveal)
+        }
+    }
+    // The scroll bar is made only once something is out of view, which the splash never is:
+    // it stays off the splash's first frame.
+    Loader {
+        active: flick.contentHeight > flick.height
+        sourceComponent: ScrollBar {}
+        onLoaded: {
+            item.parent = flick
+            flick.ScrollBar.vertical = item
         }
     }
     CopyrightBar {

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Coppermark
+
+// The sign-in form under the splash: the User ID field and "Login", the error with its way out,
+// or the progress of an attempt.
+Column {
+    id: root
+    readonly property ThemeNotifier theme: AppState.themeProvider
+    readonly property string status: AppState.loginStatusProvider.value
+    readonly property string error: AppState.loginErrorProvider.value
+    // The message a short window must scroll to.
+    readonly property Item errorArea: errorColumn
+    spacing: 16
+    topPadding: 8
+
+    Column {
+        objectName: "signInForm"
+        visible: root.status === ""
+        width: parent.width
+        spacing: 16
+
+        TextField {
+            id: userIdField
+            objectName: "userIdField"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(600, parent.width)
+            horizontalAlignment: TextInput.AlignHCenter
+            font: root.theme.textStyleH2.font
+            color: root.theme.textStyleH2.color
+            leftPadding: 44
+            rightPadding: 44
+            topPadding: 12
+            bottomPadding: 12
+            selectByMouse: true
+            // Only the button signs in; Enter in the field does nothing.
+            Keys.onReturnPressed: (event) => event.accepted = true
+            Keys.onEnterPressed: (event) => event.accepted = true
+            background: Rectangle {
+                radius: 4
+                color: "transparent"
+                border.width: userIdField.activeFocus ? 2 : 1
+                border.color: userIdField.activeFocus ? root.theme.blue : "black"
+                MaterialIcon {
+                    name: "send"
+                    size: 22
+                    color: root.theme.textColorN
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 12
+                }
+                // Drawn here rather than as the field's placeholder, which the toolkit
+                // hides on focus when centred: the hint stays until something is typed.
+                TextCm {
+                    objectName: "userIdHint"
+                    visible: userIdField.text.length === 0 && userIdField.preeditText.length === 0
+                    anchors.centerIn: parent
+                    textStyle: root.theme.textStyleN
+                    text: "Please enter your User ID"
+                }
+            }
+            Component.onCompleted: {
+                const stored = AppState.fbUserIDProvider
+                if (!stored.isNull && text === "")
+                    text = stored.value
+            }
+        }
+        HorizontalButtonList {
+            anchors.horizontalCenter: parent.horizontalCenter
+            entries: [{ label: "Login", action: function () { AppState.login.pressLogin(userIdField.text) } }]
+        }
+    }
+
+    Column {
+        id: errorColumn
+        objectName: "signInError"
+        visible: root.error !== ""
+        width: parent.width
+        spacing: 8
+        MaterialIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "warning"
+            size: 36
+            color: "#FFC107"
+        }
+        TextCm {
+            objectName: "signInErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textStyle: root.theme.textStyleH2
+            text: root.error
+        }
+        HorizontalButtonList {
+            objectName: "workOfflineButtons"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: AppState.offlineProvider.canWorkOffline
+            entries: [{ label: "Work Offline", action: function () { AppState.login.workOffline() } }]
+        }
+    }
+
+    Column {
+        objectName: "signInProgress"
+        visible: root.error === "" && root.status !== ""
+        width: parent.width
+        spacing: 12
+        TextCm {
+            objectName: "signInStatusText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            textStyle: root.theme.textStyleH2
+            text: root.status === "Success" ? "" : root.status
+        }
+        CircularProgressIndicatorCm {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 24
+            height: 24
+        }
+    }
+}
