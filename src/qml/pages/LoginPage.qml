@@ -34,7 +34,7 @@ Page {
 
     SplashScreen {
         anchors.fill: parent
-        keepInView: root.error !== "" && form.item ? form.item.errorArea : null
+        keepInView: root.error !== "" && form.item ? (form.item as SignInForm).errorArea : null
 
         SplashWidgetList {
             anchors.horizontalCenter: parent.horizontalCenter
