@@ -219,6 +219,19 @@ Page {
         }
     }
 
+    // A change of view resizes every card; the card at the top of the list stays at the top,
+    // once the list has laid the new sizes out.
+    function keepTopCard() {
+        const index = photoList.indexAt(photoList.width / 2, photoList.contentY + photoList.topMargin)
+        if (index === 0)
+            Qt.callLater(photoList.positionViewAtBeginning)
+        else if (index > 0)
+            Qt.callLater(() => photoList.positionViewAtIndex(index, ListView.Beginning))
+    }
+    onSideChanged: keepTopCard()
+    onViewClipChanged: keepTopCard()
+    onShowInfoChanged: keepTopCard()
+
     // The card the keyboard acts on: Page Up and Page Down step through the cards, Enter opens
     // its photographs.
     property int cardIndex: 0
