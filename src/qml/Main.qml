@@ -83,7 +83,9 @@ ApplicationWindow {
         const page = incubator.object
         root.adoptedPages.push(page)
         page.StackView.removed.connect(() => {
-            root.adoptedPages = root.adoptedPages.filter(p => p !== page)
+            // Also called as the window closes, when this frame may already be gone.
+            if (root)
+                root.adoptedPages = root.adoptedPages.filter(p => p !== page)
             page.destroy()
         })
         return page
