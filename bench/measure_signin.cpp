@@ -194,7 +194,9 @@ int compare(int runs)
     const QString port = QString::fromLatin1(address.value(0));
     const QString project = QString::fromLatin1(address.value(1));
 
-    // The first sign-in records what the app asks for; the plain runs send the same.
+    // The first sign-in records what the app asks for; the plain runs send the same, up to the
+    // catalogue, the last answer the sign-in waits for (the main page may already be asking for
+    // the collection, which nothing waits for).
     QTemporaryDir dir;
     const QString recorded = dir.filePath(u"requests.txt"_s);
     QList<double> app, plain;
@@ -207,10 +209,16 @@ int compare(int runs)
         if (i == 0) {
             Measure::spin(200);
             QFile file(recorded);
-            if (!file.open(QIODevice::WriteOnly) || file.write(server.readAllStandardOutput()) <= 0)
+            QByteArray upToCatalogue;
+            for (const QByteArray &line : server.readAllStandardOutput().split('\n')) {
+                upToCatalogue += line + '\n';
+                if (line.contains(":runQuery "))
+                    break;
+            }
+            if (!file.open(QIODevice::WriteOnly) || file.write(upToCatalogue) <= 0)
                 return 1;
             file.close();
-            std::printf("the app's sign-in sent %d requests\n", int(readRecorded(recorded).size()));
+            std::printf("the app's sign-in sent %d requests up to the catalogue\n", int(readRecorded(recorded).size()));
         }
         const double p = runChild({u"plain"_s, port, recorded});
         if (p < 0)

@@ -1,6 +1,8 @@
 #include "support/app_harness.h"
 
 #include <QElapsedTimer>
+#include <QJSValue>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +17,7 @@ private slots:
     void initTestCase() { prepareTestEnvironment(); }
     void splashGateThenForm();
     void placeholderForUnbuiltRoutes();
+    void preparedPageIsShownOnceAndFreed();
 };
 
 void TestFrame::splashGateThenForm()
@@ -75,6 +78,36 @@ void TestFrame::placeholderForUnbuiltRoutes()
     nav->pop();
     QTest::qWait(50);
     QCOMPARE(nav->routes(), QStringList{u"/"_s});
+}
+
+void TestFrame::preparedPageIsShownOnceAndFreed()
+{
+    AppHarness app;
+    app.open();
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    Navigation *nav = app.state().navigatorKey();
+    QTRY_COMPARE(nav->currentRoute(), u"/"_s);
+    const auto prepared = [window]() -> QObject * {
+        const QJSValue incubator = window->property("preparedPages").value<QJSValue>().property(u"/credits"_s);
+        return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
+    };
+
+    // Built before it is asked for, and that very page is the one shown.
+    nav->prepare(u"/credits"_s);
+    QTRY_VERIFY(prepared());
+    const QPointer<QObject> early = prepared();
+    nav->pushNamed(u"/credits"_s);
+    QTRY_COMPARE(nav->currentRoute(), u"/credits"_s);
+    QCOMPARE(app.currentPage(), early.data());
+    QCOMPARE(early->property("routeName").toString(), u"/credits"_s);
+
+    // The stack does not own it, yet it goes when the stack lets it go; the next visit builds anew.
+    nav->pop();
+    QTRY_VERIFY(early.isNull());
+    nav->pushNamed(u"/credits"_s);
+    QTRY_COMPARE(nav->currentRoute(), u"/credits"_s);
+    QVERIFY(app.currentPage());
 }
 
 QTEST_MAIN(TestFrame)

@@ -25,6 +25,7 @@ private slots:
     void copyKeepsTypedValues();
     void copyKnowsWhatItHolds();
     void copyFollowsConfirmedWrites();
+    void answersAreKeptInOrderBeforeAnyRead();
     void workOfflineOffer_data();
     void workOfflineOffer();
     void reconnectSendsChangesAndRefreshes();
@@ -138,6 +139,28 @@ void TestOffline::copyFollowsConfirmedWrites()
     QVERIFY(created && created->ok());
     QVERIFY(StoreTest::sameTyped(created->value->fields,
                                  QVariantMap{{u"_1800"_s, QVariantMap{{u"S-1"_s, qint64(2)}}}}));
+}
+
+void TestOffline::answersAreKeptInOrderBeforeAnyRead()
+{
+    // Answers are written to the copy off the UI thread; whatever reads the copy next must find
+    // them all, the whole catalogue first and the sign-in record after it.
+    FirestoreTestServer server;
+    QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    QTemporaryDir dir;
+    auto copy = std::make_unique<OfflineCopy>();
+    QVERIFY(copy->open(dir.filePath(u"copy.sqlite"_s)));
+    CachingStore store(std::make_unique<FirestoreStore>(server.clientOptions()), std::move(copy));
+    const auto online = StoreTest::getCollection(store, u"coins"_s);
+    QVERIFY(online.ok() && !online.value->isEmpty());
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1765864800123, Qt::UTC);
+    store.recordSync(u"demo"_s, when);
+
+    QCOMPARE(store.copy()->lastSync(u"demo"_s).value_or(QDateTime()), when);
+    store.setOffline(true);
+    const auto kept = StoreTest::getCollection(store, u"coins"_s);
+    QVERIFY(kept.ok());
+    QCOMPARE(StoreTest::idsOf(*kept.value), StoreTest::idsOf(*online.value));
 }
 
 std::unique_ptr<AppHarness> TestOffline::startApp(FirestoreTestServer &server, const QString &copyDir)

@@ -66,15 +66,53 @@ ApplicationWindow {
         navigator.setRoutes(routes)
     }
 
+    // Pages built ahead of their route (route: incubator), and those of them now on the stack,
+    // which the stack does not own: each is destroyed when the stack lets it go.
+    property var preparedPages: ({})
+    property var adoptedPages: []
+
+    function preparedPage(route) {
+        const incubator = root.preparedPages[route]
+        if (!incubator)
+            return null
+        delete root.preparedPages[route]
+        if (incubator.status === Component.Loading)
+            incubator.forceCompletion()
+        if (incubator.status !== Component.Ready)
+            return null
+        const page = incubator.object
+        root.adoptedPages.push(page)
+        page.StackView.removed.connect(() => {
+            // Also called as the window closes, when this frame may already be gone.
+            if (root)
+                root.adoptedPages = root.adoptedPages.filter(p => p !== page)
+            page.destroy()
+        })
+        return page
+    }
+
     Connections {
         target: root.navigator
         function onPushRequested(route, page, properties) {
-            stack.push(page, properties)
+            stack.push(root.preparedPage(route) || page, properties)
             root.publishRoutes()
         }
         function onReplaceRequested(route, page, properties) {
-            stack.replace(null, page, properties)
+            stack.replace(null, root.preparedPage(route) || page, properties)
             root.publishRoutes()
+        }
+        function onPrepareRequested(route, page) {
+            if (root.preparedPages[route])
+                return
+            const component = Qt.createComponent(page, Component.Asynchronous)
+            const incubate = () => {
+                if (component.status === Component.Ready && !root.preparedPages[route])
+                    root.preparedPages[route] = component.incubateObject(null, {}, Qt.Asynchronous)
+            }
+            if (component.status === Component.Loading)
+                component.statusChanged.connect(incubate)
+            else
+                incubate()
         }
         function onPopRequested() {
             stack.pop()

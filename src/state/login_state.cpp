@@ -177,6 +177,8 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
             }
             done(true);
         });
+        // The main page is built while the catalogue, the largest answer, is on its way.
+        m_app->navigatorKey()->prepare(u"/home"_s);
     });
 }
 

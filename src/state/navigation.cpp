@@ -65,6 +65,12 @@ void Navigation::replaceNamed(const QString &route, const QVariantMap &propertie
     emit replaceRequested(route, page, pageProperties(route, page, properties));
 }
 
+void Navigation::prepare(const QString &route)
+{
+    if (isKnownRoute(route))
+        emit prepareRequested(route, pageUrl(route));
+}
+
 void Navigation::pop()
 {
     if (m_routes.size() > 1)

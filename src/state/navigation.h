@@ -25,6 +25,9 @@ public:
     Q_INVOKABLE void pushNamed(const QString &route, const QVariantMap &properties = {});
     Q_INVOKABLE void replaceNamed(const QString &route, const QVariantMap &properties = {});
     Q_INVOKABLE void pop();
+    // Asks the frame to build the route's page ahead, in pieces, so that a later push or replace
+    // of the route shows it without the wait.
+    Q_INVOKABLE void prepare(const QString &route);
 
     // Called by the frame after its stack changed.
     Q_INVOKABLE void setRoutes(const QStringList &routes);
@@ -38,6 +41,7 @@ signals:
     void pushRequested(const QString &route, const QUrl &page, const QVariantMap &properties);
     void replaceRequested(const QString &route, const QUrl &page, const QVariantMap &properties);
     void popRequested();
+    void prepareRequested(const QString &route, const QUrl &page);
     void routesChanged();
 
 private:

@@ -74,7 +74,7 @@ void OfflineNotifier::signInFailed(const QString &userID, const StoreError &erro
 void OfflineNotifier::signedIn(const QString &userID)
 {
     if (m_store && !offline())
-        m_store->copy()->recordSync(userID, QDateTime::currentDateTimeUtc());
+        m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
 }
 
 bool OfflineNotifier::goOffline(const QString &userID)
@@ -145,7 +145,7 @@ void OfflineNotifier::refreshCatalogue()
         if (!coins.ok())
             return;
         if (m_store)
-            m_store->copy()->recordSync(userID, QDateTime::currentDateTimeUtc());
+            m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
         // An unchanged catalogue is left alone, so the user stays on the cards in view.
         if (before && sameDocuments(*before, *coins.value))
             return;

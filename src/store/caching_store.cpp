@@ -3,6 +3,8 @@
 #include "store/offline_copy.h"
 #include "store/store_delivery.h"
 
+#include <QDateTime>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,18 @@ CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, std::unique_p
     : DocumentStore(parent), m_copy(std::move(copy)), m_network(std::move(network))
 {
     m_network->setParent(nullptr);
+    m_writer.setMaxThreadCount(1);
+}
+
+OfflineCopy *CachingStore::copy() const
+{
+    m_writer.waitForDone();
+    return m_copy.get();
+}
+
+void CachingStore::recordSync(const QString &userID, const QDateTime &when)
+{
+    keepInBackground([userID, when](OfflineCopy &copy) { return copy.recordSync(userID, when); });
 }
 
 CachingStore::~CachingStore() = default;
@@ -37,20 +51,24 @@ void CachingStore::getDocument(const QString &collection, const QString &id, QOb
 {
     if (m_offline) {
         const PendingReply<Document> pending(context, std::move(done));
-        if (auto kept = m_copy->document(collection, id))
+        if (auto kept = copy()->document(collection, id))
             pending.finishLater(this, std::move(*kept));
         else
             pending.failLater(this, notAvailable());
         return;
     }
     m_network->getDocument(collection, id, context,
-                           [copy = m_copy.get(), collection, id, done = std::move(done)](const StoreReply<Document> &reply) {
+                           [this, collection, id, done = std::move(done)](const StoreReply<Document> &reply) {
                                if (reply.ok())
-                                   copy->keepDocument(collection, *reply.value);
+                                   keepInBackground([collection, document = *reply.value](OfflineCopy &copy) {
+                                       return copy.keepDocument(collection, document);
+                                   });
                                else if (reply.error.code == GrpcCode::NotFound)
-                                   copy->keepMissing(collection, id);
+                                   keepInBackground([collection, id](OfflineCopy &copy) {
+                                       return copy.keepMissing(collection, id);
+                                   });
                                if (done)
-            done(reply);
+                                   done(reply);
                            });
 }
 
@@ -58,19 +76,36 @@ void CachingStore::getCollection(const QString &collection, QObject *context, Co
 {
     if (m_offline) {
         const PendingReply<DocumentList> pending(context, std::move(done));
-        if (auto kept = m_copy->collection(collection))
+        if (auto kept = copy()->collection(collection))
             pending.finishLater(this, StoreReply<DocumentList>::success(std::move(*kept)));
         else
             pending.failLater(this, notAvailable());
         return;
     }
     m_network->getCollection(collection, context,
-                             [copy = m_copy.get(), collection, done = std::move(done)](const StoreReply<DocumentList> &reply) {
+                             [this, collection, done = std::move(done)](const StoreReply<DocumentList> &reply) {
                                  if (reply.ok())
-                                     copy->keepCollection(collection, *reply.value);
+                                     keepInBackground([collection, documents = *reply.value](OfflineCopy &copy) {
+                                         return copy.keepCollection(collection, documents);
+                                     });
                                  if (done)
-            done(reply);
+                                     done(reply);
                              });
+}
+
+// On a connection of its own on the writer's thread: a database connection serves only the thread
+// that opened it. Every other use of the copy waits for these writes first, so none is seen half
+// done or overtaken.
+void CachingStore::keepInBackground(std::function<bool(OfflineCopy &)> keep)
+{
+    const QString path = m_copy->filePath();
+    if (path.isEmpty())
+        return;
+    m_writer.start([path, keep = std::move(keep)] {
+        OfflineCopy writer;
+        if (!writer.open(path) || !keep(writer))
+            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer.errorString()));
+    });
 }
 
 void CachingStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
@@ -79,10 +114,10 @@ void CachingStore::commit(const DocumentWrite &write, QObject *context, WriteCal
         PendingReply<WriteDone>(context, std::move(done)).failLater(this, notAvailable());
         return;
     }
-    m_network->commit(write, context, [copy = m_copy.get(), write, done = std::move(done)](const StoreReply<WriteDone> &reply) {
+    m_network->commit(write, context, [this, write, done = std::move(done)](const StoreReply<WriteDone> &reply) {
         if (reply.ok())
-            copy->keepWrite(write);
+            keepInBackground([write](OfflineCopy &copy) { return copy.keepWrite(write); });
         if (done)
-            done(reply);
+                                   done(reply);
     });
 }

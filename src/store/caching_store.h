@@ -2,6 +2,11 @@
 
 #include "store/document_store.h"
 
+#include <QDateTime>
+#include <QThreadPool>
+
+#include <functional>
+
 #include <memory>
 
 class OfflineCopy;
@@ -22,7 +27,10 @@ public:
     ~CachingStore() override;
 
     DocumentStore *network() const { return m_network.get(); }
-    OfflineCopy *copy() const { return m_copy.get(); }
+    // The copy, once every write to it that is still running in the background has ended.
+    OfflineCopy *copy() const;
+    // Records, after the writes before it, that `userID` had its data loaded whole at `when`.
+    void recordSync(const QString &userID, const QDateTime &when);
 
     bool isOffline() const { return m_offline; }
     void setOffline(bool offline);
@@ -39,6 +47,12 @@ signals:
     void offlineChanged();
 
 private:
+    void keepInBackground(std::function<bool(OfflineCopy &)> keep);
+
+    // What the network store answers is written to the copy on this one thread, in order, and off
+    // the UI thread (the catalogue is the largest answer the app reads). It ends, waiting for its
+    // writes, last.
+    mutable QThreadPool m_writer;
     // The network store goes first, and with it every answer that would still write to the copy.
     std::unique_ptr<OfflineCopy> m_copy;
     std::unique_ptr<DocumentStore> m_network;

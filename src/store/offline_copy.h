@@ -27,6 +27,7 @@ public:
     // nothing and answers as empty.
     bool open(const QString &filePath);
     bool isOpen() const { return !m_connection.isEmpty(); }
+    QString filePath() const { return m_path; }
     QString errorString() const { return m_error; }
 
     // A held document, NOT_FOUND for one known to be missing, nothing when the copy cannot say.
@@ -50,5 +51,6 @@ private:
     void close();
 
     QString m_connection;
+    QString m_path;
     QString m_error;
 };

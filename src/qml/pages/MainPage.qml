@@ -301,20 +301,29 @@ Page {
         onActivated: finder.open()
     }
 
-    VarietySearchField {
+    // The find field is made the first time it is asked for, not with the page.
+    Loader {
         id: finder
-        x: root.width - width - 8
-        y: 4
-        // Keys go back to the page whichever way the field closes.
-        onClosed: root.forceActiveFocus()
-        // Shown on the next turn of the event loop, once the list holds the new date's cards.
-        onChosen: (year, variety) => Qt.callLater(root.revealChosen, variety)
+        active: false
+        sourceComponent: VarietySearchField {
+            x: root.width - width - 8
+            y: 4
+            // Keys go back to the page whichever way the field closes.
+            onClosed: root.forceActiveFocus()
+            // Shown on the next turn of the event loop, once the list holds the new date's cards.
+            onChosen: (year, variety) => Qt.callLater(root.revealChosen, variety)
+        }
+        function open() {
+            active = true
+            const field = item as VarietySearchField
+            field.open()
+        }
     }
 
     function revealChosen(variety) {
         root.showCard(root.current.varietyToIndex(variety))
         root.flashMark()
-        statusToast.show(finder.search.status)
+        statusToast.show((finder.item as VarietySearchField).search.status)
     }
 
     // The status line: what the find field did, for a few seconds.
