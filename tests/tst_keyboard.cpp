@@ -179,6 +179,10 @@ void TestKeyboard::datesCardsAndTurning()
     QCOMPARE(mark->property("variety").toString(), list.last());
     key(Qt::Key_PageUp);
     QTRY_VERIFY(cardInView(list.at(list.size() - 2)));
+    // Another date and back: the list starts at its top again.
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    QTRY_VERIFY(photoList()->property("atYBeginning").toBool());
 
     RealHolder *angle = m_app->state().mainPageState()->angleProvider();
     key(Qt::Key_Left);

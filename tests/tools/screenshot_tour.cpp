@@ -181,6 +181,8 @@ void appPages(Tour &tour, AppHarness &app, int year)
 {
     AppState &state = app.state();
     MainPageState *view = state.mainPageState();
+    // By way of another date, so the list starts at its top whatever the last pass left.
+    state.selectedYearProvider()->reset(state.coinStaticInfoProvider()->yearList().value(0));
     state.selectedYearProvider()->reset(year);
     CoinCurrentYearNotifier *current = state.currentYearProvider();
     const QString first = current->varietyFilteredList().value(0);

@@ -144,8 +144,10 @@ Page {
                 objectName: "photoList"
                 anchors.fill: parent
                 visible: root.pageState.photoListMessage === ""
-                topMargin: 4
-                bottomMargin: 4
+                // Above and below the cards as a header and footer rather than margins: a list
+                // keeping its first card in view then shows the space above it too.
+                header: Item { height: 4 }
+                footer: Item { height: 4 }
                 leftMargin: 4
                 rightMargin: 4
                 spacing: 4
@@ -209,20 +211,24 @@ Page {
         z: 1
     }
 
-    // A new date starts at the top of its list.
+    // A new date starts at the top of its list, following no card. The list keeps its current
+    // card in view, so that is the first one again: left further down, it would pull the list
+    // back to it.
     Connections {
         target: AppState.selectedYearProvider
         function onValueChanged() {
-            photoList.positionViewAtBeginning()
             root.cardIndex = 0
             root.cardMarked = false
+            root.followingCard = false
+            photoList.currentIndex = 0
+            photoList.positionViewAtBeginning()
         }
     }
 
     // A change of view resizes every card; the card at the top of the list stays at the top,
     // once the list has laid the new sizes out.
     function keepTopCard() {
-        const index = photoList.indexAt(photoList.width / 2, photoList.contentY + photoList.topMargin)
+        const index = photoList.indexAt(photoList.width / 2, photoList.contentY + 4)
         if (index === 0)
             Qt.callLater(photoList.positionViewAtBeginning)
         else if (index > 0)
@@ -252,7 +258,9 @@ Page {
     signal flashMark()
 
     function scrollToCard() {
-        if (root.cardIndex >= 0 && root.cardIndex < photoList.count)
+        if (root.cardIndex === 0)
+            photoList.positionViewAtBeginning()
+        else if (root.cardIndex > 0 && root.cardIndex < photoList.count)
             photoList.positionViewAtIndex(root.cardIndex, ListView.Beginning)
     }
 
