@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Coppermark
 
 // The notes of one variety of the selected date: a small progress ring until the date's notes
@@ -29,10 +28,14 @@ Item {
         width: 24
         height: 24
         anchors.horizontalCenter: parent.horizontalCenter
-        CircularProgressIndicatorCm {
+        // Only while waiting: cards made once the notes are in never need it.
+        Loader {
             anchors.centerIn: parent
-            width: 20
-            height: 20
+            active: root.waiting
+            sourceComponent: CircularProgressIndicatorCm {
+                width: 20
+                height: 20
+            }
         }
     }
 
@@ -45,7 +48,6 @@ Item {
         contentWidth: width
         contentHeight: text.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: root.scrollable ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
         StyledTextList {
             id: text
@@ -57,5 +59,10 @@ Item {
             rightMargin: root.rightMargin
             bottomMargin: root.bottomMargin
         }
+    }
+    // Notes that scroll show a bar when they overflow; the main page's cards grow instead.
+    ScrollBarOnDemand {
+        flickable: flick
+        active: root.scrollable
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Coppermark
 
 // The frame shared by the splash and the sign-in form: the given items in a column centred
@@ -46,13 +45,9 @@ Item {
     }
     // The scroll bar is made only once something is out of view, which the splash never is:
     // it stays off the splash's first frame.
-    Loader {
+    ScrollBarOnDemand {
+        flickable: flick
         active: flick.contentHeight > flick.height
-        sourceComponent: ScrollBar {}
-        onLoaded: {
-            item.parent = flick
-            flick.ScrollBar.vertical = item
-        }
     }
     CopyrightBar {
         id: bar
