@@ -147,9 +147,32 @@ std::optional<StoreError> errorInBody(const QJsonDocument &json, int http)
     return StoreError{code, message};
 }
 
-// The one place where a finished request becomes either usable JSON or a StoreError.
-Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs, qint64 maxReplyBytes)
+// What a finished request left, read off its reply on the UI thread, so that the answer can be
+// made sense of on another.
+struct Received
 {
+    RequestState state;
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    QString errorString;
+    QVariant statusAttribute;
+    QString reason;
+    QByteArray body;
+};
+
+Received receive(QNetworkReply *reply, const RequestState &state)
+{
+    return {state,
+            reply->error(),
+            reply->errorString(),
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute),
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+            reply->readAll()};
+}
+
+// The one place where a finished request becomes either usable JSON or a StoreError.
+Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
+{
+    const RequestState &state = received.state;
     if (state.timedOut) {
         return failure(GrpcCode::DeadlineExceeded,
                        u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
@@ -159,37 +182,49 @@ Answer interpret(QNetworkReply *reply, const RequestState &state, int timeoutMs,
                        u"The document store sent an answer larger than %1."_s.arg(
                            QLocale::c().formattedDataSize(maxReplyBytes)));
     }
-    const QNetworkReply::NetworkError networkError = reply->error();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError networkError = received.networkError;
+    const QVariant &statusAttribute = received.statusAttribute;
     const int http = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const bool success = http >= 200 && http < 300;
 
     if (const auto code = codeForTransportError(networkError, state)) {
-        return failure(*code, u"The document store could not be reached: %1"_s.arg(reply->errorString()));
+        return failure(*code, u"The document store could not be reached: %1"_s.arg(received.errorString));
     }
     if (!statusAttribute.isValid()) {
-        return failure(GrpcCode::Unknown, u"The document store could not be reached: %1"_s.arg(reply->errorString()));
+        return failure(GrpcCode::Unknown, u"The document store could not be reached: %1"_s.arg(received.errorString));
     }
     if (success && networkError != QNetworkReply::NoError) {
         return failure(GrpcCode::Unavailable,
-                       u"The connection to the document store broke: %1"_s.arg(reply->errorString()));
+                       u"The connection to the document store broke: %1"_s.arg(received.errorString));
     }
 
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(received.body, &parseError);
     const bool isJson = parseError.error == QJsonParseError::NoError;
     if (isJson) {
         if (auto error = errorInBody(json, http))
             return {{}, error};
     }
     if (!success) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return failure(codeForHttpStatus(http),
-                       u"The document store answered HTTP %1 %2."_s.arg(http).arg(reason).trimmed());
+                       u"The document store answered HTTP %1 %2."_s.arg(http).arg(received.reason).trimmed());
     }
     if (!isJson)
         return {{}, FirestoreReplies::unreadable(u"not JSON (%1)"_s.arg(parseError.errorString()))};
     return {json, std::nullopt};
+}
+
+// A reader that turns the answer into `pending`'s reply with `read`, or into its failure, and
+// hands that to `pending` back on the store's thread. Only shared pointers cross threads.
+template <typename T>
+FirestoreStore::Reader replyTo(const PendingReply<T> &pending, std::function<StoreReply<T>(const QJsonDocument &)> read)
+{
+    auto target = std::make_shared<const PendingReply<T>>(pending);
+    return [target, read = std::move(read)](const Answer &answer) -> std::function<void()> {
+        auto reply = std::make_shared<const StoreReply<T>>(answer.error ? StoreReply<T>::failure(*answer.error)
+                                                                        : read(answer.json));
+        return [target, reply] { target->finish(*reply); };
+    };
 }
 
 } // namespace
@@ -212,6 +247,7 @@ FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
     }
     // A redirected POST would come back as a GET elsewhere; treat any redirect as an answer.
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_decoder.setMaxThreadCount(1);
 }
 
 QString FirestoreStore::databasePath() const
@@ -235,7 +271,7 @@ QString FirestoreStore::documentName(const QString &collection, const QString &i
     return u"%1/%2/%3"_s.arg(databasePath(), collection, id);
 }
 
-void FirestoreStore::send(const QString &rpc, const QJsonObject &body, std::function<void(const Answer &)> handle)
+void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read)
 {
     QUrl url = m_baseUrl;
     QString path = url.path();
@@ -273,11 +309,13 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, std::func
 #if QT_CONFIG(ssl)
     connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
 #endif
-    connect(reply, &QNetworkReply::finished, this, [reply, deadline, state, timeoutMs = m_timeoutMs,
-                                                    limit = m_maxReplyBytes, handle = std::move(handle)] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, deadline, state, read = std::move(read)] {
         deadline->stop();
         reply->deleteLater();
-        handle(interpret(reply, *state, timeoutMs, limit));
+        m_decoder.start([this, received = receive(reply, *state), read, timeoutMs = m_timeoutMs,
+                         limit = m_maxReplyBytes] {
+            QMetaObject::invokeMethod(this, read(interpret(received, timeoutMs, limit)), Qt::QueuedConnection);
+        });
     });
 }
 
@@ -289,11 +327,10 @@ void FirestoreStore::getDocument(const QString &collection, const QString &id, Q
         return pending.failLater(this, *error);
     const QString name = documentName(collection, id);
     const QJsonObject body{{"documents"_L1, QJsonArray{name}}};
-    send(u"batchGet"_s, body, [pending, name, path = collection + u'/' + id](const Answer &answer) {
-        if (answer.error)
-            return pending.finish(StoreReply<Document>::failure(*answer.error));
-        pending.finish(FirestoreReplies::readBatchGet(answer.json, name, path));
-    });
+    send(u"batchGet"_s, body,
+         replyTo<Document>(pending, [name, path = collection + u'/' + id](const QJsonDocument &json) {
+             return FirestoreReplies::readBatchGet(json, name, path);
+         }));
 }
 
 void FirestoreStore::getCollection(const QString &collection, QObject *context, CollectionCallback done)
@@ -308,11 +345,9 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
         {"limit"_L1, MaxCollectionSize},
     };
     send(u"runQuery"_s, {{"structuredQuery"_L1, query}},
-         [pending, name = u"%1/%2"_s.arg(databasePath(), collection)](const Answer &answer) {
-             if (answer.error)
-                 return pending.finish(StoreReply<DocumentList>::failure(*answer.error));
-             pending.finish(FirestoreReplies::readRunQuery(answer.json, name, MaxCollectionSize));
-         });
+         replyTo<DocumentList>(pending, [name = u"%1/%2"_s.arg(databasePath(), collection)](const QJsonDocument &json) {
+             return FirestoreReplies::readRunQuery(json, name, MaxCollectionSize);
+         }));
 }
 
 void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
@@ -350,12 +385,9 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
         }
         request.insert("updateTransforms"_L1, transforms);
     }
-    send(u"commit"_s, {{"writes"_L1, QJsonArray{request}}}, [pending](const Answer &answer) {
-        if (answer.error)
-            return pending.finish(StoreReply<WriteDone>::failure(*answer.error));
-        if (!answer.json.object().value("writeResults"_L1).isArray()) {
-            return pending.finish(unreadableReply<WriteDone>(u"the answer to a write has no write results"_s));
-        }
-        pending.finish(StoreReply<WriteDone>::success({}));
-    });
+    send(u"commit"_s, {{"writes"_L1, QJsonArray{request}}}, replyTo<WriteDone>(pending, [](const QJsonDocument &json) {
+             if (!json.object().value("writeResults"_L1).isArray())
+                 return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
+             return StoreReply<WriteDone>::success({});
+         }));
 }

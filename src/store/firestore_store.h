@@ -4,7 +4,10 @@
 #include "store/document_store.h"
 
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <functional>
 
 #include <optional>
 
@@ -60,8 +63,11 @@ public:
         std::optional<StoreError> error;
     };
 
+    // Reads an answer (on the decoder's thread) into what to do with it (on the store's thread).
+    using Reader = std::function<std::function<void()>(const Answer &)>;
+
 private:
-    void send(const QString &rpc, const QJsonObject &body, std::function<void(const Answer &)> handle);
+    void send(const QString &rpc, const QJsonObject &body, Reader read);
     QString documentName(const QString &collection, const QString &id) const;
 
     QNetworkAccessManager *m_nam;
@@ -70,4 +76,7 @@ private:
     QUrl m_baseUrl;
     int m_timeoutMs;
     qint64 m_maxReplyBytes;
+    // Answers are parsed and read here, one at a time in the order they finished, so a large one
+    // (the catalogue) does not hold up the UI thread. Ends first, waiting for what it is reading.
+    QThreadPool m_decoder;
 };
