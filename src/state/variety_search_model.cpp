@@ -5,18 +5,36 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QString labelOf(const VarietySearch::Match &m) { return u"%1 %2"_s.arg(m.year).arg(m.variety); }
-} // namespace
+VarietySearchModel::VarietySearchModel(QObject *parent) : QAbstractListModel(parent) {}
 
-VarietySearchModel::VarietySearchModel(QObject *parent)
-    : RowListModel({field(YearRole, "year", &VarietySearch::Match::year),
-                    field(VarietyRole, "variety", &VarietySearch::Match::variety),
-                    field(RarityRole, "rarity", &VarietySearch::Match::rarity),
-                    {LabelRole, "label", [](const VarietySearch::Match &m) { return QVariant(labelOf(m)); }},
-                    {Qt::DisplayRole, "display", [](const VarietySearch::Match &m) { return QVariant(labelOf(m)); }}},
-                   parent)
+int VarietySearchModel::rowCount(const QModelIndex &parent) const
 {
+    return parent.isValid() ? 0 : int(m_matches.size());
+}
+
+QVariant VarietySearchModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const VarietySearch::Match &m = m_matches.at(index.row());
+    switch (role) {
+    case YearRole:
+        return m.year;
+    case VarietyRole:
+        return m.variety;
+    case RarityRole:
+        return m.rarity;
+    case LabelRole:
+    case Qt::DisplayRole:
+        return u"%1 %2"_s.arg(m.year).arg(m.variety);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> VarietySearchModel::roleNames() const
+{
+    return {{YearRole, "year"}, {VarietyRole, "variety"}, {RarityRole, "rarity"}, {LabelRole, "label"}};
 }
 
 void VarietySearchModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
@@ -46,14 +64,16 @@ void VarietySearchModel::setText(const QString &text)
 
 QString VarietySearchModel::message() const
 {
-    if (!rows().isEmpty() || m_text.trimmed().isEmpty())
+    if (!m_matches.isEmpty() || m_text.trimmed().isEmpty())
         return {};
     return u"No variety matches '%1'"_s.arg(m_text.trimmed());
 }
 
 void VarietySearchModel::refresh()
 {
-    resetRows(m_catalogue ? VarietySearch::find(m_catalogue->info().data, m_text) : QList<VarietySearch::Match>());
+    beginResetModel();
+    m_matches = m_catalogue ? VarietySearch::find(m_catalogue->info().data, m_text) : QList<VarietySearch::Match>();
+    endResetModel();
     emit suggestionsChanged();
 }
 
@@ -69,8 +89,8 @@ bool VarietySearchModel::choose(int row)
 {
     if (row < 0 || row >= count() || !m_selectedYear || !m_currentYear)
         return false;
-    const VarietySearch::Match m = rows().at(row);
-    const QString label = labelOf(m);
+    const VarietySearch::Match m = m_matches.at(row);
+    const QString label = u"%1 %2"_s.arg(m.year).arg(m.variety);
 
     if (m_selectedYear->value() != m.year) {
         // A newly selected date starts with nothing narrowed.
