@@ -336,24 +336,15 @@ int startup(int runs)
     QMap<QString, QList<double>> steps;
     for (int i = 0; i < runs; ++i) {
         for (const bool isBare : {false, true}) {
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {isBare ? u"firstframe-bare"_s : u"firstframe-app"_s});
-            child.waitForFinished(30000);
-            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-            (isBare ? bare : app).append(fields.value(0).toDouble());
-            for (qsizetype f = 1; f < fields.size(); ++f) {
-                const QList<QByteArray> kv = fields[f].split('=');
-                steps[(isBare ? u"bare_"_s : QString()) + QString::fromUtf8(kv.value(0))].append(kv.value(1).toDouble());
-            }
+            const double ms = Measure::runChild({isBare ? u"firstframe-bare"_s : u"firstframe-app"_s}, &steps,
+                                                isBare ? u"bare_"_s : QString());
+            (isBare ? bare : app).append(ms);
         }
     }
     using Measure::median;
     std::printf("first frame, median of %d alternating runs: sign-in page %.0f ms, bare window %.0f ms, ratio %.2f\n",
                 runs, median(app), median(bare), median(app) / median(bare));
-    std::printf("start-up trace (median ms since main):");
-    for (auto it = steps.begin(); it != steps.end(); ++it)
-        std::printf(" %s %.0f;", qPrintable(it.key()), median(it.value()));
-    std::printf("\n");
+    Measure::printSteps("start-up trace (median ms since main)", steps);
     return 0;
 }
 

@@ -165,25 +165,6 @@ int plain(quint16 port, const QString &file)
     return 0;
 }
 
-// Runs this program with `arguments`; its first printed number, or -1. Named figures after it
-// ("name=ms") are added to `steps`.
-double runChild(const QStringList &arguments, QMap<QString, QList<double>> *steps = nullptr)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(60000) || child.exitCode() != 0)
-        return -1;
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    for (qsizetype f = 1; steps && f < fields.size(); ++f) {
-        const QList<QByteArray> kv = fields[f].split('=');
-        (*steps)[QString::fromUtf8(kv.value(0))].append(kv.value(1).toDouble());
-    }
-    bool ok = false;
-    const double value = fields.value(0).toDouble(&ok);
-    return ok ? value : -1;
-}
-
 int compare(int runs)
 {
     QProcess server;
@@ -202,7 +183,7 @@ int compare(int runs)
     QList<double> app, plain;
     QMap<QString, QList<double>> steps;
     for (int i = 0; i < runs; ++i) {
-        const double a = runChild({u"app"_s, port, project}, &steps);
+        const double a = Measure::runChild({u"app"_s, port, project}, &steps);
         if (a < 0)
             return 1;
         app.append(a);
@@ -220,7 +201,7 @@ int compare(int runs)
             file.close();
             std::printf("the app's sign-in sent %d requests up to the catalogue\n", int(readRecorded(recorded).size()));
         }
-        const double p = runChild({u"plain"_s, port, recorded});
+        const double p = Measure::runChild({u"plain"_s, port, recorded});
         if (p < 0)
             return 1;
         plain.append(p);
@@ -231,10 +212,7 @@ int compare(int runs)
     std::printf("sign-in, median of %d alternating runs: \"Login\" to the main page's first frame %.0f ms; "
                 "plain fetch and parse %.0f ms; ratio %.2f; over 1.5x the plain figure by %.0f ms\n",
                 runs, a, p, a / p, a - 1.5 * p);
-    std::printf("sign-in trace (median ms after \"Login\"):");
-    for (auto it = steps.begin(); it != steps.end(); ++it)
-        std::printf(" %s %.0f;", qPrintable(it.key()), Measure::median(it.value()));
-    std::printf("\n");
+    Measure::printSteps("sign-in trace (median ms after \"Login\")", steps);
     return 0;
 }
 

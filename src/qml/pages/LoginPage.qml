@@ -25,7 +25,7 @@ Page {
     property bool splashShown: false
     // The main page comes next after every sign-in: compiled off this thread while the user types
     // and the catalogue downloads, it is only built when it is shown.
-    readonly property Component nextPage: splashShown ? Qt.createComponent("MainPage.qml", Component.Asynchronous) : null
+    readonly property Component nextPage: splashShown ? Qt.createComponent(AppState.navigatorKey.pageUrl("/home"), Component.Asynchronous) : null
     Connections {
         target: root.Window.window
         enabled: !root.splashShown
