@@ -217,7 +217,6 @@ Page {
     Connections {
         target: AppState.selectedYearProvider
         function onValueChanged() {
-            root.cardIndex = 0
             root.cardMarked = false
             root.followingCard = false
             photoList.currentIndex = 0
@@ -229,18 +228,16 @@ Page {
     // once the list has laid the new sizes out.
     function keepTopCard() {
         const index = photoList.indexAt(photoList.width / 2, photoList.contentY + 4)
-        if (index === 0)
-            Qt.callLater(photoList.positionViewAtBeginning)
-        else if (index > 0)
-            Qt.callLater(() => photoList.positionViewAtIndex(index, ListView.Beginning))
+        if (index >= 0)
+            Qt.callLater(root.putAtTop, index)
     }
     onSideChanged: keepTopCard()
     onViewClipChanged: keepTopCard()
     onShowInfoChanged: keepTopCard()
 
-    // The card the keyboard acts on: Page Up and Page Down step through the cards, Enter opens
-    // its photographs.
-    property int cardIndex: 0
+    // The card the keyboard acts on is the list's current one: Page Up and Page Down step through
+    // the cards, Enter opens its photographs.
+    readonly property alias cardIndex: photoList.currentIndex
     property bool cardMarked: false
 
     // Keeps the marked card in view for a moment after it is shown, unless the user scrolls.
@@ -257,17 +254,19 @@ Page {
 
     signal flashMark()
 
-    function scrollToCard() {
-        if (root.cardIndex === 0)
+    // The card at `index` at the top of the view; the first one with the space above it.
+    function putAtTop(index) {
+        if (index === 0)
             photoList.positionViewAtBeginning()
-        else if (root.cardIndex > 0 && root.cardIndex < photoList.count)
-            photoList.positionViewAtIndex(root.cardIndex, ListView.Beginning)
+        else if (index > 0 && index < photoList.count)
+            photoList.positionViewAtIndex(index, ListView.Beginning)
     }
+
+    function scrollToCard() { root.putAtTop(root.cardIndex) }
 
     function showCard(index) {
         if (index < 0 || index >= photoList.count)
             return
-        root.cardIndex = index
         root.cardMarked = true
         root.followingCard = true
         followTimer.restart()
