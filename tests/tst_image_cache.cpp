@@ -53,6 +53,7 @@ class TestImageCache : public QObject
 private slots:
     void initTestCase();
     void oneRequestPerPhoto();
+    void preconnectedHostCarriesTheFirstPhoto();
     void hiddenOrSizelessAsksNothing();
     void scrolledOutOfViewAsksNothingAndLetsGo();
     void failedDownloadEndsInErrorAndALaterVisitRetries_data();
@@ -115,6 +116,23 @@ void TestImageCache::oneRequestPerPhoto()
     QVERIFY(!again->downloading());
     QTRY_COMPARE(again->status(), CachedImage::Ready);
     QCOMPARE(m_server.requestCount(path), 1);
+}
+
+void TestImageCache::preconnectedHostCarriesTheFirstPhoto()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    const QString path = u"/photos/first.png"_s;
+    m_server.serve(path, m_png, "image/png");
+    const int before = m_server.connectionCount();
+    cache.preconnect(m_server.url(u"/photos/"_s));
+    QTRY_COMPARE(m_server.connectionCount(), before + 1);
+    QCOMPARE(m_server.requestCount(path), 0);
+
+    auto image = item(cache, path, 64);
+    QTRY_COMPARE(image->status(), CachedImage::Ready);
+    QCOMPARE(m_server.requestCount(path), 1);
+    QCOMPARE(m_server.connectionCount(), before + 1);
 }
 
 void TestImageCache::hiddenOrSizelessAsksNothing()

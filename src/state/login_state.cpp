@@ -3,6 +3,8 @@
 #include "core/app_config.h"
 #include "state/app_state.h"
 #include "state/date_state.h"
+#include "state/offline_state.h"
+#include "store/image_cache.h"
 
 #include <QTimer>
 
@@ -164,6 +166,10 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         catalogue->setGeneralSettings(*settings.value);
         m_app->settings()->setPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile),
                                            catalogue->splashFile());
+        // The first photographs are asked for as the main page appears; their host's connection
+        // is opened while the catalogue downloads.
+        if (ImageCache *photos = m_app->imageCache(); photos && !m_app->offlineProvider()->offline())
+            photos->preconnect(QUrl(catalogue->urlBase()));
         store->getCollection(u"coins"_s, this, [this, catalogue, done](const StoreReply<DocumentList> &coins) {
             if (!coins.ok()) {
                 fail(loadCoinsMessage(coins.error), coins.error);

@@ -13,6 +13,9 @@
 #include <QPainterPath>
 #include <QThread>
 #include <QTimer>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,28 @@ void ImageCache::sweepLater(qint64 maxAgeSeconds)
         const int removed = sweep(dir, maxAgeSeconds);
         QMetaObject::invokeMethod(this, [this, removed] { emit swept(removed); }, Qt::QueuedConnection);
     });
+}
+
+void ImageCache::preconnect(const QUrl &base)
+{
+    if (base.host().isEmpty())
+        return;
+    if (base.scheme() == QLatin1String("http")) {
+        m_network.connectToHost(base.host(), quint16(base.port(80)));
+        return;
+    }
+#if QT_CONFIG(ssl)
+    if (base.scheme() != QLatin1String("https"))
+        return;
+    // Loading the TLS library takes longer than a frame, so a worker loads it; the connection,
+    // which belongs to this thread's network access, is started here once it is in.
+    m_pool.start([this, base] {
+        QSslSocket::supportsSsl();
+        QMetaObject::invokeMethod(
+            this, [this, base] { m_network.connectToHostEncrypted(base.host(), quint16(base.port(443))); },
+            Qt::QueuedConnection);
+    });
+#endif
 }
 
 bool ImageCache::isCached(const QUrl &url) const { return m_cache->metaData(url).isValid(); }

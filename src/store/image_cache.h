@@ -66,6 +66,10 @@ public:
     // The side actually decoded for a wanted one: never above the limit, never below 1.
     int decodedSide(int side) const;
 
+    // Opens the connection to the photographs' host (`base`: http or https) before the first
+    // photograph is asked for; anything else is ignored.
+    void preconnect(const QUrl &base);
+
     bool isCached(const QUrl &url) const;
     QString directory() const { return m_cache->cacheDirectory(); }
     QNetworkAccessManager *network() { return &m_network; }

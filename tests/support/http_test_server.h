@@ -23,6 +23,7 @@ public:
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType,
                Delivery delivery = Delivery::Whole);
     int requestCount(const QString &path) const { return m_counts.value(path); }
+    int connectionCount() const { return m_connections; }
 
 private:
     void handle(QTcpSocket *socket);
@@ -31,4 +32,5 @@ private:
     QHash<QString, QPair<QByteArray, QByteArray>> m_routes;
     QHash<QString, int> m_counts;
     QHash<QString, Delivery> m_deliveries;
+    int m_connections = 0;
 };
