@@ -18,6 +18,7 @@ private slots:
     void splashGateThenForm();
     void placeholderForUnbuiltRoutes();
     void preparedPageIsShownOnceAndFreed();
+    void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
 };
 
 void TestFrame::splashGateThenForm()
@@ -108,6 +109,47 @@ void TestFrame::preparedPageIsShownOnceAndFreed()
     nav->pushNamed(u"/credits"_s);
     QTRY_COMPARE(nav->currentRoute(), u"/credits"_s);
     QVERIFY(app.currentPage());
+}
+
+
+void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
+{
+    AppHarness app;
+    app.open();
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    window->requestActivate();
+    Navigation *nav = app.state().navigatorKey();
+    QTRY_COMPARE(nav->currentRoute(), u"/"_s);
+    QQuickItem *userId = nullptr;
+    QTRY_VERIFY((userId = app.find<QQuickItem>(u"userIdField"_s)));
+    userId->forceActiveFocus();
+    QTRY_VERIFY(userId->hasActiveFocus());
+    auto *stack = app.find<QQuickItem>(u"navigator"_s);
+    QVERIFY(stack);
+
+    // The main page asks for focus when it is made; waiting, it must neither take it from the
+    // form nor be seen or clicked, yet be laid out for the navigator already.
+    nav->prepare(u"/home"_s);
+    QQuickItem *page = nullptr;
+    QTRY_VERIFY((page = qobject_cast<QQuickItem *>(
+                     window->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"object"_s).toQObject())));
+    QTRY_COMPARE(window->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
+    QCOMPARE(page->size(), stack->size());
+    QVERIFY(!page->isEnabled());
+    QCOMPARE(page->parentItem()->opacity(), 0.0);
+    QVERIFY(userId->hasActiveFocus());
+    for (const char key : {'d', 'e', 'm', 'o'})
+        QTest::keyClick(window, key);
+    QCOMPARE(userId->property("text").toString(), u"demo"_s);
+
+    // Shown, it is the page itself, usable, and follows the window from then on.
+    nav->replaceNamed(u"/home"_s);
+    QTRY_COMPARE(app.currentPage(), page);
+    QVERIFY(page->isEnabled());
+    QTRY_VERIFY(page->hasActiveFocus());
+    window->resize(window->width() + 120, window->height() + 80);
+    QTRY_COMPARE(page->size(), stack->size());
 }
 
 QTEST_MAIN(TestFrame)

@@ -66,6 +66,16 @@ ApplicationWindow {
         navigator.setRoutes(routes)
     }
 
+    // Pages built ahead of their route wait here: laid out at the navigator's size, their photos
+    // already asked for, but unseen, untouchable and without focus, so that showing one is only
+    // its move onto the stack.
+    FocusScope {
+        id: parking
+        anchors.fill: stack
+        opacity: 0
+        enabled: false
+    }
+
     // Pages built ahead of their route (route: incubator), and those of them now on the stack,
     // which the stack does not own: each is destroyed when the stack lets it go.
     property var preparedPages: ({})
@@ -106,8 +116,24 @@ ApplicationWindow {
                 return
             const component = Qt.createComponent(page, Component.Asynchronous)
             const incubate = () => {
-                if (component.status === Component.Ready && !root.preparedPages[route])
-                    root.preparedPages[route] = component.incubateObject(null, {}, Qt.Asynchronous)
+                if (component.status !== Component.Ready || root.preparedPages[route])
+                    return
+                // Shown in the parking place, owned by no item: the page is destroyed when the
+                // stack lets it go, not with the parking place.
+                const incubator = component.incubateObject(null, {
+                    parent: parking, width: parking.width, height: parking.height
+                }, Qt.Asynchronous)
+                // Sized like the navigator from the start, and following it from then on, here and
+                // on the stack alike.
+                const follow = () => {
+                    incubator.object.width = Qt.binding(() => parking.width)
+                    incubator.object.height = Qt.binding(() => parking.height)
+                }
+                if (incubator.status === Component.Ready)
+                    follow()
+                else
+                    incubator.onStatusChanged = (status) => { if (status === Component.Ready) follow() }
+                root.preparedPages[route] = incubator
             }
             if (component.status === Component.Loading)
                 component.statusChanged.connect(incubate)

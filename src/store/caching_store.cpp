@@ -20,6 +20,9 @@ CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, std::unique_p
 {
     m_network->setParent(nullptr);
     m_writer.setMaxThreadCount(1);
+    // Keeping a copy is never what the user waits for: it yields to the pages and to the reads
+    // the user is waiting on, and takes what processor time is left.
+    m_writer.setThreadPriority(QThread::IdlePriority);
 }
 
 OfflineCopy *CachingStore::copy() const

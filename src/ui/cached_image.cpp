@@ -130,7 +130,8 @@ void CachedImage::watchView()
         return;
     if (!m_inView && nearView(kLoadMargin) && wantedSide() > 0) {
         m_inView = true;
-        refresh();
+        // Asked for once this frame is out: a page's first frame does not wait on its photos.
+        QMetaObject::invokeMethod(this, &CachedImage::refresh, Qt::QueuedConnection);
     } else if (m_inView && !nearView(kReleaseMargin)) {
         m_inView = false;
         drop();

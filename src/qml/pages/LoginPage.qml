@@ -13,18 +13,17 @@ Page {
     readonly property string error: AppState.loginErrorProvider.value
     background: Rectangle { color: root.theme.pageBackground }
 
-    // Hand over to the main page once the sign-in has succeeded; "/" is not kept behind it.
-    function handOverIfDone() {
-        if (status === "Success")
-            Qt.callLater(() => AppState.navigatorKey.replaceNamed("/home"))
-    }
-    onStatusChanged: handOverIfDone()
-    Component.onCompleted: handOverIfDone()
+    // Hand over to the main page once the sign-in has succeeded; "/" is not kept behind it. At
+    // once, so no frame is spent on the form saying so; a page made after the success waits for
+    // the navigator to finish showing it first.
+    function handOver() { AppState.navigatorKey.replaceNamed("/home") }
+    onStatusChanged: if (status === "Success") handOver()
+    Component.onCompleted: if (status === "Success") Qt.callLater(handOver)
 
     // Whether the window has shown the splash once.
     property bool splashShown: false
-    // The main page comes next after every sign-in: compiled off this thread while the user types
-    // and the catalogue downloads, it is only built when it is shown.
+    // The main page comes next after every sign-in: compiled off this thread while the user types,
+    // so that it can be built while the catalogue downloads.
     readonly property Component nextPage: splashShown ? Qt.createComponent(AppState.navigatorKey.pageUrl("/home"), Component.Asynchronous) : null
     Connections {
         target: root.Window.window
