@@ -30,6 +30,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
@@ -97,6 +98,8 @@ int app(quint16 port, const QString &project)
             trace.append({u"home"_s, clock.elapsed()});
     });
     clock.start();
+    // Processor time of all the app's threads, which on a small machine compete with the server.
+    const std::clock_t cpuAtLogin = std::clock();
     if (!state.login()->pressLogin(u"demo"_s))
         return 1;
     if (!Measure::waitFor([&] { return shown >= 0; }, 30000, 1)) {
@@ -117,6 +120,7 @@ int app(quint16 port, const QString &project)
     std::printf("%lld", shown);
     for (const auto &[what, at] : trace)
         std::printf(" %s=%lld", qPrintable(what), at);
+    std::printf(" processor=%.0f", double(std::clock() - cpuAtLogin) * 1000.0 / CLOCKS_PER_SEC);
     std::printf("\n");
     return 0;
 }
@@ -212,7 +216,7 @@ int compare(int runs)
     std::printf("sign-in, median of %d alternating runs: \"Login\" to the main page's first frame %.0f ms; "
                 "plain fetch and parse %.0f ms; ratio %.2f; over 1.5x the plain figure by %.0f ms\n",
                 runs, a, p, a / p, a - 1.5 * p);
-    Measure::printSteps("sign-in trace (median ms after \"Login\")", steps);
+    Measure::printSteps("sign-in trace (median ms after \"Login\"; processor: ms of processor time the app used meanwhile)", steps);
     return 0;
 }
 

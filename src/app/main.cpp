@@ -4,7 +4,6 @@
 #include "state/store_choice.h"
 #include "store/pending_journal.h"
 #include "store/document_store.h"
-#include "store/image_cache.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -140,14 +139,10 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(Startup::frameUrl());
-    if (auto *window = engine.rootObjects().isEmpty()
-                           ? nullptr
-                           : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        // Old pictures go once the first frame is up; nothing before sign-in needs them gone.
-        ImageCache *cache = state.imageCache();
-        QObject::connect(window, &QQuickWindow::frameSwapped, cache, [cache] { cache->sweepLater(); },
-                         Qt::SingleShotConnection);
-    }
+    Startup::afterFirstFrame(engine.rootObjects().isEmpty()
+                                 ? nullptr
+                                 : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                             state, choice.backend == StoreChoice::Backend::Firestore);
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);

@@ -1,10 +1,14 @@
 #include "state/startup.h"
 
+#include "state/app_state.h"
+#include "store/image_cache.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +43,23 @@ void prepareToolkit()
 }
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
+
+void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote)
+{
+    ImageCache *cache = state.imageCache();
+    if (!window || !cache)
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, cache,
+        [cache, remote] {
+            // Old pictures go once the first frame is up; nothing before sign-in needs them gone.
+            cache->sweepLater();
+            // The sign-in's first request and the first photographs would otherwise load it.
+            if (remote)
+                cache->loadTlsLater();
+        },
+        Qt::SingleShotConnection);
+}
 
 QString defaultImageCacheDir()
 {

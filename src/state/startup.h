@@ -3,6 +3,9 @@
 #include <QString>
 #include <QUrl>
 
+class AppState;
+class QQuickWindow;
+
 // The pieces of start-up that the app and the UI tests share.
 namespace Startup {
 
@@ -14,6 +17,10 @@ void prepareToolkit();
 
 // The frame's root QML file (the `MyApp` window).
 QUrl frameUrl();
+
+// What waits for the window's first frame, on worker threads: the image cache's sweep and, when
+// the store or the photographs are reached over the internet, loading the TLS library.
+void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote);
 
 // Where the image cache lives when nothing else is asked for.
 QString defaultImageCacheDir();

@@ -79,6 +79,13 @@ void ImageCache::sweepLater(qint64 maxAgeSeconds)
     });
 }
 
+void ImageCache::loadTlsLater()
+{
+#if QT_CONFIG(ssl)
+    m_pool.start([] { QSslSocket::supportsSsl(); });
+#endif
+}
+
 void ImageCache::preconnect(const QUrl &base)
 {
     if (base.host().isEmpty())

@@ -66,6 +66,9 @@ public:
     // The side actually decoded for a wanted one: never above the limit, never below 1.
     int decodedSide(int side) const;
 
+    // Loads the TLS library on a worker, so that the first encrypted request does not load it on
+    // the caller's thread.
+    void loadTlsLater();
     // Opens the connection to the photographs' host (`base`: http or https) before the first
     // photograph is asked for; anything else is ignored.
     void preconnect(const QUrl &base);
