@@ -11,6 +11,7 @@
 
 #include "state/app_state.h"
 #include "state/startup.h"
+#include "store/firestore_store.h"
 #include "store/image_cache.h"
 #include "measure_support.h"
 #include "synthetic_catalogue.h"
@@ -299,6 +300,12 @@ int firstFrame(bool bare, int holdMs)
         mark("root_container");
         state->openSettings(dir.filePath(u"settings.ini"_s));
         mark("settings");
+        // As the app starts on its default, the cloud store; nothing is asked of it here.
+        FirestoreOptions cloud;
+        cloud.project = u"startup"_s;
+        cloud.baseUrl = QUrl(u"http://127.0.0.1:9"_s);
+        state->openStore(std::make_unique<FirestoreStore>(cloud));
+        mark("store");
         state->openImageCache(dir.filePath(u"cache"_s));
         mark("image_cache");
     }
@@ -317,6 +324,9 @@ int firstFrame(bool bare, int holdMs)
         if (first < 0)
             first = g_clock.elapsed();
     });
+    // Connected after the clock: what waits for the first frame runs once that frame is out.
+    if (state)
+        Startup::afterFirstFrame(window, *state, true, dir.filePath(u"data"_s));
     waitFor([&] { return first >= 0; }, 20000);
     if (holdMs > 0) {
         spin(holdMs);

@@ -66,8 +66,6 @@ int app(quint16 port, const QString &project)
     options.project = project;
     options.baseUrl = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
     state.openStore(std::make_unique<FirestoreStore>(options));
-    state.openJournal(dir.filePath(u"data"_s));
-    state.openOfflineCopy(dir.filePath(u"data"_s));
     state.openImageCache(dir.filePath(u"cache"_s));
 
     QQmlApplicationEngine engine;
@@ -76,6 +74,7 @@ int app(quint16 port, const QString &project)
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    Startup::afterFirstFrame(window, state, true, dir.filePath(u"data"_s));
     window->resize(1280, 900);
     // The form is up and the window idle before "Login" is pressed.
     if (!Measure::waitFor([&] { return !state.isSplashPageProvider()->value(); }, 10000))

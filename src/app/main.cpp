@@ -121,15 +121,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     state.openStore(std::move(store));
-    if (!state.openJournal(Startup::defaultDataDir()))
-        qWarning("%s", qPrintable(state.journal()->errorString()));
     // The cloud store keeps a copy on this machine for working offline; the embedded one needs none.
-    QString copyError;
-    if (choice.backend == StoreChoice::Backend::Firestore
-        && !state.openOfflineCopy(Startup::defaultDataDir(), &copyError))
-        qWarning("%s", qPrintable(copyError));
-    if (command)
+    const bool remote = choice.backend == StoreChoice::Backend::Firestore;
+    if (command) {
+        Startup::openLocalData(state, remote, Startup::defaultDataDir());
         return CollectionCommand::run(*command, *state.store(), state.journal());
+    }
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
@@ -142,7 +139,7 @@ int main(int argc, char *argv[])
     Startup::afterFirstFrame(engine.rootObjects().isEmpty()
                                  ? nullptr
                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
-                             state, choice.backend == StoreChoice::Backend::Firestore);
+                             state, remote, Startup::defaultDataDir());
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);

@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "store/image_cache.h"
+#include "store/pending_journal.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -44,19 +45,31 @@ void prepareToolkit()
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
 
-void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote)
+void openLocalData(AppState &state, bool remote, const QString &dataDir)
 {
-    ImageCache *cache = state.imageCache();
-    if (!window || !cache)
+    if (!state.openJournal(dataDir))
+        qWarning("%s", qPrintable(state.journal()->errorString()));
+    QString copyError;
+    if (remote && !state.openOfflineCopy(dataDir, &copyError))
+        qWarning("%s", qPrintable(copyError));
+}
+
+void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)
+{
+    if (!window) {
+        openLocalData(state, remote, dataDir);
         return;
+    }
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, cache,
-        [cache, remote] {
-            // Old pictures go once the first frame is up; nothing before sign-in needs them gone.
-            cache->sweepLater();
-            // The sign-in's first request and the first photographs would otherwise load it.
-            if (remote)
-                cache->loadTlsLater();
+        window, &QQuickWindow::frameSwapped, &state,
+        [&state, remote, dataDir] {
+            openLocalData(state, remote, dataDir);
+            if (ImageCache *cache = state.imageCache()) {
+                cache->sweepLater();
+                // The sign-in's first request and the first photographs would otherwise load it.
+                if (remote)
+                    cache->loadTlsLater();
+            }
         },
         Qt::SingleShotConnection);
 }

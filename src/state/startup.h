@@ -18,9 +18,15 @@ void prepareToolkit();
 // The frame's root QML file (the `MyApp` window).
 QUrl frameUrl();
 
-// What waits for the window's first frame, on worker threads: the image cache's sweep and, when
-// the store or the photographs are reached over the internet, loading the TLS library.
-void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote);
+// What the app keeps in `dataDir` for the open store: the journal of unsaved changes and, for a
+// store reached over the internet (`remote`), the offline copy. Failures are warned about; the
+// journal then works in memory and there is no offline copy.
+void openLocalData(AppState &state, bool remote, const QString &dataDir);
+
+// What waits for the window's first frame, as nothing before the sign-in form needs it:
+// openLocalData, then on worker threads the image cache's sweep and, when `remote`, loading the
+// TLS library.
+void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir);
 
 // Where the image cache lives when nothing else is asked for.
 QString defaultImageCacheDir();

@@ -8,10 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-PendingJournal::PendingJournal()
-{
-    openConnection(u":memory:"_s);
-}
+PendingJournal::PendingJournal() = default;
 
 PendingJournal::~PendingJournal() { close(); }
 
@@ -62,10 +59,19 @@ bool PendingJournal::openConnection(const QString &databaseName)
     return error.isEmpty() || fail(error);
 }
 
+QSqlDatabase PendingJournal::database() const
+{
+    // Until a file is opened the journal works in memory, made on first use: the app's start
+    // does not load the database driver before its first frame for a journal it replaces.
+    if (m_connection.isEmpty())
+        const_cast<PendingJournal *>(this)->openConnection(u":memory:"_s);
+    return QSqlDatabase::database(m_connection, false);
+}
+
 std::optional<qint64> PendingJournal::append(const QString &userID, int year, const QString &variety,
                                              std::optional<qint64> grade)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q(database());
     q.prepare(u"INSERT INTO pending (user, year, variety, grade) VALUES (?, ?, ?, ?)"_s);
     q.addBindValue(userID);
     q.addBindValue(year);
@@ -81,7 +87,7 @@ std::optional<qint64> PendingJournal::append(const QString &userID, int year, co
 QList<PendingChange> PendingJournal::pending(const QString &userID) const
 {
     QList<PendingChange> out;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q(database());
     q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? ORDER BY seq"_s);
     q.addBindValue(userID);
     if (!q.exec())
@@ -101,7 +107,7 @@ QList<PendingChange> PendingJournal::pending(const QString &userID) const
 
 bool PendingJournal::confirm(const QString &userID, qint64 seq)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q(database());
     q.prepare(u"DELETE FROM pending WHERE user = ? AND seq <= ?"_s);
     q.addBindValue(userID);
     q.addBindValue(seq);

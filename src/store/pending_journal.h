@@ -19,6 +19,8 @@ struct PendingChange
 // own. A change is written (and synced to disk) before its request leaves, and taken out only
 // once the store has confirmed it, so a crash or a kill at any moment loses nothing the user saw
 // set. Until a file is opened the journal lives in memory.
+class QSqlDatabase;
+
 class PendingJournal
 {
 public:
@@ -45,6 +47,7 @@ public:
 
 private:
     bool openConnection(const QString &databaseName);
+    QSqlDatabase database() const;
     void close();
 
     QString m_connection;
