@@ -1,6 +1,12 @@
+#include "state/app_state.h"
+#include "state/startup.h"
+#include "store/caching_store.h"
+#include "store/firestore_store.h"
+#include "store/pending_journal.h"
 #include "support/app_harness.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
@@ -19,6 +25,7 @@ private slots:
     void placeholderForUnbuiltRoutes();
     void preparedPageIsShownOnceAndFreed();
     void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
+    void localDataOpensOnceTheFirstFrameIsOut();
 };
 
 void TestFrame::splashGateThenForm()
@@ -150,6 +157,29 @@ void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
     QTRY_VERIFY(page->hasActiveFocus());
     window->resize(window->width() + 120, window->height() + 80);
     QTRY_COMPARE(page->size(), stack->size());
+}
+
+void TestFrame::localDataOpensOnceTheFirstFrameIsOut()
+{
+    AppHarness app;
+    AppState &state = app.state();
+    state.openSettings(app.settingsFile());
+    FirestoreOptions cloud;
+    cloud.project = u"frame"_s;
+    cloud.baseUrl = QUrl(u"http://127.0.0.1:9"_s); // never asked: nobody signs in here
+    state.openStore(std::make_unique<FirestoreStore>(cloud));
+    state.openImageCache(app.dir() + u"/cache"_s);
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    const QString data = app.dir() + u"/data"_s;
+    Startup::afterFirstFrame(window, state, true, data);
+    QVERIFY(state.journal()->filePath().isEmpty());
+
+    // Once a frame is out, changes are kept on disk and the cloud store keeps its offline copy.
+    QTRY_VERIFY(!state.journal()->filePath().isEmpty());
+    QVERIFY(state.journal()->filePath().startsWith(data));
+    QVERIFY(QFileInfo::exists(state.journal()->filePath()));
+    QVERIFY(qobject_cast<CachingStore *>(state.store()));
 }
 
 QTEST_MAIN(TestFrame)

@@ -48,6 +48,19 @@ class TestPendingJournal : public QObject
     Q_OBJECT
 
 private slots:
+    // Before any file is opened (the app opens it after its first frame) the journal still keeps
+    // what it is given, in memory.
+    void worksInMemoryUntilOpened()
+    {
+        PendingJournal journal;
+        QVERIFY(journal.pending(u"alice"_s).isEmpty());
+        const auto seq = journal.append(u"alice"_s, 1794, u"S-1"_s, 45);
+        QVERIFY(seq);
+        QCOMPARE(describe(journal.pending(u"alice"_s)), QStringList{u"alice 1794 S-1 45"_s});
+        QVERIFY(journal.confirm(u"alice"_s, *seq));
+        QVERIFY(journal.pending(u"alice"_s).isEmpty());
+    }
+
     // A process killed right after recording loses none of it: the changes are on disk before
     // append returns, not in a buffer that closing would flush.
     void survivesKill()

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QSqlDatabase;
+
 // One grade change that the document store has not confirmed yet.
 struct PendingChange
 {
@@ -19,8 +21,6 @@ struct PendingChange
 // own. A change is written (and synced to disk) before its request leaves, and taken out only
 // once the store has confirmed it, so a crash or a kill at any moment loses nothing the user saw
 // set. Until a file is opened the journal lives in memory.
-class QSqlDatabase;
-
 class PendingJournal
 {
 public:
