@@ -26,7 +26,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -291,7 +293,13 @@ int firstFrame(bool bare, int holdMs)
 {
     QList<std::pair<const char *, qint64>> trace;
     const auto mark = [&trace](const char *what) { trace.append({what, g_clock.elapsed()}); };
-    Startup::prepareToolkit();
+    // The bare window is Qt's alone: the Material style and nothing of the app's, not even its
+    // icon fonts. The app starts as main() starts it.
+    if (bare)
+        QQuickStyle::setStyle(u"Material"_s);
+    else
+        Startup::prepareToolkit(Startup::IconFonts::InBackground);
+    const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
     mark("toolkit");
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;

@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,7 +58,8 @@ int serve()
 // the way the app's start opens them for the cloud store.
 int app(quint16 port, const QString &project)
 {
-    Startup::prepareToolkit();
+    Startup::prepareToolkit(Startup::IconFonts::InBackground);
+    const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
     QTemporaryDir dir;
     AppState state(nullptr);
     state.setSplashGateMillis(0);

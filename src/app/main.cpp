@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -85,7 +86,9 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = CollectionCommand::isRequested(argc, argv)
                                                       ? std::make_unique<QCoreApplication>(argc, argv)
                                                       : std::make_unique<QGuiApplication>(argc, argv);
-    Startup::prepareToolkit();
+    Startup::prepareToolkit(Startup::IconFonts::InBackground);
+    // However main ends, the fonts' worker is done before the application object goes.
+    const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
     // Icons need a GUI application; the headless commands run without one.
     if (qobject_cast<QGuiApplication *>(app.get())) {
         QGuiApplication::setDesktopFileName(QStringLiteral(COPPERMARK_APP_ID));

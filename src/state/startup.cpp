@@ -12,6 +12,9 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 
+#include <future>
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace Startup {
@@ -24,7 +27,22 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral(COPPERMARK_VERSION));
 }
 
-void prepareToolkit()
+namespace {
+std::future<void> &iconFontLoading()
+{
+    static std::future<void> loading;
+    return loading;
+}
+
+void registerIconFonts()
+{
+    for (const QString &font : {u":/assets/MaterialIcons-Regular.ttf"_s, u":/assets/materialdesignicons-webfont.ttf"_s})
+        if (QFontDatabase::addApplicationFont(font) < 0)
+            qWarning("The icon font %s could not be loaded.", qPrintable(font));
+}
+} // namespace
+
+void prepareToolkit(IconFonts fonts)
 {
     setIdentity();
     // English (United States) is the only locale the app speaks, whatever the machine's is.
@@ -33,14 +51,22 @@ void prepareToolkit()
     // Fonts need a GUI application; the headless commands run without one.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    static const bool prepared = [] {
+    static std::once_flag once;
+    std::call_once(once, [fonts] {
         QQuickStyle::setStyle(u"Material"_s);
-        bool loaded = true;
-        for (const QString &font : {u":/assets/MaterialIcons-Regular.ttf"_s, u":/assets/materialdesignicons-webfont.ttf"_s})
-            loaded = QFontDatabase::addApplicationFont(font) >= 0 && loaded;
-        return loaded;
-    }();
-    Q_UNUSED(prepared);
+        // Reading the fonts' tables takes several milliseconds that the window need not wait
+        // for: the font database is shared between threads and guarded by its own lock.
+        if (fonts == IconFonts::InBackground)
+            iconFontLoading() = std::async(std::launch::async, registerIconFonts);
+        else
+            registerIconFonts();
+    });
+}
+
+void waitForIconFonts()
+{
+    if (iconFontLoading().valid())
+        iconFontLoading().get();
 }
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
@@ -57,12 +83,15 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)
 {
     if (!window) {
+        waitForIconFonts();
         openLocalData(state, remote, dataDir);
         return;
     }
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &state,
         [&state, remote, dataDir] {
+            // Before the sign-in form, the first page to draw an icon, is built.
+            waitForIconFonts();
             openLocalData(state, remote, dataDir);
             if (ImageCache *cache = state.imageCache()) {
                 cache->sweepLater();

@@ -12,8 +12,12 @@ namespace Startup {
 // Application name, organisation and version, which QStandardPaths, QSettings and --version use.
 void setIdentity();
 
-// Style, icon font, locale and application identity; call after the QGuiApplication exists.
-void prepareToolkit();
+// Style, icon fonts, locale and application identity; call after the QGuiApplication exists.
+// With `InBackground` the icon fonts are registered on a worker thread: waitForIconFonts() (or
+// afterFirstFrame) must come before anything draws an icon, which the splash does not.
+enum class IconFonts { Now, InBackground };
+void prepareToolkit(IconFonts fonts = IconFonts::Now);
+void waitForIconFonts();
 
 // The frame's root QML file (the `MyApp` window).
 QUrl frameUrl();
@@ -23,9 +27,9 @@ QUrl frameUrl();
 // journal then works in memory and there is no offline copy.
 void openLocalData(AppState &state, bool remote, const QString &dataDir);
 
-// What waits for the window's first frame, as nothing before the sign-in form needs it:
-// openLocalData, then on worker threads the image cache's sweep and, when `remote`, loading the
-// TLS library.
+// What waits for the window's first frame, as nothing before the sign-in form needs it: the icon
+// fonts, openLocalData, then on worker threads the image cache's sweep and, when `remote`,
+// loading the TLS library.
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir);
 
 // Where the image cache lives when nothing else is asked for.
