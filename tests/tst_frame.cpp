@@ -1,9 +1,12 @@
 #include "state/app_state.h"
 #include "state/startup.h"
+#include "state/date_state.h"
+#include "state/persistent_state.h"
 #include "store/caching_store.h"
 #include "store/firestore_store.h"
 #include "store/pending_journal.h"
 #include "support/app_harness.h"
+#include "ui/cached_image.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,6 +29,7 @@ private slots:
     void preparedPageIsShownOnceAndFreed();
     void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
     void localDataOpensOnceTheFirstFrameIsOut();
+    void storedSplashPictureComesThroughTheImageCache();
 };
 
 void TestFrame::splashGateThenForm()
@@ -180,6 +184,27 @@ void TestFrame::localDataOpensOnceTheFirstFrameIsOut()
     QVERIFY(state.journal()->filePath().startsWith(data));
     QVERIFY(QFileInfo::exists(state.journal()->filePath()));
     QVERIFY(qobject_cast<CachingStore *>(state.store()));
+}
+
+// The catalogue may name its own splash picture, kept from the last sign-in: it is read through
+// the image cache and laid out as the built-in one.
+void TestFrame::storedSplashPictureComesThroughTheImageCache()
+{
+    AppHarness app;
+    app.open();
+    CoinStaticInfoNotifier *catalogue = app.state().coinStaticInfoProvider();
+    catalogue->setAllowLocalUrlBase(true);
+    catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"qrc:/demo/photos/"_s}}});
+    app.state().settings()->setPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile), u"obv01.jpg"_s);
+    QVERIFY(app.loadFrame());
+    QQuickItem *picture = nullptr;
+    QTRY_VERIFY((picture = app.find<QQuickItem>(u"splashPicture"_s)));
+    QCOMPARE(picture->property("url").toUrl(), QUrl(u"qrc:/demo/photos/obv01.jpg"_s));
+    QCOMPARE(picture->width(), 350.0);
+    QCOMPARE(picture->height(), 350.0);
+    auto *cached = app.find<QQuickItem>(u"cachedPicture"_s);
+    QVERIFY(cached);
+    QTRY_COMPARE(cached->property("status").toInt(), int(CachedImage::Ready));
 }
 
 QTEST_MAIN(TestFrame)

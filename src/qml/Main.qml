@@ -30,11 +30,26 @@ ApplicationWindow {
         if (theme.mode === mode)
             return
         stack.grabToImage(function (result) {
-            snapshot.color = root.color
-            snapshot.source = result.url
+            snapshot.createObject(root.Overlay.overlay, { color: root.color, source: result.url })
             theme.setTheme(mode)
-            fade.restart()
         })
+    }
+    // Made for each switch, and gone once faded: the window's start makes neither it nor the
+    // overlay layer it lies in.
+    Component {
+        id: snapshot
+        Rectangle {
+            id: picture
+            anchors.fill: parent
+            property alias source: image.source
+            Image { id: image; anchors.fill: parent }
+            NumberAnimation on opacity {
+                from: 1
+                to: 0
+                duration: 200
+                onFinished: picture.destroy()
+            }
+        }
     }
 
     Connections {
@@ -145,17 +160,6 @@ ApplicationWindow {
             root.publishRoutes()
         }
     }
-
-    Rectangle {
-        id: snapshot
-        parent: root.Overlay.overlay
-        anchors.fill: parent
-        opacity: 0
-        visible: opacity > 0
-        property alias source: snapshotImage.source
-        Image { id: snapshotImage; anchors.fill: parent }
-    }
-    NumberAnimation { id: fade; target: snapshot; property: "opacity"; from: 1; to: 0; duration: 200 }
 
     Component.onCompleted: navigator.pushNamed("/")
 }

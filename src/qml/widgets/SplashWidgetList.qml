@@ -17,28 +17,24 @@ Column {
     }
     Loader {
         anchors.horizontalCenter: parent.horizontalCenter
-        sourceComponent: String(root.storedPicture).startsWith("qrc:/assets/") ? builtIn : cached
+        width: root.pictureWidth
+        height: width
+        // The picture the catalogue names goes through the image cache, whose controls are
+        // compiled only when there is such a picture: most starts show the built-in one.
+        Component.onCompleted: {
+            if (String(root.storedPicture).startsWith("qrc:/assets/"))
+                sourceComponent = builtIn
+            else
+                setSource("SplashStoredPicture.qml", { url: root.storedPicture })
+        }
     }
     Component {
         id: builtIn
         Image {
             objectName: "splashPicture"
             source: "qrc:/assets/splash.png"
-            width: root.pictureWidth
-            height: width
             fillMode: Image.PreserveAspectFit
             asynchronous: true
-        }
-    }
-    Component {
-        id: cached
-        CachedImageDefault {
-            objectName: "splashPicture"
-            url: root.storedPicture
-            width: root.pictureWidth
-            height: width
-            fadeInDuration: 1000
-            defaultSource: "qrc:/assets/splash.png"
         }
     }
 }
