@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
     void preconnectedHostCarriesTheFirstPhoto();
     void hiddenOrSizelessAsksNothing();
     void scrolledOutOfViewAsksNothingAndLetsGo();
+    void pictureHeldInMemoryIsInTheFirstFrame();
     void failedDownloadEndsInErrorAndALaterVisitRetries_data();
     void failedDownloadEndsInErrorAndALaterVisitRetries();
     void decodedSizeFollowsShownSize_data();
@@ -198,6 +201,35 @@ void TestImageCache::scrolledOutOfViewAsksNothingAndLetsGo()
     QTRY_COMPARE(images.at(0)->imageSize(), QSize(64, 64));
     QCOMPARE(images.at(0)->status(), CachedImage::Ready);
     QCOMPARE(m_server.requestCount(path(0)), 1);
+}
+
+// A picture asked for elsewhere and held decoded is drawn in the very frame that first shows
+// its control: coming back to a date does not flash the progress rings for a frame.
+void TestImageCache::pictureHeldInMemoryIsInTheFirstFrame()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    const QString path = u"/photos/held.png"_s;
+    m_server.serve(path, m_png, "image/png");
+    {
+        auto elsewhere = item(cache, path, 64);
+        QTRY_COMPARE(elsewhere->status(), CachedImage::Ready);
+    }
+    QQuickWindow window;
+    window.resize(200, 200);
+    auto *image = new CachedImage(window.contentItem());
+    image->setImageCache(&cache);
+    image->setSize(QSizeF(64, 64));
+    image->setSource(m_server.url(path));
+    std::optional<CachedImage::Status> atFirstFrame;
+    connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+        if (!atFirstFrame)
+            atFirstFrame = image->status();
+    }, Qt::DirectConnection);
+    window.show();
+    QTRY_VERIFY(atFirstFrame.has_value());
+    QCOMPARE(*atFirstFrame, CachedImage::Ready);
+    QCOMPARE(m_server.requestCount(path), 1);
 }
 
 void TestImageCache::failedDownloadEndsInErrorAndALaterVisitRetries_data()

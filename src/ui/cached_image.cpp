@@ -130,8 +130,10 @@ void CachedImage::watchView()
         return;
     if (!m_inView && nearView(kLoadMargin) && wantedSide() > 0) {
         m_inView = true;
-        // Asked for once this frame is out: a page's first frame does not wait on its photos.
-        QMetaObject::invokeMethod(this, &CachedImage::refresh, Qt::QueuedConnection);
+        // A picture held decoded shows in this very frame; one to be read or downloaded is asked
+        // for once the frame is out, so that a page's first frame does not wait on the asking.
+        if (!showFromMemory())
+            QMetaObject::invokeMethod(this, &CachedImage::refresh, Qt::QueuedConnection);
     } else if (m_inView && !nearView(kReleaseMargin)) {
         m_inView = false;
         drop();
@@ -165,12 +167,9 @@ void CachedImage::refresh()
     // The picture held still does unless it is too coarse or far larger than needed.
     if (!m_image.isNull() && side <= m_side && side * 3 >= m_side * 2)
         return;
-    delete m_request;
-    const QImage hit = cache->cached(m_source, side, m_round);
-    if (!hit.isNull()) {
-        show(hit, side);
+    if (showFromMemory())
         return;
-    }
+    delete m_request;
     m_pendingSide = side;
     PhotoRequest *request = cache->request(m_source, side, m_round, this);
     m_request = request;
@@ -192,6 +191,21 @@ void CachedImage::refresh()
         const bool remote = !m_source.isLocalFile() && m_source.scheme() != QLatin1String("qrc");
         setStatus(Loading, remote && !cache->isCached(m_source));
     }
+}
+
+bool CachedImage::showFromMemory()
+{
+    ImageCache *cache = imageCache();
+    const int wanted = wantedSide();
+    if (!cache || wanted <= 0)
+        return false;
+    const int side = cache->decodedSide(wanted);
+    const QImage hit = cache->cached(m_source, side, m_round);
+    if (hit.isNull())
+        return false;
+    delete m_request;
+    show(hit, side);
+    return true;
 }
 
 void CachedImage::show(const QImage &image, int side)

@@ -81,6 +81,8 @@ private:
     void watchWindow(QQuickWindow *window);
     int wantedSide() const;
     void drop();
+    // Shows the picture the image cache holds decoded for the size shown; false when it holds none.
+    bool showFromMemory();
     void show(const QImage &image, int side);
     void setProgress(qreal p);
 
