@@ -213,10 +213,13 @@ private slots:
         QVERIFY(!splashFile.isEmpty());
         QVERIFY(QFile::exists(u":/demo/photos/"_s + splashFile));
 
-        const QImage splash(u":/assets/splash.png"_s);
-        QVERIFY(!splash.isNull());
-        QVERIFY(splash.hasAlphaChannel());
-        QCOMPARE(splash.pixelColor(0, 0).alpha(), 0); // drawn on a transparent background
+        // 350 points wide on screen: 350 pixels, and 700 for high-density screens.
+        for (const auto &[name, side] : {std::pair{u":/assets/splash.png"_s, 350}, std::pair{u":/assets/splash@2x.png"_s, 700}}) {
+            const QImage splash(name);
+            QCOMPARE(splash.size(), QSize(side, side));
+            QVERIFY(splash.hasAlphaChannel());
+            QCOMPARE(splash.pixelColor(0, 0).alpha(), 0); // drawn on a transparent background
+        }
         QVERIFY(QImage(u":/demo/photos/"_s + splashFile).width() >= 256);
     }
 

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,10 +72,16 @@ int main(int argc, char **argv)
             }
         }
     }
-    const QString splash = out.filePath(u"assets/splash.png"_s);
-    if (!splashPicture(700).save(splash, "PNG")) {
-        QTextStream(stderr) << "cm_demo_gen: cannot write " << splash << '\n';
-        return 1;
+    // The splash is laid out 350 points wide: a picture at that size for ordinary screens, which
+    // decodes in a quarter of the time, and one twice as large that Qt picks on high-density ones.
+    const QImage splash = splashPicture(700);
+    for (const auto &[name, picture] : {std::pair{u"assets/splash@2x.png"_s, splash},
+                                        std::pair{u"assets/splash.png"_s,
+                                                  splash.scaled(350, 350, Qt::KeepAspectRatio, Qt::SmoothTransformation)}}) {
+        if (!picture.save(out.filePath(name), "PNG")) {
+            QTextStream(stderr) << "cm_demo_gen: cannot write " << out.filePath(name) << '\n';
+            return 1;
+        }
     }
     for (const QString &name : drnPictureNames()) {
         const QString path = out.filePath(name);
