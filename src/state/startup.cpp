@@ -11,9 +11,10 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThread>
 
-#include <future>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +29,9 @@ void setIdentity()
 }
 
 namespace {
-std::future<void> &iconFontLoading()
+QThread *&iconFontLoading()
 {
-    static std::future<void> loading;
+    static QThread *loading = nullptr;
     return loading;
 }
 
@@ -56,17 +57,23 @@ void prepareToolkit(IconFonts fonts)
         QQuickStyle::setStyle(u"Material"_s);
         // Reading the fonts' tables takes several milliseconds that the window need not wait
         // for: the font database is shared between threads and guarded by its own lock.
-        if (fonts == IconFonts::InBackground)
-            iconFontLoading() = std::async(std::launch::async, registerIconFonts);
-        else
+        if (fonts == IconFonts::InBackground) {
+            QThread *loading = QThread::create(registerIconFonts);
+            loading->setObjectName(u"Icon fonts"_s);
+            loading->start();
+            iconFontLoading() = loading;
+        } else {
             registerIconFonts();
+        }
     });
 }
 
 void waitForIconFonts()
 {
-    if (iconFontLoading().valid())
-        iconFontLoading().get();
+    if (QThread *loading = std::exchange(iconFontLoading(), nullptr)) {
+        loading->wait();
+        delete loading;
+    }
 }
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
