@@ -89,16 +89,16 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
 
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)
 {
+    // The window's loading overlapped the fonts' reading; no page may draw an icon before they are
+    // in, and the first frame already could build the sign-in form when the splash gate is open.
+    waitForIconFonts();
     if (!window) {
-        waitForIconFonts();
         openLocalData(state, remote, dataDir);
         return;
     }
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &state,
         [&state, remote, dataDir] {
-            // Before the sign-in form, the first page to draw an icon, is built.
-            waitForIconFonts();
             openLocalData(state, remote, dataDir);
             if (ImageCache *cache = state.imageCache()) {
                 cache->sweepLater();

@@ -13,8 +13,9 @@ namespace Startup {
 void setIdentity();
 
 // Style, icon fonts, locale and application identity; call after the QGuiApplication exists.
-// With `InBackground` the icon fonts are registered on a worker thread: waitForIconFonts() (or
-// afterFirstFrame) must come before anything draws an icon, which the splash does not.
+// With `InBackground` the icon fonts are registered on a worker thread while the window loads:
+// waitForIconFonts() (afterFirstFrame calls it) must come before anything draws an icon, which the
+// splash does not.
 enum class IconFonts { Now, InBackground };
 void prepareToolkit(IconFonts fonts = IconFonts::Now);
 void waitForIconFonts();
@@ -27,9 +28,9 @@ QUrl frameUrl();
 // journal then works in memory and there is no offline copy.
 void openLocalData(AppState &state, bool remote, const QString &dataDir);
 
-// What waits for the window's first frame, as nothing before the sign-in form needs it: the icon
-// fonts, openLocalData, then on worker threads the image cache's sweep and, when `remote`,
-// loading the TLS library.
+// Call once the window is loaded. Waits for the icon fonts, then leaves for after the window's
+// first frame what nothing before the sign-in form needs: openLocalData, then on worker threads
+// the image cache's sweep and, when `remote`, loading the TLS library.
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir);
 
 // Where the image cache lives when nothing else is asked for.
