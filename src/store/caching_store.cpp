@@ -97,17 +97,26 @@ void CachingStore::getCollection(const QString &collection, QObject *context, Co
 }
 
 // On a connection of its own on the writer's thread: a database connection serves only the thread
-// that opened it. Every other use of the copy waits for these writes first, so none is seen half
-// done or overtaken.
+// that opened it. It stays open while the thread lives (the pool ends a thread left idle), so a
+// burst of answers opens the file once. Every other use of the copy waits for these writes first,
+// so none is seen half done or overtaken.
 void CachingStore::keepInBackground(std::function<bool(OfflineCopy &)> keep)
 {
     const QString path = m_copy->filePath();
     if (path.isEmpty())
         return;
     m_writer.start([path, keep = std::move(keep)] {
-        OfflineCopy writer;
-        if (!writer.open(path) || !keep(writer))
-            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer.errorString()));
+        thread_local std::unique_ptr<OfflineCopy> writer;
+        if (!writer || writer->filePath() != path) {
+            writer = std::make_unique<OfflineCopy>();
+            if (!writer->open(path)) {
+                qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer->errorString()));
+                writer.reset();
+                return;
+            }
+        }
+        if (!keep(*writer))
+            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer->errorString()));
     });
 }
 
@@ -121,6 +130,6 @@ void CachingStore::commit(const DocumentWrite &write, QObject *context, WriteCal
         if (reply.ok())
             keepInBackground([write](OfflineCopy &copy) { return copy.keepWrite(write); });
         if (done)
-                                   done(reply);
+            done(reply);
     });
 }

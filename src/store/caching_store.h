@@ -6,7 +6,6 @@
 #include <QThreadPool>
 
 #include <functional>
-
 #include <memory>
 
 class OfflineCopy;
