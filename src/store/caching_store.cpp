@@ -20,6 +20,9 @@ CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, std::unique_p
 {
     m_network->setParent(nullptr);
     m_writer.setMaxThreadCount(1);
+    // Its one thread lives as long as the store, so the writer's connection is only ever used by
+    // the thread that opened it.
+    m_writer.setExpiryTimeout(-1);
     // Keeping a copy is never what the user waits for: it yields to the pages and to the reads
     // the user is waiting on, and takes what processor time is left.
     m_writer.setThreadPriority(QThread::IdlePriority);
@@ -36,7 +39,13 @@ void CachingStore::recordSync(const QString &userID, const QDateTime &when)
     keepInBackground([userID, when](OfflineCopy &copy) { return copy.recordSync(userID, when); });
 }
 
-CachingStore::~CachingStore() = default;
+CachingStore::~CachingStore()
+{
+    // The writer's connection is closed on its own thread before the thread is let go; left to
+    // the thread's exit it could close after the database registry itself is gone.
+    m_writer.start([this] { m_writerCopy.reset(); });
+    m_writer.waitForDone();
+}
 
 QString CachingStore::notAvailableOfflineMessage() { return u"Not available offline"_s; }
 
@@ -97,26 +106,24 @@ void CachingStore::getCollection(const QString &collection, QObject *context, Co
 }
 
 // On a connection of its own on the writer's thread: a database connection serves only the thread
-// that opened it. It stays open while the thread lives (the pool ends a thread left idle), so a
-// burst of answers opens the file once. Every other use of the copy waits for these writes first,
-// so none is seen half done or overtaken.
+// that opened it. It stays open while the store lives, so a burst of answers opens the file once.
+// Every other use of the copy waits for these writes first, so none is seen half done or overtaken.
 void CachingStore::keepInBackground(std::function<bool(OfflineCopy &)> keep)
 {
     const QString path = m_copy->filePath();
     if (path.isEmpty())
         return;
-    m_writer.start([path, keep = std::move(keep)] {
-        thread_local std::unique_ptr<OfflineCopy> writer;
-        if (!writer || writer->filePath() != path) {
-            writer = std::make_unique<OfflineCopy>();
-            if (!writer->open(path)) {
-                qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer->errorString()));
-                writer.reset();
+    m_writer.start([this, path, keep = std::move(keep)] {
+        if (!m_writerCopy || m_writerCopy->filePath() != path) {
+            m_writerCopy = std::make_unique<OfflineCopy>();
+            if (!m_writerCopy->open(path)) {
+                qWarning("The offline copy kept nothing of an answer: %s", qPrintable(m_writerCopy->errorString()));
+                m_writerCopy.reset();
                 return;
             }
         }
-        if (!keep(*writer))
-            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(writer->errorString()));
+        if (!keep(*m_writerCopy))
+            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(m_writerCopy->errorString()));
     });
 }
 

@@ -52,6 +52,8 @@ private:
     // the UI thread (the catalogue is the largest answer the app reads). It ends, waiting for its
     // writes, last.
     mutable QThreadPool m_writer;
+    // The writer thread's own connection to the copy; touched only by tasks on that thread.
+    std::unique_ptr<OfflineCopy> m_writerCopy;
     // The network store goes first, and with it every answer that would still write to the copy.
     std::unique_ptr<OfflineCopy> m_copy;
     std::unique_ptr<DocumentStore> m_network;
