@@ -1,10 +1,10 @@
 // The catalogue load as the app does it after the coins read arrives: parse the JSON answer,
-// decode every typed document, build the catalogue. On the bundled demo catalogue and on one ten
+// read and decode every typed document as the cloud store does, build the catalogue. On the bundled demo catalogue and on one ten
 // times its size (each date's varieties repeated under new names).
 
 #include "state/date_state.h"
 #include "state/holders.h"
-#include "store/firestore_codec.h"
+#include "store/firestore_replies.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+constexpr char kDatabase[] = "projects/bench/databases/(default)/documents";
 
 // The coins documents of the demo catalogue as the wire delivers them, `scale` times as many
 // varieties per date.
@@ -28,6 +30,7 @@ QByteArray coinsAnswer(int scale)
         QJsonObject object = doc.toObject();
         if (!object.value(u"name").toString().startsWith(u"coins/"))
             continue;
+        object.insert(u"name", QString::fromLatin1(kDatabase) + u'/' + object.value(u"name").toString());
         QJsonObject fields = object.value(u"fields").toObject();
         const QJsonObject varieties =
             fields.value(u"varieties").toObject().value(u"mapValue").toObject().value(u"fields").toObject();
@@ -52,12 +55,14 @@ void BM_DecodeAndBuild(benchmark::State &state)
     }
     int varieties = 0;
     for (auto _ : state) {
-        DocumentList docs;
-        const QJsonArray elements = QJsonDocument::fromJson(answer).array();
-        docs.reserve(elements.size());
-        for (const QJsonValue &element : elements)
-            if (auto doc = FirestoreCodec::decodeDocument(element.toObject().value(u"document")))
-                docs.append(std::move(*doc));
+        QJsonParseError error;
+        const auto read = FirestoreReplies::readRunQuery(FirestoreReplies::parse(answer, &error),
+                                                         QString::fromLatin1(kDatabase) + QStringLiteral("/coins"), 1 << 20);
+        if (!read.ok()) {
+            state.SkipWithError("answer not read");
+            return;
+        }
+        const DocumentList &docs = *read.value;
         IntHolder selected;
         CoinStaticInfoNotifier catalogue(&selected);
         benchmark::DoNotOptimize(catalogue.setCoinData(docs));

@@ -1,4 +1,5 @@
 #include "core/app_config.h"
+#include "store/firestore_replies.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
@@ -41,6 +42,8 @@ private slots:
     void mapsEveryFailure();
     void hostileCollectionAnswers_data();
     void hostileCollectionAnswers();
+    void listsReadInPiecesReadAsWhole_data();
+    void listsReadInPiecesReadAsWhole();
     void foreignDocumentAnswer();
     void answersAreCapped();
     void dropsAnswersForDestroyedContext();
@@ -286,6 +289,13 @@ void TestFirestoreStore::hostileCollectionAnswers_data()
             first1024 << id;
     }
     QTest::newRow("1,025 documents") << StoreTest::runQueryAnswer(many) << first1024 << 0;
+    // The first cannot be read, so the 1,025th takes its place.
+    many[0] = withField(u"10000"_s, QJsonObject{{"bytesValue"_L1, "AAAA"_L1}});
+    QTest::newRow("1,025 documents, the first unreadable")
+        << StoreTest::runQueryAnswer(many) << first1024.mid(1) + QStringList{u"11024"_s} << 0;
+    QTest::newRow("unreadable, then sound, same name")
+        << answer({withField(u"1793"_s, QJsonObject{{"bytesValue"_L1, "AAAA"_L1}}), doc(u"1793"_s)})
+        << QStringList{u"1793"_s} << 0;
 
     QTest::newRow("element not an object") << QByteArray("[7]") << QStringList{} << int(GrpcCode::Internal);
     QTest::newRow("not a list") << QByteArray(R"({"document":{}})") << QStringList{} << int(GrpcCode::Internal);
@@ -305,6 +315,44 @@ void TestFirestoreStore::hostileCollectionAnswers()
     }
     QVERIFY2(list.ok(), qPrintable(list.error.message));
     QCOMPARE(StoreTest::idsOf(*list.value), ids);
+}
+
+void TestFirestoreStore::listsReadInPiecesReadAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("values of every kind") << QByteArray(R"([{"a":1},{"b":[1,2,{"c":"]"}]},"x",-0.5e3,null,true])");
+    QTest::newRow("brackets, commas and escapes in strings")
+        << QByteArray(R"(["a\"],[","\\",",{\"}",{"k\"}":"v,]"},"\u005d"])");
+    QTest::newRow("spaces everywhere") << QByteArray(" \n[ 1 ,\t2 ,\r\n3 ] \r\n");
+    QTest::newRow("one element") << QByteArray(R"([ {"a":[1]} ])");
+    QTest::newRow("empty") << QByteArray("[]");
+    QTest::newRow("comma last") << QByteArray("[1,2,]");
+    QTest::newRow("comma first") << QByteArray("[,1,2]");
+    QTest::newRow("two commas") << QByteArray("[1,,2]");
+    QTest::newRow("text after") << QByteArray("[1,2] x");
+    QTest::newRow("two lists") << QByteArray("[1,2][3]");
+    QTest::newRow("not closed") << QByteArray("[1,[2,3]");
+    QTest::newRow("closed by the wrong bracket") << QByteArray(R"([1,{"a":[}],2])");
+    QTest::newRow("string not closed") << QByteArray(R"([1,"abc])");
+    QTest::newRow("line break in a string") << QByteArray("[1,\"a\nb\",2]");
+    QTest::newRow("bad word") << QByteArray("[1,tru,2]");
+    QTest::newRow("an object") << QByteArray(R"({"a":[1,2]})");
+}
+
+// A large collection answer is read in pieces side by side; what comes out, document or error,
+// is what reading it whole gives.
+void TestFirestoreStore::listsReadInPiecesReadAsWhole()
+{
+    QFETCH(QByteArray, body);
+    QJsonParseError wholeError;
+    const QJsonDocument whole = QJsonDocument::fromJson(body, &wholeError);
+    for (int pieces : {2, 3, 8}) {
+        QJsonParseError error{-1, QJsonParseError::UnterminatedObject};
+        const QJsonDocument read = FirestoreReplies::parse(body, &error, pieces, 1);
+        QCOMPARE(read, whole);
+        QCOMPARE(error.error, wholeError.error);
+        QCOMPARE(error.offset, wholeError.offset);
+    }
 }
 
 void TestFirestoreStore::foreignDocumentAnswer()

@@ -1,6 +1,10 @@
 #include "core/coin_static.h"
 
+#include "core/parallel.h"
+
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -294,16 +298,24 @@ int CoinStaticData::parseDate(const QString &id)
 
 int CoinStaticData::addDocuments(const DocumentList &documents)
 {
-    int taken = 0;
-    for (const Document &doc : documents) {
+    // Each date is read on its own, side by side; they are taken in order, so a later document of
+    // the same date still wins.
+    std::vector<std::optional<CoinStaticYear>> entries(size_t(documents.size()));
+    Parallel::forEach(int(documents.size()), [&](int i) {
+        const Document &doc = documents.at(i);
         if (!isMap(doc.fields.value(u"varieties"_s)))
-            continue;
+            return;
         const int date = parseDate(doc.id);
         if (date <= 0)
-            continue;
-        CoinStaticYear entry;
+            return;
+        auto &entry = entries[size_t(i)].emplace();
         entry.set(date, doc.fields);
-        years.insert(date, entry);
+    });
+    int taken = 0;
+    for (auto &entry : entries) {
+        if (!entry)
+            continue;
+        years.insert(entry->year, *entry);
         ++taken;
     }
     return taken;

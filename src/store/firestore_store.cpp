@@ -199,7 +199,7 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
     }
 
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(received.body, &parseError);
+    const QJsonDocument json = FirestoreReplies::parse(received.body, &parseError);
     const bool isJson = parseError.error == QJsonParseError::NoError;
     if (isJson) {
         if (auto error = errorInBody(json, http))

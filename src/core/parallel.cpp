@@ -1,0 +1,41 @@
+#include "core/parallel.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+namespace Parallel {
+
+void forEach(int count, const std::function<void(int)> &work)
+{
+    if (count <= 0)
+        return;
+    struct Shared
+    {
+        std::atomic<int> next{0};
+        QSemaphore helpersDone;
+    };
+    auto shared = std::make_shared<Shared>();
+    const auto drain = [shared, count, &work] {
+        for (int i = shared->next.fetch_add(1); i < count; i = shared->next.fetch_add(1))
+            work(i);
+    };
+    // Helpers only where a pool thread is free now: a busy pool must not hold this job up.
+    int helpers = 0;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (int h = 1; h < count && h < pool->maxThreadCount(); ++h) {
+        if (!pool->tryStart([shared, drain] {
+                drain();
+                shared->helpersDone.release();
+            }))
+            break;
+        ++helpers;
+    }
+    drain();
+    // A helper may still be running the last piece it took; `work` lives on this stack.
+    shared->helpersDone.acquire(helpers);
+}
+
+} // namespace Parallel
