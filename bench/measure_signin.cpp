@@ -3,10 +3,13 @@
 // JSON parse of the very requests the app sent. Not a test: it prints figures. Modes:
 //   [runs]                  both, alternating, each run in a process of its own; prints medians
 //   serve                   the loopback server (started by the default mode): prints its port and
-//                           project, then every request it receives, one line each
-//   app PORT PROJECT        one sign-in through the real pages; prints milliseconds
-//   plain PORT FILE         the requests recorded in FILE sent again, one after the other as the
-//                           app sends them, each answer parsed; prints milliseconds
+//                           project, then every request it receives, one line each, with the
+//                           time it came (steady clock, ns)
+//   app PORT PROJECT [FILE] one sign-in through the real pages; prints milliseconds; given FILE,
+//                           writes there when each of the store's answers came (steady clock, ns)
+//   plain PORT FILE         the requests recorded in FILE sent again as the app sent them (each
+//                           once as many answers had come as had come to the app when the server
+//                           got it from the app), each answer parsed; prints milliseconds
 // The platform is whatever QT_QPA_PLATFORM says (offscreen when unset).
 
 #include "measure_support.h"
@@ -30,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -38,6 +43,13 @@ Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// One clock for the server's and the app's processes alike.
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int serve()
 {
@@ -48,7 +60,8 @@ int serve()
     std::fflush(stdout);
     QObject::connect(&server, &FirestoreTestServer::requestReceived, &server,
                      [](const QByteArray &method, const QByteArray &target, const QByteArray &body) {
-                         std::printf("%s %s %s\n", method.constData(), target.constData(), body.toBase64().constData());
+                         std::printf("%lld %s %s %s\n", steadyNs(), method.constData(), target.constData(),
+                                     body.toBase64().constData());
                          std::fflush(stdout);
                      });
     return QCoreApplication::exec();
@@ -56,7 +69,7 @@ int serve()
 
 // One sign-in through the real frame and pages, on throw-away settings, data and cache, opened
 // the way the app's start opens them for the cloud store.
-int app(quint16 port, const QString &project)
+int app(quint16 port, const QString &project, const QString &answersFile)
 {
     Startup::prepareToolkit(Startup::IconFonts::InBackground);
     const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
@@ -67,7 +80,12 @@ int app(quint16 port, const QString &project)
     FirestoreOptions options;
     options.project = project;
     options.baseUrl = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
-    state.openStore(std::make_unique<FirestoreStore>(options));
+    auto store = std::make_unique<FirestoreStore>(options);
+    QList<qint64> answered;
+    if (auto *network = store->findChild<QNetworkAccessManager *>())
+        QObject::connect(network, &QNetworkAccessManager::finished, network,
+                         [&answered] { answered.append(steadyNs()); });
+    state.openStore(std::move(store));
     state.openImageCache(dir.filePath(u"cache"_s));
 
     QQmlApplicationEngine engine;
@@ -123,11 +141,19 @@ int app(quint16 port, const QString &project)
         std::printf(" %s=%lld", qPrintable(what), at);
     std::printf(" processor=%.0f", double(std::clock() - cpuAtLogin) * 1000.0 / CLOCKS_PER_SEC);
     std::printf("\n");
+    if (!answersFile.isEmpty()) {
+        QFile file(answersFile);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        for (qint64 at : answered)
+            file.write(QByteArray::number(at) + '\n');
+    }
     return 0;
 }
 
 struct Recorded
 {
+    int after = 0; // answers to wait for before sending it
     QByteArray method, target, body;
 };
 
@@ -139,34 +165,47 @@ QList<Recorded> readRecorded(const QString &path)
         return out;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3)
-            out.append({parts[0], parts[1], QByteArray::fromBase64(parts[2])});
+        if (parts.size() == 4)
+            out.append({parts[0].toInt(), parts[1], parts[2], QByteArray::fromBase64(parts[3])});
     }
     return out;
 }
 
-// The recorded requests sent again over one network access manager, each after the previous
-// answer (the app's sign-in waits for each answer before its next request), every answer parsed.
+// The recorded requests sent again over one network access manager, each as soon as the answers
+// the app had before sending it are in (the sign-in asks some things side by side, and waits for
+// others), every answer parsed.
 int plain(quint16 port, const QString &file)
 {
     const QList<Recorded> requests = readRecorded(file);
     if (requests.isEmpty())
         return 1;
     QNetworkAccessManager network;
+    QList<QNetworkReply *> replies;
+    int parsed = 0;
     QElapsedTimer clock;
     clock.start();
+    const auto parseFinished = [&] {
+        for (QNetworkReply *reply : replies) {
+            if (!reply->isFinished() || reply->property("parsed").toBool())
+                continue;
+            reply->setProperty("parsed", true);
+            if (QJsonDocument::fromJson(reply->readAll()).isNull())
+                return false;
+            ++parsed;
+        }
+        return true;
+    };
     for (const Recorded &r : requests) {
+        if (!Measure::waitFor([&] { return parseFinished() && parsed >= r.after; }, 30000, 1))
+            return 1;
         QNetworkRequest request(QUrl(u"http://127.0.0.1:%1"_s.arg(port) + QString::fromLatin1(r.target)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-        QNetworkReply *reply = network.sendCustomRequest(request, r.method, r.body);
-        if (!Measure::waitFor([reply] { return reply->isFinished(); }, 30000, 1))
-            return 1;
-        const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
-        if (answer.isNull())
-            return 1;
-        reply->deleteLater();
+        replies.append(network.sendCustomRequest(request, r.method, r.body));
     }
+    if (!Measure::waitFor([&] { return parseFinished() && parsed == replies.size(); }, 30000, 1))
+        return 1;
     std::printf("%lld\n", clock.elapsed());
+    qDeleteAll(replies);
     return 0;
 }
 
@@ -185,26 +224,45 @@ int compare(int runs)
     // the collection, which nothing waits for).
     QTemporaryDir dir;
     const QString recorded = dir.filePath(u"requests.txt"_s);
+    const QString answers = dir.filePath(u"answers.txt"_s);
     QList<double> app, plain;
     QMap<QString, QList<double>> steps;
     for (int i = 0; i < runs; ++i) {
-        const double a = Measure::runChild({u"app"_s, port, project}, &steps);
+        QStringList arguments{u"app"_s, port, project};
+        if (i == 0)
+            arguments << answers;
+        const double a = Measure::runChild(arguments, &steps);
         if (a < 0)
             return 1;
         app.append(a);
         if (i == 0) {
             Measure::spin(200);
             QFile file(recorded);
+            QFile answerTimes(answers);
+            if (!answerTimes.open(QIODevice::ReadOnly))
+                return 1;
+            QList<qint64> answeredAt;
+            for (const QByteArray &line : answerTimes.readAll().split('\n'))
+                if (!line.isEmpty())
+                    answeredAt.append(line.toLongLong());
             QByteArray upToCatalogue;
             for (const QByteArray &line : server.readAllStandardOutput().split('\n')) {
-                upToCatalogue += line + '\n';
+                const qsizetype space = line.indexOf(' ');
+                const qint64 received = line.left(space).toLongLong();
+                const auto before = std::count_if(answeredAt.begin(), answeredAt.end(),
+                                                  [received](qint64 at) { return at < received; });
+                upToCatalogue += QByteArray::number(qsizetype(before)) + line.mid(space) + '\n';
                 if (line.contains(":runQuery "))
                     break;
             }
             if (!file.open(QIODevice::WriteOnly) || file.write(upToCatalogue) <= 0)
                 return 1;
             file.close();
-            std::printf("the app's sign-in sent %d requests up to the catalogue\n", int(readRecorded(recorded).size()));
+            const QList<Recorded> sent = readRecorded(recorded);
+            std::printf("the app's sign-in sent %d requests up to the catalogue, after", int(sent.size()));
+            for (const Recorded &r : sent)
+                std::printf(" %d", r.after);
+            std::printf(" answers\n");
         }
         const double p = Measure::runChild({u"plain"_s, port, recorded});
         if (p < 0)
@@ -233,12 +291,12 @@ int main(int argc, char *argv[])
     if (mode == u"serve"_s)
         return serve();
     if (mode == u"app"_s)
-        return app(quint16(args.value(1).toUInt()), args.value(2));
+        return app(quint16(args.value(1).toUInt()), args.value(2), args.value(3));
     if (mode == u"plain"_s)
         return plain(quint16(args.value(1).toUInt()), args.value(2));
     const int runs = mode.toInt();
     if (!mode.isEmpty() && runs <= 0) {
-        std::fprintf(stderr, "usage: measure_signin [runs] | serve | app PORT PROJECT | plain PORT FILE\n");
+        std::fprintf(stderr, "usage: measure_signin [runs] | serve | app PORT PROJECT [FILE] | plain PORT FILE\n");
         return 2;
     }
     return compare(runs > 0 ? runs : 10);

@@ -36,6 +36,7 @@ private slots:
     void attemptCounter_data();
     void attemptCounter();
     void stalledStoreEndsTheAttempt();
+    void readsGoSideBySide();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -470,6 +471,53 @@ void TestLogin::stalledStoreEndsTheAttempt()
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+}
+
+// The sign-in asks two things at a time, not one after the other: the try is counted while the
+// user is looked up, and the catalogue is read while the general settings are. A failure of the
+// first of a pair is the one told, even when the other has answered.
+void TestLogin::readsGoSideBySide()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    QStringList asked;
+    connect(&server, &FirestoreTestServer::requestReceived, this,
+            [&](const QByteArray &, const QByteArray &target, const QByteArray &body) {
+                const QByteArray rpc = target.split(':').last();
+                asked << QString::fromLatin1(body.contains("general/settings") ? rpc + " settings" : rpc);
+            });
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions(1500)));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    app.state().login()->setSignInDeadlineMs(1000);
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    // The count never answers, yet the user is looked up.
+    server.setFault(FirestoreTestServer::Fault::Stall);
+    server.setFaultOnly(u"commit"_s);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_COMPARE(asked, (QStringList{u"commit"_s, u"batchGet"_s}));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::DeadlineExceeded, {}}));
+
+    // The settings never answer, yet the catalogue is read; it is not taken without them.
+    asked.clear();
+    server.setFaultOnly(u"batchGet"_s, "general/settings");
+    clickLogin(app);
+    QTRY_VERIFY(asked.contains(u"runQuery"_s));
+    QVERIFY(asked.contains(u"batchGet settings"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.state().loginErrorProvider()->value().isEmpty(), 5000);
+    QCOMPARE(app.state().loginErrorProvider()->value(),
+             LoginState::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
+    QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
+
+    server.setFault(FirestoreTestServer::Fault::None);
+    clickLogin(app);
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
 }
 
 QTEST_MAIN(TestLogin)

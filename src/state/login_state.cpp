@@ -127,15 +127,31 @@ void LoginState::_login(std::function<void(bool)> done)
     });
     deadline->start(m_signInDeadlineMs);
 
-    _logLoginTry(userId, [this, userId, attempt, finish](std::optional<StoreError> failure) {
-        if (failure)
-            return finish(failure);
-        m_app->store()->getDocument(u"users"_s, userId, attempt, [this, userId, finish](const StoreReply<Document> &reply) {
-            if (!reply.ok())
-                return finish(reply.error);
-            m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
-            finish(std::nullopt);
-        });
+    // The try is counted and the user looked up side by side: one round trip, not two. The try's
+    // failure, when both fail, is the one told.
+    struct Answers
+    {
+        std::optional<std::optional<StoreError>> logged;
+        std::optional<StoreReply<Document>> user;
+    };
+    auto answers = std::make_shared<Answers>();
+    const auto settle = [this, userId, answers, finish] {
+        if (!answers->logged || !answers->user)
+            return;
+        if (*answers->logged)
+            return finish(**answers->logged);
+        if (!answers->user->ok())
+            return finish(answers->user->error);
+        m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
+        finish(std::nullopt);
+    };
+    _logLoginTry(userId, [answers, settle](std::optional<StoreError> failure) {
+        answers->logged = failure;
+        settle();
+    });
+    m_app->store()->getDocument(u"users"_s, userId, attempt, [answers, settle](const StoreReply<Document> &reply) {
+        answers->user = reply;
+        settle();
     });
 }
 
@@ -156,13 +172,42 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
 {
     m_app->loginStatusProvider()->setValue(kLoadingCoinData);
     DocumentStore *store = m_app->store();
-    store->getDocument(u"general"_s, u"settings"_s, this, [this, store, done](const StoreReply<Document> &settings) {
+    // The general settings and the catalogue are asked for side by side, and taken in that order:
+    // the catalogue waits for the settings, and a failure of the settings ends the load, whatever
+    // the catalogue answers later.
+    struct Load
+    {
+        bool settingsTaken = false;
+        bool ended = false;
+        std::optional<StoreReply<DocumentList>> coins;
+    };
+    auto load = std::make_shared<Load>();
+    CoinStaticInfoNotifier *catalogue = m_app->coinStaticInfoProvider();
+    const auto end = [load, done](bool loaded) {
+        load->ended = true;
+        done(loaded);
+    };
+    const auto takeCoins = [this, load, catalogue, end] {
+        if (load->ended || !load->settingsTaken || !load->coins)
+            return;
+        const StoreReply<DocumentList> &coins = *load->coins;
+        if (!coins.ok()) {
+            fail(loadCoinsMessage(coins.error), coins.error);
+            return end(false);
+        }
+        if (!catalogue->setCoinData(*coins.value)) {
+            fail(emptyCatalogueMessage());
+            return end(false);
+        }
+        end(true);
+    };
+    const auto takeSettings = [this, load, catalogue, end, takeCoins](const StoreReply<Document> &settings) {
+        if (load->ended)
+            return;
         if (!settings.ok()) {
             fail(loadCoinsMessage(settings.error), settings.error);
-            done(false);
-            return;
+            return end(false);
         }
-        CoinStaticInfoNotifier *catalogue = m_app->coinStaticInfoProvider();
         catalogue->setGeneralSettings(*settings.value);
         m_app->settings()->setPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile),
                                            catalogue->splashFile());
@@ -170,22 +215,17 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         // is opened while the catalogue downloads.
         if (ImageCache *photos = m_app->imageCache(); photos && !m_app->offlineProvider()->offline())
             photos->preconnect(QUrl(catalogue->urlBase()));
-        store->getCollection(u"coins"_s, this, [this, catalogue, done](const StoreReply<DocumentList> &coins) {
-            if (!coins.ok()) {
-                fail(loadCoinsMessage(coins.error), coins.error);
-                done(false);
-                return;
-            }
-            if (!catalogue->setCoinData(*coins.value)) {
-                fail(emptyCatalogueMessage());
-                done(false);
-                return;
-            }
-            done(true);
-        });
-        // The main page is built while the catalogue, the largest answer, is on its way.
-        m_app->navigatorKey()->prepare(u"/home"_s);
+        load->settingsTaken = true;
+        takeCoins();
+    };
+    store->getDocument(u"general"_s, u"settings"_s, this, takeSettings);
+    store->getCollection(u"coins"_s, this, [load, takeCoins](const StoreReply<DocumentList> &coins) {
+        load->coins = coins;
+        takeCoins();
     });
+    // The main page is built while the catalogue, the largest answer, is on its way. The user is
+    // known by now; the page needs neither answer to be made.
+    m_app->navigatorKey()->prepare(u"/home"_s);
 }
 
 // Ends the attempt: the form comes back with the message.

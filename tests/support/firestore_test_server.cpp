@@ -196,7 +196,8 @@ void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
 {
     const QString prefix = u"/v1/%1:"_s.arg(databasePath());
     const QString rpc = request.path.startsWith(prefix) ? request.path.mid(prefix.size()) : QString();
-    if (m_fault != Fault::None && (m_faultRpc.isEmpty() || rpc == m_faultRpc))
+    if (m_fault != Fault::None && (m_faultRpc.isEmpty() || rpc == m_faultRpc)
+        && (m_faultHolding.isEmpty() || request.body.contains(m_faultHolding)))
         return answerFault(socket);
     QJsonParseError parseError;
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);

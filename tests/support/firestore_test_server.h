@@ -57,9 +57,14 @@ public:
     Fault fault() const { return m_fault; }
     // Answers every request (or those of setFaultOnly) with `body`, status 200.
     void setCannedAnswer(const QByteArray &body);
-    // Limits the fault (other than Refuse) to one method: "batchGet", "runQuery" or "commit".
-    // Empty: every request.
-    void setFaultOnly(const QString &rpc) { m_faultRpc = rpc; }
+    // Limits the fault (other than Refuse) to one method: "batchGet", "runQuery" or "commit",
+    // and, given `holding`, to the requests whose body holds it ("general/settings"). Empty:
+    // every request.
+    void setFaultOnly(const QString &rpc, const QByteArray &holding = {})
+    {
+        m_faultRpc = rpc;
+        m_faultHolding = holding;
+    }
 
     // Complete requests received (any fault included) since start or the last reset.
     int requestCount() const { return m_requestCount; }
@@ -94,6 +99,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<LocalStore> m_store;
     QString m_faultRpc;
+    QByteArray m_faultHolding;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QString m_project;
