@@ -115,8 +115,23 @@ void TestLogin::successCountsStoresAndHandsOver()
         QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u""_s);
 
         QSignalSpy statuses(app.state().loginStatusProvider(), &StringHolder::valueChanged);
+        // The first frame after the hand-over shows the main page whole, not sliding in.
+        QQuickItem *pageAtFirstFrame = nullptr;
+        qreal opacityAtFirstFrame = -1, xAtFirstFrame = -1;
+        connect(app.window(), &QQuickWindow::frameSwapped, this, [&] {
+            auto *page = app.find<QQuickItem>(u"mainPage"_s);
+            if (pageAtFirstFrame || app.state().navigatorKey()->currentRoute() != u"/home"_s || !page)
+                return;
+            pageAtFirstFrame = page;
+            opacityAtFirstFrame = page->opacity();
+            xAtFirstFrame = page->x();
+        });
         QVERIFY(typeAndLogin(app, u"  Demo "_s));
         QTRY_COMPARE(app.state().navigatorKey()->routes(), QStringList{u"/home"_s});
+        QTRY_VERIFY(pageAtFirstFrame);
+        QCOMPARE(opacityAtFirstFrame, 1.0);
+        QCOMPARE(xAtFirstFrame, 0.0);
+        QVERIFY(!app.find<QQuickItem>(u"loginPage"_s));
         QCOMPARE(statuses.count(), 3); // Authenticating..., Loading Coin Data..., Success
         QCOMPARE(app.state().loginStatusProvider()->value(), u"Success"_s);
         QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);

@@ -122,8 +122,10 @@ ApplicationWindow {
             stack.push(root.preparedPage(route) || page, properties)
             root.publishRoutes()
         }
+        // A replace starts afresh (the sign-in gives way to the main page): the new page is shown
+        // whole at once, not slid in over one that is gone for good.
         function onReplaceRequested(route, page, properties) {
-            stack.replace(null, root.preparedPage(route) || page, properties)
+            stack.replace(null, root.preparedPage(route) || page, properties, StackView.Immediate)
             root.publishRoutes()
         }
         function onPrepareRequested(route, page) {
