@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 

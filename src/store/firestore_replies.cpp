@@ -1,7 +1,7 @@
 #include "store/firestore_replies.h"
 
-#include "store/firestore_codec.h"
 #include "core/parallel.h"
+#include "store/firestore_codec.h"
 #include "store/store_ids.h"
 
 #include <QJsonArray>
@@ -100,7 +100,7 @@ std::optional<std::vector<std::pair<qsizetype, qsizetype>>> listElements(QByteAr
 
 QJsonDocument parse(const QByteArray &body, QJsonParseError *error)
 {
-    // Below this a piece is not worth a thread.
+    // A piece under 64 KB is not worth a thread.
     return parse(body, error, QThread::idealThreadCount(), 64 * 1024);
 }
 

@@ -20,8 +20,8 @@ StoreError unreadable(const QString &why);
 // The body of an answer as JSON, exactly as QJsonDocument::fromJson reads it (the same document,
 // the same error), but a large list (a collection read) is read in pieces side by side.
 QJsonDocument parse(const QByteArray &body, QJsonParseError *error);
-// The same, in at most `pieces` pieces of at least `pieceBytes` each.
-QJsonDocument parse(const QByteArray &body, QJsonParseError *error, int pieces, qsizetype pieceBytes);
+// The same, in at most `maxPieces` pieces of at least `pieceBytes` each.
+QJsonDocument parse(const QByteArray &body, QJsonParseError *error, int maxPieces, qsizetype pieceBytes);
 
 // The answer to a :batchGet of the one document `name` (its full resource name); `path`
 // ("coins/1794") is how messages name it.
