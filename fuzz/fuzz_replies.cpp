@@ -1,5 +1,5 @@
-// The store's answers to :batchGet and :runQuery as they come off the network, and the typed
-// values inside them.
+// The store's answers to :batchGet and :runQuery as they come off the network, read whole and in
+// pieces, and the typed values inside them.
 #include "fuzz_support.h"
 
 #include "store/firestore_codec.h"
@@ -15,7 +15,15 @@ CM_FUZZ_INIT
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString collection = u"projects/coppermark/databases/(default)/documents/coins"_s;
-    const QJsonDocument json = FuzzSupport::json(data, size);
+    const QByteArray body = FuzzSupport::bytes(data, size);
+    QJsonParseError wholeError;
+    const QJsonDocument json = QJsonDocument::fromJson(body, &wholeError);
+    // A large list is read in pieces side by side; here every body is, in up to three pieces.
+    QJsonParseError piecesError;
+    const QJsonDocument pieces = FirestoreReplies::parse(body, &piecesError, 3, 1);
+    FuzzSupport::check(pieces == json && piecesError.error == wholeError.error
+                           && piecesError.offset == wholeError.offset,
+                       "read in pieces as read whole");
     const int limit = int(size % 5);
     const auto list = FirestoreReplies::readRunQuery(json, collection, limit);
     if (list.ok()) {
