@@ -166,6 +166,54 @@ private slots:
         QCOMPARE(app->state().userCollectionProvider()->getGrade(1794, u"S-17"_s), 30);
         QCOMPARE(AppHarness::findIn(page, u"saveStateText"_s)->property("text").toString(), u"All changes saved"_s);
     }
+
+    // The save state sits in the bottom corner over the cards; the last of them, scrolled to the
+    // end, comes out from under it, on the main page and on the collections page's List tab.
+    void nothingStaysUnderTheSaveState()
+    {
+        FirestoreTestServer server;
+        QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+        auto app = startApp(server);
+        QVERIFY(app);
+        app->window()->resize(1000, 700);
+        QVERIFY(signIn(*app, u"demo"_s));
+        QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+        const auto bottomOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+        const auto topOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+
+        auto *chip = app->find<QQuickItem>(u"saveStateBar"_s);
+        auto *list = app->find<QQuickItem>(u"photoList"_s);
+        const QStringList varieties = app->state().currentYearProvider()->varietyFilteredList();
+        QVERIFY(varieties.size() > 2);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QQuickItem *last = nullptr;
+        QTRY_VERIFY((last = app->find<QQuickItem>(u"coinCard_"_s + varieties.constLast())));
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY2(bottomOf(last) <= topOf(chip),
+                     qPrintable(u"last card ends at %1, the save state starts at %2"_s.arg(bottomOf(last)).arg(topOf(chip))));
+
+        QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
+        auto *page = qobject_cast<QQuickItem *>(app->currentPage());
+        app->state().collectionsPageState()->_pageProvider()->setValue(CollectionsPageState::List);
+        QQuickItem *listTab = nullptr;
+        QTRY_VERIFY((listTab = AppHarness::findIn(page, u"collectionListPage"_s)));
+        chip = AppHarness::findIn(page, u"saveStateBar"_s);
+        QVERIFY(chip && chip->isVisible());
+        auto *flick = listTab->childItems().constFirst();
+        QTRY_VERIFY(flick->property("contentHeight").toReal() > flick->height());
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        // Cards of a row differ in height: the lowest of them is the one that must come out.
+        const auto lowest = [&] {
+            qreal bottom = 0;
+            for (int year : app->state().coinStaticInfoProvider()->yearList())
+                if (QQuickItem *card = AppHarness::findIn(listTab, u"listCard_%1"_s.arg(year)))
+                    bottom = std::max(bottom, bottomOf(card));
+            return bottom;
+        };
+        QTRY_VERIFY2(lowest() <= topOf(chip),
+                     qPrintable(u"lowest card ends at %1, the save state starts at %2"_s.arg(lowest()).arg(topOf(chip))));
+    }
 };
 
 QTEST_MAIN(TestUnsavedGrades)

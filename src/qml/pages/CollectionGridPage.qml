@@ -10,6 +10,8 @@ Rectangle {
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
     readonly property var years: AppState.coinStaticInfoProvider.yearList
     readonly property var folded: pageState._isExpandedProvider.foldedPositions
+    // Room below the lines for what lies over the tab's bottom corner (the save state).
+    property real bottomClearance: 0
     color: theme.cardBkgColor
 
     GradeChangeFlow {
@@ -21,7 +23,7 @@ Rectangle {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: lines.implicitHeight + 16
+        contentHeight: lines.implicitHeight + 16 + root.bottomClearance
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}

@@ -12,13 +12,15 @@ Rectangle {
     readonly property var years: AppState.coinStaticInfoProvider.yearList
     readonly property bool showFinest: pageState._showFinestKnownProvider.value
     readonly property var folded: pageState._isExpandedProvider.foldedPositions
+    // Room below the cards for what lies over the tab's bottom corner (the save state).
+    property real bottomClearance: 0
     color: theme.cardBkgColor
 
     Flickable {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: cards.implicitHeight + 16
+        contentHeight: cards.implicitHeight + 16 + root.bottomClearance
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}

@@ -70,12 +70,13 @@ Page {
         sourceComponent: [summaryTab, listTab, gridTab, settingsTab][root.tab] || listTab
     }
     SaveStateBar {
+        id: saveState
         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
         z: 1
     }
-    Component { id: summaryTab; CollectionSummaryPage {} }
-    Component { id: listTab; CollectionListPage {} }
-    Component { id: gridTab; CollectionGridPage {} }
+    Component { id: summaryTab; CollectionSummaryPage { bottomClearance: saveState.clearance } }
+    Component { id: listTab; CollectionListPage { bottomClearance: saveState.clearance } }
+    Component { id: gridTab; CollectionGridPage { bottomClearance: saveState.clearance } }
     Component { id: settingsTab; CollectionSettingsPage {} }
 
     footer: Rectangle {

@@ -145,9 +145,10 @@ Page {
                 anchors.fill: parent
                 visible: root.pageState.photoListMessage === ""
                 // Above and below the cards as a header and footer rather than margins: a list
-                // keeping its first card in view then shows the space above it too.
+                // keeping its first card in view then shows the space above it too. Below, room
+                // for the save state in the corner, so the last card can be scrolled clear of it.
                 header: Item { height: 4 }
-                footer: Item { height: 4 }
+                footer: Item { height: 4 + saveState.clearance }
                 leftMargin: 4
                 rightMargin: 4
                 spacing: 4
@@ -207,6 +208,7 @@ Page {
     }
 
     SaveStateBar {
+        id: saveState
         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
         z: 1
     }

@@ -10,6 +10,9 @@ Rectangle {
     objectName: "saveStateBar"
     readonly property UserCollectionNotifier collection: AppState.userCollectionProvider
     readonly property bool alert: collection.needsAttention
+    // What a scrolling page lets its content run on by so that nothing stays under this: its
+    // height and the margin it is placed with.
+    readonly property real clearance: visible ? height + anchors.bottomMargin : 0
 
     visible: collection.saveStateText !== "" || collection.loadErrorText !== ""
     width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
