@@ -1,6 +1,7 @@
 #include "support/app_harness.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
     void opensFromTheMainPageOnListThenWhereItWasLeft();
     void appBarActionsFollowTheTab();
+    void selectedTabIsMarkedBlueInBothThemes();
     void summaryCardsFollowTheCollection();
     void settingsSwitchesStoreAndDriveTheMainPage();
     void mainPageGradeLineSetsChangesAndClears();
@@ -171,6 +173,30 @@ void TestCollectionsPage::opensFromTheMainPageOnListThenWhereItWasLeft()
 
     openCollections();
     QTRY_VERIFY(inPage(u"collectionSummaryPage"_s));
+}
+
+// The selected destination's indicator, as it shows over the bottom bar, reads as blue: a clear
+// blue hue, not a grey.
+void TestCollectionsPage::selectedTabIsMarkedBlueInBothThemes()
+{
+    ThemeNotifier *theme = m_app->state().themeProvider();
+    const auto restore = qScopeGuard([theme, mode = theme->mode()] { theme->setTheme(mode); });
+    openCollections();
+    selectTab(u"List"_s);
+    QTRY_VERIFY(inPage(u"collectionListPage"_s));
+    for (const auto mode : {ThemeNotifier::Dark, ThemeNotifier::Light}) {
+        theme->setTheme(mode);
+        QQuickItem *indicator = AppHarness::findIn(inPage(u"tab_List"_s), u"indicator"_s);
+        QVERIFY(indicator);
+        const QColor mark = indicator->property("color").value<QColor>();
+        const QColor bar = theme->appBarColor();
+        const auto over = [&](float m, float b) { return mark.alphaF() * m + (1 - mark.alphaF()) * b; };
+        const QColor shown = QColor::fromRgbF(over(mark.redF(), bar.redF()), over(mark.greenF(), bar.greenF()),
+                                              over(mark.blueF(), bar.blueF()));
+        const QString themeName = mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s;
+        QVERIFY2(shown.hsvHue() >= 190 && shown.hsvHue() <= 230 && shown.hsvSaturationF() >= 0.5,
+                 qPrintable(u"%1 theme: the indicator shows as %2"_s.arg(themeName, shown.name())));
+    }
 }
 
 void TestCollectionsPage::appBarActionsFollowTheTab()

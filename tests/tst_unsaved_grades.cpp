@@ -190,8 +190,10 @@ private slots:
         QTRY_VERIFY((last = app->find<QQuickItem>(u"coinCard_"_s + varieties.constLast())));
         QTRY_VERIFY(!list->property("moving").toBool());
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTRY_VERIFY2(bottomOf(last) <= topOf(chip),
-                     qPrintable(u"last card ends at %1, the save state starts at %2"_s.arg(bottomOf(last)).arg(topOf(chip))));
+        const auto where = [&](qreal bottom) {
+            return u"the card ends at %1, the save state starts at %2"_s.arg(bottom).arg(topOf(chip));
+        };
+        QTRY_VERIFY2(bottomOf(last) <= topOf(chip), qPrintable(where(bottomOf(last))));
 
         QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
         auto *page = qobject_cast<QQuickItem *>(app->currentPage());
@@ -211,8 +213,7 @@ private slots:
                     bottom = std::max(bottom, bottomOf(card));
             return bottom;
         };
-        QTRY_VERIFY2(lowest() <= topOf(chip),
-                     qPrintable(u"lowest card ends at %1, the save state starts at %2"_s.arg(lowest()).arg(topOf(chip))));
+        QTRY_VERIFY2(lowest() <= topOf(chip), qPrintable(where(lowest())));
     }
 };
 
