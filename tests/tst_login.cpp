@@ -6,9 +6,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +39,7 @@ private slots:
     void attemptCounter();
     void stalledStoreEndsTheAttempt();
     void readsGoSideBySide();
+    void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -44,6 +47,9 @@ private:
     bool typeAndLogin(AppHarness &app, const QString &text);
     static void clickLogin(AppHarness &app);
     qint64 tries(DocumentStore *store, const QString &userId);
+    // What the app asks of the server, in order: each read by the document it reads, anything
+    // else by its method.
+    void recordRequests(FirestoreTestServer &server, QStringList &asked);
 
     QTemporaryDir m_dir;
 };
@@ -100,6 +106,16 @@ qint64 TestLogin::tries(DocumentStore *store, const QString &userId)
     if (!QTest::qWaitFor([&] { return done; }))
         return -2;
     return result;
+}
+
+void TestLogin::recordRequests(FirestoreTestServer &server, QStringList &asked)
+{
+    connect(&server, &FirestoreTestServer::requestReceived, this,
+            [&asked](const QByteArray &, const QByteArray &target, const QByteArray &body) {
+                const QByteArray rpc = target.split(':').last();
+                const qsizetype at = body.indexOf("/documents/");
+                asked << QString::fromLatin1(rpc == "batchGet" && at >= 0 ? body.mid(at + 11).split('"').first() : rpc);
+            });
 }
 
 void TestLogin::successCountsStoresAndHandsOver()
@@ -497,11 +513,7 @@ void TestLogin::readsGoSideBySide()
     QVERIFY(server.start());
     QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
     QStringList asked;
-    connect(&server, &FirestoreTestServer::requestReceived, this,
-            [&](const QByteArray &, const QByteArray &target, const QByteArray &body) {
-                const QByteArray rpc = target.split(':').last();
-                asked << QString::fromLatin1(body.contains("general/settings") ? rpc + " settings" : rpc);
-            });
+    recordRequests(server, asked);
     AppHarness app;
     app.open(std::make_unique<FirestoreStore>(server.clientOptions(1500)));
     app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
@@ -513,7 +525,7 @@ void TestLogin::readsGoSideBySide()
     server.setFault(FirestoreTestServer::Fault::Stall);
     server.setFaultOnly(u"commit"_s);
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_COMPARE(asked, (QStringList{u"commit"_s, u"batchGet"_s}));
+    QTRY_COMPARE(asked, (QStringList{u"commit"_s, u"users/demo"_s}));
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
     QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::DeadlineExceeded, {}}));
 
@@ -522,7 +534,7 @@ void TestLogin::readsGoSideBySide()
     server.setFaultOnly(u"batchGet"_s, "general/settings");
     clickLogin(app);
     QTRY_VERIFY(asked.contains(u"runQuery"_s));
-    QVERIFY(asked.contains(u"batchGet settings"_s));
+    QVERIFY(asked.contains(u"general/settings"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!app.state().loginErrorProvider()->value().isEmpty(), 5000);
     QCOMPARE(app.state().loginErrorProvider()->value(),
              LoginState::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
@@ -533,6 +545,57 @@ void TestLogin::readsGoSideBySide()
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+}
+
+void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    QStringList asked;
+    recordRequests(server, asked);
+    const QString settingsFile = m_dir.filePath(u"prebuilt.ini"_s);
+    {
+        // Someone signed in on this machine before: the field starts with their User ID.
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(u"email"_s, u"demo"_s);
+    }
+    AppHarness app;
+    app.setSettingsFile(settingsFile);
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions(1500)));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    app.state().login()->setSignInDeadlineMs(1000);
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+
+    // The main page is built, unseen, while the form waits; nothing is read for the remembered
+    // User ID meanwhile.
+    const auto prepared = [window]() -> QObject * {
+        const QJSValue incubator = window->property("preparedPages").value<QJSValue>().property(u"/home"_s);
+        return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
+    };
+    QTRY_VERIFY(prepared());
+    const QPointer<QObject> early = prepared();
+    QTest::qWait(200);
+    QCOMPARE(asked, QStringList());
+
+    // While the user is looked up, their collection is not read.
+    server.setFault(FirestoreTestServer::Fault::Stall);
+    server.setFaultOnly(u"batchGet"_s, "users/");
+    clickLogin(app);
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QCOMPARE(asked, (QStringList{u"commit"_s, u"users/demo"_s}));
+
+    // Once the user is known, it is, beside the catalogue, and the page built early is the one shown.
+    asked.clear();
+    server.setFault(FirestoreTestServer::Fault::None);
+    clickLogin(app);
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QVERIFY(early);
+    QCOMPARE(app.currentPage(), early.data());
+    QTRY_VERIFY(asked.contains(u"collections/demo"_s));
+    QVERIFY(asked.indexOf(u"collections/demo"_s) > asked.indexOf(u"users/demo"_s));
 }
 
 QTEST_MAIN(TestLogin)

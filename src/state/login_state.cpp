@@ -223,8 +223,10 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         load->coins = coins;
         takeCoins();
     });
-    // The main page is built while the catalogue, the largest answer, is on its way. The user is
-    // known by now; the page needs neither answer to be made.
+    // The user is known by now: their collection is read beside the catalogue. The main page,
+    // usually built while the form waited, is otherwise built now; it needs neither answer to be
+    // made.
+    m_app->userCollectionProvider();
     m_app->navigatorKey()->prepare(u"/home"_s);
 }
 

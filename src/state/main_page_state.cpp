@@ -12,7 +12,7 @@ MainPageState::MainPageState(AppState *app)
     : QObject(app),
       m_app(app),
       m_angle(new RealHolder(0, this)),
-      m_varieties(new VarietyListModel(app->currentYearProvider(), app->userCollectionProvider(), this)),
+      m_varieties(new VarietyListModel(app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
       m_photoListMessage(currentPhotoListMessage())
 {
     CoinCurrentYearNotifier *current = app->currentYearProvider();

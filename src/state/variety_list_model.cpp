@@ -3,26 +3,36 @@
 #include "state/collection_state.h"
 #include "state/date_state.h"
 
-VarietyListModel::VarietyListModel(CoinCurrentYearNotifier *current, UserCollectionNotifier *collection,
-                                   QObject *parent)
+#include <utility>
+
+VarietyListModel::VarietyListModel(CoinCurrentYearNotifier *current,
+                                   std::function<UserCollectionNotifier *()> collection, QObject *parent)
     : RowListModel({field(VarietyRole, "variety", &VarietyRow::variety),
                     field(FirstDRNRole, "firstDRN", &VarietyRow::firstDRN),
                     field(GradedRole, "graded", &VarietyRow::graded),
                     field(GradeLabelRole, "gradeLabel", &VarietyRow::gradeLabel)},
                    parent),
       m_current(current),
-      m_collection(collection)
+      m_collectionSource(std::move(collection))
 {
     if (m_current) {
         connect(m_current, &CoinCurrentYearNotifier::rebuilt, this, &VarietyListModel::reset);
         connect(m_current, &CoinCurrentYearNotifier::varietyFilteredListChanged, this, &VarietyListModel::narrow);
     }
-    if (m_collection)
-        connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &VarietyListModel::regrade);
     reset();
 }
 
-VarietyRow VarietyListModel::rowFor(const QString &variety) const
+UserCollectionNotifier *VarietyListModel::collection()
+{
+    if (m_collectionSource) {
+        m_collection = std::exchange(m_collectionSource, {})();
+        if (m_collection)
+            connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &VarietyListModel::regrade);
+    }
+    return m_collection;
+}
+
+VarietyRow VarietyListModel::rowFor(const QString &variety)
 {
     VarietyRow row{variety, {}, false, {}};
     if (m_current) {
@@ -30,10 +40,10 @@ VarietyRow VarietyListModel::rowFor(const QString &variety) const
         if (!drns.isEmpty())
             row.firstDRN = drns.constFirst().drn;
     }
-    if (m_collection && m_current) {
+    if (UserCollectionNotifier *grades = m_current ? collection() : nullptr) {
         const int year = m_current->year();
-        row.graded = m_collection->hasGrade(year, variety);
-        row.gradeLabel = m_collection->gradeLabel(year, variety);
+        row.graded = grades->hasGrade(year, variety);
+        row.gradeLabel = grades->gradeLabel(year, variety);
     }
     return row;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class CoinCurrentYearNotifier;
 class UserCollectionNotifier;
 
@@ -31,17 +33,21 @@ public:
     enum Role { VarietyRole = Qt::UserRole + 1, FirstDRNRole, GradedRole, GradeLabelRole };
     Q_ENUM(Role)
 
-    VarietyListModel(CoinCurrentYearNotifier *current, UserCollectionNotifier *collection,
+    // The collection is asked for only once there are cards to grade: making the holder reads the
+    // collection, which must wait until someone is signed in, while the page may be built before.
+    VarietyListModel(CoinCurrentYearNotifier *current, std::function<UserCollectionNotifier *()> collection,
                      QObject *parent = nullptr);
 
 private:
-    VarietyRow rowFor(const QString &variety) const;
+    UserCollectionNotifier *collection();
+    VarietyRow rowFor(const QString &variety);
     void reset();
     // Moves the rows to the current list with removals and insertions only.
     void narrow();
     void regrade();
 
     QPointer<CoinCurrentYearNotifier> m_current;
+    std::function<UserCollectionNotifier *()> m_collectionSource;
     QPointer<UserCollectionNotifier> m_collection;
     QHash<QString, int> m_catalogueOrder; // variety -> position in the date's catalogue order
 };

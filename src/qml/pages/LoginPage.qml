@@ -22,13 +22,21 @@ Page {
 
     // Whether the window has shown the splash once.
     property bool splashShown: false
-    // The main page comes next after every sign-in: compiled off this thread while the user types,
-    // so that it can be built while the catalogue downloads.
+    // The main page comes next after every sign-in: compiled off this thread during the splash,
+    // then built, unseen, once the form is on screen, while the user types, so that "Login" is
+    // left only to fill it.
     readonly property Component nextPage: splashShown ? Qt.createComponent(AppState.navigatorKey.pageUrl("/home"), Component.Asynchronous) : null
+    property bool formShown: false
     Connections {
         target: root.Window.window
-        enabled: !root.splashShown
-        function onFrameSwapped() { root.splashShown = true }
+        enabled: !root.splashShown || (!root.formShown && form.visible && form.status === Loader.Ready)
+        function onFrameSwapped() {
+            root.splashShown = true
+            if (form.visible && form.status === Loader.Ready) {
+                root.formShown = true
+                AppState.navigatorKey.prepare("/home")
+            }
+        }
     }
 
     SplashScreen {

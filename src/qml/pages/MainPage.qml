@@ -209,6 +209,9 @@ Page {
 
     SaveStateBar {
         id: saveState
+        // Built while the sign-in form waits, the page has no collection to show until the catalogue
+        // is in, and by then the user is signed in.
+        collection: root.loaded ? AppState.userCollectionProvider : null
         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
         z: 1
     }

@@ -8,13 +8,15 @@ import Coppermark
 Rectangle {
     id: root
     objectName: "saveStateBar"
-    readonly property UserCollectionNotifier collection: AppState.userCollectionProvider
-    readonly property bool alert: collection.needsAttention
+    // A page that may be built before anyone is signed in gives the collection only from then on:
+    // asking for it reads it.
+    property UserCollectionNotifier collection: AppState.userCollectionProvider
+    readonly property bool alert: collection !== null && collection.needsAttention
     // What a scrolling page lets its content run on by so that nothing stays under this: its
     // height and the margin it is placed with.
     readonly property real clearance: visible ? height + anchors.bottomMargin : 0
 
-    visible: collection.saveStateText !== "" || collection.loadErrorText !== ""
+    visible: collection !== null && (collection.saveStateText !== "" || collection.loadErrorText !== "")
     width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
     implicitHeight: content.implicitHeight + 8
     radius: 4
@@ -38,7 +40,7 @@ Rectangle {
                 objectName: "loadErrorText"
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: root.collection.loadErrorText
+                text: root.collection ? root.collection.loadErrorText : ""
                 wrapMode: Text.WordWrap
                 font.pixelSize: 14
                 font.bold: true
@@ -48,7 +50,7 @@ Rectangle {
                 id: stateText
                 objectName: "saveStateText"
                 Layout.fillWidth: root.alert
-                text: root.collection.saveStateText
+                text: root.collection ? root.collection.saveStateText : ""
                 wrapMode: root.alert ? Text.WordWrap : Text.NoWrap
                 font.pixelSize: 13
                 color: root.alert ? "#5D4037" : "white"
@@ -57,6 +59,9 @@ Rectangle {
         Button {
             objectName: "saveRetryButton"
             visible: root.alert
+            // An enabled button carries its shadow whether seen or not; this one is hidden nearly
+            // always, and making the shadow would cost the page's first frame a few milliseconds.
+            enabled: root.alert
             text: "Retry"
             onClicked: root.collection.retry()
         }
