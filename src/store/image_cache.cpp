@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #if QT_CONFIG(ssl)
+#include <QSslConfiguration>
 #include <QSslSocket>
 #endif
 
@@ -79,10 +80,23 @@ void ImageCache::sweepLater(qint64 maxAgeSeconds)
     });
 }
 
+#if QT_CONFIG(ssl)
+namespace {
+// Loading the TLS library, and making the default configuration from it (its cipher list, the
+// system's certificate directories), each take longer than a frame: paid for here, on a worker,
+// they are ready when the first secure connection is made on the UI thread.
+void loadTls()
+{
+    if (QSslSocket::supportsSsl())
+        QSslConfiguration::defaultConfiguration();
+}
+} // namespace
+#endif
+
 void ImageCache::loadTlsLater()
 {
 #if QT_CONFIG(ssl)
-    m_pool.start([] { QSslSocket::supportsSsl(); });
+    m_pool.start(loadTls);
 #endif
 }
 
@@ -97,10 +111,10 @@ void ImageCache::preconnect(const QUrl &base)
 #if QT_CONFIG(ssl)
     if (base.scheme() != QLatin1String("https"))
         return;
-    // Loading the TLS library takes longer than a frame, so a worker loads it; the connection,
-    // which belongs to this thread's network access, is started here once it is in.
+    // A worker loads the TLS library; the connection, which belongs to this thread's network
+    // access, is started here once it is in.
     m_pool.start([this, base] {
-        QSslSocket::supportsSsl();
+        loadTls();
         QMetaObject::invokeMethod(
             this, [this, base] { m_network.connectToHostEncrypted(base.host(), quint16(base.port(443))); },
             Qt::QueuedConnection);
