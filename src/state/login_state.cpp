@@ -104,7 +104,6 @@ bool LoginState::workOffline()
 void LoginState::_login(std::function<void(bool)> done)
 {
     const QString userId = m_app->fbUserIDProvider()->value();
-    m_app->loginStatusProvider()->setValue(kAuthenticating);
     // The attempt owns its requests and its deadline: whichever ends it first deletes it, and the
     // other's late answer goes nowhere.
     if (m_attempt)
@@ -153,6 +152,9 @@ void LoginState::_login(std::function<void(bool)> done)
         answers->user = reply;
         settle();
     });
+    // Told once the requests are on their way: what the page redraws for it need not hold them
+    // up, and no answer can come before this turn of the event loop ends.
+    m_app->loginStatusProvider()->setValue(kAuthenticating);
 }
 
 void LoginState::_logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done)
@@ -170,7 +172,6 @@ void LoginState::_logLoginTry(const QString &userId, std::function<void(std::opt
 
 void LoginState::_loadCoins(std::function<void(bool)> done)
 {
-    m_app->loginStatusProvider()->setValue(kLoadingCoinData);
     DocumentStore *store = m_app->store();
     // The general settings and the catalogue are asked for side by side, and taken in that order:
     // the catalogue waits for the settings, and a failure of the settings ends the load, whatever
@@ -223,6 +224,7 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         load->coins = coins;
         takeCoins();
     });
+    m_app->loginStatusProvider()->setValue(kLoadingCoinData);
     // The user is known by now: their collection is read beside the catalogue. The main page,
     // usually built while the form waited, is otherwise built now; it needs neither answer to be
     // made.
