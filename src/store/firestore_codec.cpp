@@ -62,6 +62,22 @@ std::optional<double> decodeDouble(const QJsonValue &v)
 
 std::optional<QVariant> decode(const QJsonValue &value, int depth, QString *error);
 
+enum class Kind { Null, Boolean, Integer, Double, String, Map, Array, Other };
+
+// The kind a one-key value object names, told without making a string of its key: a catalogue
+// holds tens of thousands of values. The most frequent kinds are tried first.
+Kind kindOf(const QJsonObject &value)
+{
+    static const std::pair<QLatin1StringView, Kind> kinds[] = {
+        {"stringValue"_L1, Kind::String}, {"mapValue"_L1, Kind::Map},         {"integerValue"_L1, Kind::Integer},
+        {"booleanValue"_L1, Kind::Boolean}, {"arrayValue"_L1, Kind::Array},   {"doubleValue"_L1, Kind::Double},
+        {"timestampValue"_L1, Kind::String}, {"nullValue"_L1, Kind::Null}};
+    for (const auto &[name, kind] : kinds)
+        if (value.contains(name))
+            return kind;
+    return Kind::Other;
+}
+
 std::optional<QVariantMap> decodeMapFields(const QJsonValue &fields, int depth, QString *error)
 {
     if (fields.isUndefined())
@@ -94,38 +110,38 @@ std::optional<QVariant> decode(const QJsonValue &value, int depth, QString *erro
     if (obj.size() != 1)
         return fail(error, u"a value must have exactly one kind, found %1 keys"_s.arg(obj.size()));
 
-    const QString kind = obj.begin().key();
-    const QJsonValue v = obj.begin().value();
-    auto malformed = [&] { return fail(error, u"malformed %1"_s.arg(kind)); };
+    const Kind kind = kindOf(obj);
+    const QJsonValue v = obj.constBegin().value();
+    auto malformed = [&] { return fail(error, u"malformed %1"_s.arg(obj.constBegin().key())); };
 
-    if (kind == "nullValue"_L1) {
+    if (kind == Kind::Null) {
         if (!v.isNull() && v.toString() != "NULL_VALUE"_L1)
             return malformed();
         return QVariant::fromValue(nullptr);
     }
-    if (kind == "booleanValue"_L1) {
+    if (kind == Kind::Boolean) {
         if (!v.isBool())
             return malformed();
         return QVariant(v.toBool());
     }
-    if (kind == "integerValue"_L1) {
+    if (kind == Kind::Integer) {
         const auto i = decodeInteger(v);
         if (!i)
             return malformed();
         return QVariant::fromValue<qint64>(*i);
     }
-    if (kind == "doubleValue"_L1) {
+    if (kind == Kind::Double) {
         const auto d = decodeDouble(v);
         if (!d)
             return malformed();
         return QVariant(*d);
     }
-    if (kind == "stringValue"_L1 || kind == "timestampValue"_L1) {
+    if (kind == Kind::String) {
         if (!v.isString())
             return malformed();
         return QVariant(v.toString());
     }
-    if (kind == "mapValue"_L1) {
+    if (kind == Kind::Map) {
         if (!v.isObject())
             return malformed();
         QString inner;
@@ -134,7 +150,7 @@ std::optional<QVariant> decode(const QJsonValue &value, int depth, QString *erro
             return fail(error, u"in a map, %1"_s.arg(inner));
         return QVariant(*fields);
     }
-    if (kind == "arrayValue"_L1) {
+    if (kind == Kind::Array) {
         if (!v.isObject())
             return malformed();
         const QJsonValue values = v.toObject().value("values"_L1);
@@ -155,7 +171,7 @@ std::optional<QVariant> decode(const QJsonValue &value, int depth, QString *erro
         return QVariant(out);
     }
     // bytes, references and geo points have no plain form here; guessing one would hide data.
-    return fail(error, u"unsupported value kind \"%1\""_s.arg(kind));
+    return fail(error, u"unsupported value kind \"%1\""_s.arg(obj.constBegin().key()));
 }
 
 std::optional<QJsonObject> failEncode(QString *error, const QString &message)
