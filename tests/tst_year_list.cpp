@@ -223,6 +223,15 @@ void TestYearList::listTapSelectsAndReselects()
     QCOMPARE(list->property("color").value<QColor>(), QColor(0xFF212121u));
     QCOMPARE(tiles[1]->property("color").value<QColor>(), QColor(65, 65, 65));
     QCOMPARE(tiles[2]->property("color").value<QColor>(), QColor(0xFF212121u));
+
+    // Scrolled, a tap still selects the tile under it.
+    list->setHeight(60);
+    auto *view = qobject_cast<QQuickItem *>(findInTree(list.get(), u"datePickerList"_s));
+    QVERIFY(view);
+    view->setProperty("contentY", tiles[1]->y());
+    QVERIFY(tiles[2]->mapToScene(QPointF(0, 10)).y() < 60);
+    tap(tiles[2]);
+    QCOMPARE(state.selectedYearProvider()->value(), 1795);
 }
 
 QTEST_MAIN(TestYearList)

@@ -1,12 +1,12 @@
 import QtQuick
 import Coppermark
 
-// One date of the year list; a tap anywhere on it selects the date.
+// One date of the year list. The list takes the taps: one handler for the list rather than one
+// per tile keeps the tiles light, and the whole column of them is made as the catalogue arrives.
 Rectangle {
     id: root
     required property int year
     property color dividerColor
-    signal tapped(int year)
 
     objectName: "dateTile" + year
     implicitWidth: label.implicitWidth + 8
@@ -28,11 +28,5 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 1
         color: root.dividerColor
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped(root.year)
     }
 }

@@ -24,7 +24,19 @@ Rectangle {
             width: ListView.view.width
             color: tileColor
             dividerColor: dates.dividerColor
-            onTapped: (y) => dates.selectYear(y)
+        }
+
+        // A tap anywhere on a tile selects its date; a drag scrolls the list instead. Made inside
+        // the list, the handler sits on its content: the point is already where the tiles are.
+        TapHandler {
+            onTapped: (eventPoint) => {
+                const tile = list.itemAt(eventPoint.position.x, eventPoint.position.y)
+                if (tile)
+                    dates.selectYear(tile.year)
+            }
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
         }
     }
 }
