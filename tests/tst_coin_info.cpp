@@ -143,7 +143,8 @@ void TestCoinInfo::showDetailsHidesAndRestoresTheColumn()
     QVERIFY(m_app->state().isDisplayInfoProvider()->value());
     QTRY_VERIFY(column->isVisible());
     QVERIFY(!shownLines(u"S-1"_s).isEmpty()); // at once: the notes were kept, not fetched again
-    QVERIFY(!AppHarness::findIn(card(u"S-1"_s), u"varietyLabel"_s)->isVisible());
+    const QQuickItem *label = AppHarness::findIn(card(u"S-1"_s), u"varietyLabel"_s);
+    QVERIFY(!label || !label->isVisible());
     QTRY_COMPARE(photos->width(), narrow);
     QCOMPARE(m_server->requestCount(), requests);
 }

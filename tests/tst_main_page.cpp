@@ -127,18 +127,20 @@ void TestMainPage::cardsFollowTheViewAndDetails()
     auto *obverse = AppHarness::findIn(card, u"coin_0"_s);
     auto *reverse = AppHarness::findIn(card, u"coin_1"_s);
     QQuickItem *single = AppHarness::findIn(card, u"coin_single"_s);
-    auto *label = AppHarness::findIn(card, u"varietyLabel"_s);
-    QVERIFY(obverse && reverse && label);
+    QVERIFY(obverse && reverse);
     QVERIFY(obverse->isVisible() && reverse->isVisible());
     QVERIFY(!single); // one-sided view: not made while both sides show
     QCOMPARE(obverse->width(), reverse->width());
     QTRY_COMPARE(obverse->property("status").toInt(), int(CachedImage::Ready));
-    QVERIFY(!label->isVisible());
+    // The notes tell the name: no label over the photographs.
+    const QQuickItem *hidden = AppHarness::findIn(card, u"varietyLabel"_s);
+    QVERIFY(!hidden || !hidden->isVisible());
 
     // "Show Details" off puts the labels over the photographs.
     QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"showDetailsButton"_s), "pressed");
     QVERIFY(!app.isDisplayInfoProvider()->value());
-    QVERIFY(label->isVisible());
+    QQuickItem *label = AppHarness::findIn(card, u"varietyLabel"_s);
+    QVERIFY(label && label->isVisible());
     QCOMPARE(label->property("text").toString(), u"S-1"_s);
 
     // "Top": one strip a quarter as high as wide, of the obverse.

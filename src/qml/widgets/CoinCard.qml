@@ -83,32 +83,38 @@ Rectangle {
                     }
                 }
 
-                // Labels over the photographs while the notes are hidden.
-                TextCm {
-                    id: varietyLabel
-                    objectName: "varietyLabel"
-                    visible: !root.showInfo
-                    text: root.variety
-                    textStyle: root.theme.textStyleB
-                    font.pixelSize: 18
-                    // Plain x bindings: an anchor set and then released would leave a stale x.
-                    x: root.bothSides ? (parent.width - width) / 2 : 0
-                    y: {
-                        if (root.bothSides || root.viewClip === ViewClip.All)
-                            return 0
-                        const drn = drnLabel.visible ? 18 : 0
-                        return root.viewClip === ViewClip.Top ? drn : parent.height - height - drn
+                // Labels over the photographs while the notes are hidden, made only then: the
+                // notes show by default, and two texts a card weigh on every list of cards made.
+                Loader {
+                    anchors.fill: parent
+                    active: !root.showInfo
+                    sourceComponent: Item {
+                        TextCm {
+                            id: varietyLabel
+                            objectName: "varietyLabel"
+                            text: root.variety
+                            textStyle: root.theme.textStyleB
+                            font.pixelSize: 18
+                            // Plain x bindings: an anchor set and then released would leave a stale x.
+                            x: root.bothSides ? (parent.width - width) / 2 : 0
+                            y: {
+                                if (root.bothSides || root.viewClip === ViewClip.All)
+                                    return 0
+                                const drn = drnLabel.visible ? 18 : 0
+                                return root.viewClip === ViewClip.Top ? drn : parent.height - height - drn
+                            }
+                        }
+                        TextCm {
+                            id: drnLabel
+                            objectName: "drnLabel"
+                            visible: root.firstDRN !== ""
+                            text: root.firstDRN
+                            textStyle: root.theme.textStyle
+                            font.pixelSize: 18
+                            x: root.bothSides ? (parent.width - width) / 2 : 0
+                            y: !root.bothSides && root.viewClip === ViewClip.Top ? 0 : parent.height - height
+                        }
                     }
-                }
-                TextCm {
-                    id: drnLabel
-                    objectName: "drnLabel"
-                    visible: !root.showInfo && root.firstDRN !== ""
-                    text: root.firstDRN
-                    textStyle: root.theme.textStyle
-                    font.pixelSize: 18
-                    x: root.bothSides ? (parent.width - width) / 2 : 0
-                    y: !root.bothSides && root.viewClip === ViewClip.Top ? 0 : parent.height - height
                 }
             }
         }
