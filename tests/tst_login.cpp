@@ -40,6 +40,7 @@ private slots:
     void stalledStoreEndsTheAttempt();
     void readsGoSideBySide();
     void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
+    void keyboardAloneSignsIn();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -596,6 +597,41 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     QCOMPARE(app.currentPage(), early.data());
     QTRY_VERIFY(asked.contains(u"collections/demo"_s));
     QVERIFY(asked.indexOf(u"collections/demo"_s) > asked.indexOf(u"users/demo"_s));
+}
+
+void TestLogin::keyboardAloneSignsIn()
+{
+    AppHarness app;
+    app.open(seededStore(m_dir.filePath(u"keyboard.sqlite"_s)));
+    QVERIFY(app.loadFrame());
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    auto *field = app.find<QQuickItem>(u"userIdField"_s);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    QVERIFY(field && button);
+    const auto outline = [button] {
+        auto *background = button->property("background").value<QQuickItem *>();
+        return background ? background->property("border").value<QObject *>()->property("width").toReal() : -1;
+    };
+    const QPointF inField = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QTest::mouseClick(app.window(), Qt::LeftButton, {}, inField.toPoint());
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : u"demo"_s)
+        QTest::keyClick(app.window(), c.toLatin1());
+
+    // Tab reaches the button, which shows that it has the keys; Shift+Tab goes back.
+    QCOMPARE(outline(), 0.0);
+    QTest::keyClick(app.window(), Qt::Key_Tab);
+    QTRY_VERIFY(button->hasActiveFocus());
+    QVERIFY(outline() > 0);
+    QTest::keyClick(app.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QCOMPARE(outline(), 0.0);
+
+    // Return on the button signs in.
+    QTest::keyClick(app.window(), Qt::Key_Tab);
+    QTRY_VERIFY(button->hasActiveFocus());
+    QTest::keyClick(app.window(), Qt::Key_Return);
+    QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
 }
 
 QTEST_MAIN(TestLogin)

@@ -29,6 +29,9 @@ Row {
                     color: button.down ? Qt.darker(AppState.themeProvider.blue, 1.2)
                                        : button.hovered ? Qt.lighter(AppState.themeProvider.blue, 1.1)
                                                         : AppState.themeProvider.blue
+                    // Reached with Tab, the button shows that Return or Space now press it.
+                    border.width: button.visualFocus ? 2 : 0
+                    border.color: AppState.themeProvider.textColor
                 }
                 onClicked: entry.modelData.action()
                 Keys.onReturnPressed: entry.modelData.action()
