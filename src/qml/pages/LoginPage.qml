@@ -22,20 +22,15 @@ Page {
 
     // Whether the window has shown the splash once.
     property bool splashShown: false
-    // The main page comes next after every sign-in: compiled off this thread during the splash,
-    // then built, unseen, once the form is on screen, while the user types, so that "Login" is
-    // left only to fill it.
-    readonly property Component nextPage: splashShown ? Qt.createComponent(AppState.navigatorKey.pageUrl("/home"), Component.Asynchronous) : null
-    property bool formShown: false
     Connections {
         target: root.Window.window
-        enabled: !root.splashShown || (!root.formShown && form.visible && form.status === Loader.Ready)
+        enabled: !root.splashShown
         function onFrameSwapped() {
             root.splashShown = true
-            if (form.visible && form.status === Loader.Ready) {
-                root.formShown = true
-                AppState.navigatorKey.prepare("/home")
-            }
+            // The main page comes next after every sign-in: built from now on, unseen and off the
+            // first frame, while the splash shows and the user types, so that "Login" is left only
+            // to fill it.
+            AppState.navigatorKey.prepare("/home")
         }
     }
 
