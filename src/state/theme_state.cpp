@@ -58,6 +58,13 @@ QColor ThemeNotifier::pageBackground() const { return pick(0xFF303030, 0xFFFAFAF
 QColor ThemeNotifier::raisedButtonBackground() const { return pick(0xFF40464B, 0xFFF3F9FE); }
 QColor ThemeNotifier::toggleFill() const { return pick(0x40202E3A, 0x20202E3A); }
 QColor ThemeNotifier::toggleHover() const { return pick(0x40203242, 0x20203242); }
+// Blue over the app bar in both looks: a light tint would turn grey over the light look's brown.
+QColor ThemeNotifier::toggleSelected() const
+{
+    QColor color = blue();
+    color.setAlphaF(m_mode == Dark ? 0.35f : 0.8f);
+    return color;
+}
 
 TextStyleCm ThemeNotifier::style(int size, QFont::Weight weight, const QColor &color)
 {

@@ -52,6 +52,7 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(QColor raisedButtonBackground READ raisedButtonBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor toggleFill READ toggleFill NOTIFY themeChanged)
     Q_PROPERTY(QColor toggleHover READ toggleHover NOTIFY themeChanged)
+    Q_PROPERTY(QColor toggleSelected READ toggleSelected NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyle READ textStyle NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleB READ textStyleB NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleN READ textStyleN NOTIFY themeChanged)
@@ -91,6 +92,7 @@ public:
     QColor raisedButtonBackground() const;
     QColor toggleFill() const;
     QColor toggleHover() const;
+    QColor toggleSelected() const;
 
     TextStyleCm textStyle() const { return style(14, QFont::Normal, textColor()); }
     TextStyleCm textStyleB() const { return style(14, QFont::Bold, textColor()); }

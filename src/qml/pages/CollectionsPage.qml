@@ -110,11 +110,7 @@ Page {
                             width: 56
                             height: 30
                             radius: 15
-                            // Blue over the bar in both themes: a light tint would turn grey
-                            // over the light theme's brown.
-                            color: destination.selected
-                                   ? Qt.rgba(root.theme.blue.r, root.theme.blue.g, root.theme.blue.b,
-                                             root.theme.isDarkMode ? 0.35 : 0.8)
+                            color: destination.selected ? root.theme.toggleSelected
                                    : destination.pressed ? root.theme.toggleFill
                                    : destination.hovered ? root.theme.toggleHover : "transparent"
                             MaterialIcon {
