@@ -8,6 +8,8 @@
 //   startup [runs]   first frame of the sign-in page against a bare window, alternating runs
 //   serve            the photo server itself (started by the other modes)
 // Linux only for the memory figures (/proc); the platform is whatever QT_QPA_PLATFORM says.
+// With MEASURE_EXIT_AT_FRAME set, firstframe-app and firstframe-bare end at their first frame
+// (for `perf record` and the like).
 
 #include "state/app_state.h"
 #include "state/startup.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
@@ -331,6 +334,13 @@ int firstFrame(bool bare, int holdMs)
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (first < 0)
             first = g_clock.elapsed();
+        // For profilers: the process ends with the frame, so every sample taken is one that
+        // came before it.
+        if (qEnvironmentVariableIsSet("MEASURE_EXIT_AT_FRAME")) {
+            std::printf("%lld\n", first);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
     });
     // Connected after the clock: what waits for the first frame runs once that frame is out.
     if (state)

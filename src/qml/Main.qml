@@ -133,7 +133,8 @@ ApplicationWindow {
                 return
             const component = Qt.createComponent(page, Component.Asynchronous)
             const incubate = () => {
-                if (component.status !== Component.Ready || root.preparedPages[route])
+                // The window may have closed while the page was compiling.
+                if (!root || component.status !== Component.Ready || root.preparedPages[route])
                     return
                 // Shown in the parking place, owned by no item: the page is destroyed when the
                 // stack lets it go, not with the parking place.
