@@ -306,9 +306,14 @@ int firstFrame(bool bare, int holdMs)
     mark("toolkit");
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;
-    if (!bare) {
+    if (!bare)
         state = std::make_unique<AppState>(nullptr);
-        mark("root_container");
+    mark("root_container");
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    mark("engine");
+    if (!bare) {
+        Startup::beginLoadingFrame(engine, *state->navigatorKey());
         state->openSettings(dir.filePath(u"settings.ini"_s));
         mark("settings");
         // As the app starts on its default, the cloud store; nothing is asked of it here.
@@ -319,9 +324,9 @@ int firstFrame(bool bare, int holdMs)
         mark("store");
         state->openImageCache(dir.filePath(u"cache"_s));
         mark("image_cache");
+        Startup::prepareText(state->themeProvider()->splashFonts());
+        mark("text");
     }
-    QQmlApplicationEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
     if (bare)
         engine.loadData(kBareWindow);
     else

@@ -25,6 +25,7 @@ class TestFrame : public QObject
 private slots:
     void initTestCase() { prepareTestEnvironment(); }
     void splashGateThenForm();
+    void splashShowsOnlyTheFontsStartUpReadies();
     void placeholderForUnbuiltRoutes();
     void preparedPageIsShownOnceAndFreed();
     void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
@@ -69,6 +70,46 @@ void TestFrame::splashGateThenForm()
     auto *version = app.find<QQuickItem>(u"versionText"_s);
     QVERIFY(version);
     QCOMPARE(version->property("text").toString(), u"V" COPPERMARK_VERSION ""_s);
+}
+
+namespace {
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &texts)
+{
+    if (!item || !item->isVisible() || qFuzzyIsNull(item->opacity()))
+        return;
+    if (item->inherits("QQuickText"))
+        texts << item;
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+} // namespace
+
+// Start-up makes the splash's font engines while the window's types load; a text on the first
+// frame in any other size or weight would make its own on the way to that frame.
+void TestFrame::splashShowsOnlyTheFontsStartUpReadies()
+{
+    AppHarness app;
+    app.open();
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    QList<QPair<int, int>> readied;
+    for (const QFont &font : app.state().themeProvider()->splashFonts())
+        readied << qMakePair(font.pixelSize(), int(font.weight()));
+
+    // As loaded, before any frame: the splash alone.
+    QList<QQuickItem *> texts;
+    collectTexts(window->contentItem(), texts);
+    QStringList shown;
+    for (QQuickItem *text : std::as_const(texts)) {
+        const QFont font = text->property("font").value<QFont>();
+        QVERIFY2(readied.contains(qMakePair(font.pixelSize(), int(font.weight()))),
+                 qPrintable(u"%1: %2 px, weight %3"_s.arg(text->objectName()).arg(font.pixelSize()).arg(font.weight())));
+        QCOMPARE(font.family(), QFont().family());
+        shown << text->objectName();
+    }
+    // The title, the empty line under the picture, the copyright and the version.
+    for (const QString &name : {u"splashTitle"_s, u"splashEmptyLine"_s, u"copyrightText"_s, u"versionText"_s})
+        QVERIFY2(shown.contains(name), qPrintable(shown.join(u", "_s)));
 }
 
 void TestFrame::placeholderForUnbuiltRoutes()

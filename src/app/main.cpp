@@ -116,6 +116,15 @@ int main(int argc, char *argv[])
     }
 
     AppState state(nullptr);
+    // The window's types are read on the engine's own thread while this one opens the settings,
+    // the store and the image cache and readies the splash's fonts. The headless commands make no
+    // engine.
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    if (!command) {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(u"qrc:/qt/qml"_s);
+        Startup::beginLoadingFrame(*engine, *state.navigatorKey());
+    }
     state.openSettings();
     QString storeError;
     std::unique_ptr<DocumentStore> store = openStore(choice, &storeError);
@@ -133,23 +142,22 @@ int main(int argc, char *argv[])
     // The embedded demo catalogue keeps its photos inside the app.
     state.coinStaticInfoProvider()->setAllowLocalUrlBase(choice.backend == StoreChoice::Backend::Local);
     state.openImageCache(Startup::defaultImageCacheDir());
+    Startup::prepareText(state.themeProvider()->splashFonts());
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(Startup::frameUrl());
-    Startup::afterFirstFrame(engine.rootObjects().isEmpty()
+    engine->load(Startup::frameUrl());
+    Startup::afterFirstFrame(engine->rootObjects().isEmpty()
                                  ? nullptr
-                                 : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                                 : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()),
                              state, remote, Startup::defaultDataDir());
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);
         QTimer::singleShot(parser.value(options.delay).toInt(), app.get(), [&engine, file] {
-            auto *window = engine.rootObjects().isEmpty()
+            auto *window = engine->rootObjects().isEmpty()
                                ? nullptr
-                               : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+                               : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
             const bool saved = window && window->grabWindow().save(file);
             QCoreApplication::exit(saved ? 0 : 2);
         });

@@ -1,6 +1,7 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
+#include "state/navigation.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
 
@@ -8,9 +9,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QThread>
 
 #include <mutex>
@@ -77,6 +81,25 @@ void waitForIconFonts()
 }
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
+
+void beginLoadingFrame(QQmlEngine &engine, const Navigation &navigation)
+{
+    // Owned by the engine, each keeps what has been read until the window is made from it.
+    for (const QUrl &url : {frameUrl(), navigation.pageUrl(Navigation::initialRoute())})
+        new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
+}
+
+void prepareText(const QList<QFont> &fonts)
+{
+    // The engines and the shaping are what cost; a word is enough to make them.
+    const QString sample = QCoreApplication::applicationName();
+    for (const QFont &font : fonts) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
+}
 
 void openLocalData(AppState &state, bool remote, const QString &dataDir)
 {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 class AppState;
+class Navigation;
+class QQmlEngine;
 class QQuickWindow;
 
 // The pieces of start-up that the app and the UI tests share.
@@ -22,6 +26,16 @@ void waitForIconFonts();
 
 // The frame's root QML file (the `MyApp` window).
 QUrl frameUrl();
+
+// Starts reading the QML types of the frame and of its first page on the engine's loader thread
+// and returns at once, so that the rest of the start runs beside it; loading frameUrl() on the
+// engine later picks up what has been read and waits for the rest.
+void beginLoadingFrame(QQmlEngine &engine, const Navigation &navigation);
+
+// Makes this thread's font engines for `fonts` and shapes a word in each, so that text items on
+// this thread find them made. Done while the frame's types load, it takes their making off the
+// first frame.
+void prepareText(const QList<QFont> &fonts);
 
 // What the app keeps in `dataDir` for the open store: the journal of unsaved changes and, for a
 // store reached over the internet (`remote`), the offline copy. Failures are warned about; the

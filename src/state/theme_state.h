@@ -56,6 +56,8 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(TextStyleCm textStyle READ textStyle NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleB READ textStyleB NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleN READ textStyleN NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleTitle READ textStyleTitle NOTIFY themeChanged)
+    Q_PROPERTY(TextStyleCm textStyleVersion READ textStyleVersion NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleBoldVal READ textStyleBoldVal NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleH1 READ textStyleH1 NOTIFY themeChanged)
     Q_PROPERTY(TextStyleCm textStyleH2 READ textStyleH2 NOTIFY themeChanged)
@@ -103,6 +105,12 @@ public:
     TextStyleCm textStyleH2Bold() const { return style(16, QFont::Bold, textColor()); }
     TextStyleCm textStyleH2Val() const { return style(16, QFont::Normal, blue()); }
     TextStyleCm textStyleH2BoldVal() const { return style(16, QFont::Bold, blue()); }
+    // The splash's title, and the version in the corner of the copyright bar (blue-grey in both
+    // modes).
+    TextStyleCm textStyleTitle() const { return style(25, QFont::DemiBold, textColor()); }
+    TextStyleCm textStyleVersion() const { return style(12, QFont::Normal, QColor(0x607D8B)); }
+    // Every font on the splash's first frame, which start-up readies while the window loads.
+    QList<QFont> splashFonts() const { return {textStyleTitle().font, textStyleN().font, textStyleVersion().font}; }
 
 signals:
     void themeChanged();

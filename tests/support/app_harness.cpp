@@ -46,8 +46,11 @@ bool AppHarness::loadCatalogue(const DocumentList &coins)
 
 QQuickWindow *AppHarness::loadFrame()
 {
+    // In the app's order: the frame's types are read while the splash's fonts are readied.
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
+    Startup::beginLoadingFrame(*m_engine, *m_state->navigatorKey());
+    Startup::prepareText(m_state->themeProvider()->splashFonts());
     m_engine->load(Startup::frameUrl());
     if (m_engine->rootObjects().isEmpty())
         return nullptr;

@@ -6,7 +6,7 @@ Item {
     id: root
     implicitHeight: 56
 
-    Text {
+    TextCm {
         objectName: "copyrightText"
         anchors { fill: parent; leftMargin: 16; rightMargin: 72; topMargin: 6; bottomMargin: 6 }
         text: "\u00A9 2024 Coppermark contributors. Photographs \u00A9 their owners, used with permission."
@@ -14,17 +14,15 @@ Item {
         maximumLineCount: 3
         fontSizeMode: Text.Fit
         minimumPixelSize: 10
-        font.pixelSize: 14
+        textStyle: AppState.themeProvider.textStyleN
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
-        color: AppState.themeProvider.textColorN
         elide: Text.ElideRight
     }
-    Text {
+    TextCm {
         objectName: "versionText"
         anchors { top: parent.top; right: parent.right; topMargin: 2; rightMargin: 8 }
         text: "V" + AppState.buildVersionProvider.value
-        font.pixelSize: 12
-        color: "#607D8B"
+        textStyle: AppState.themeProvider.textStyleVersion
     }
 }

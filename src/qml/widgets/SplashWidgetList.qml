@@ -11,8 +11,7 @@ Column {
         objectName: "splashTitle"
         anchors.horizontalCenter: parent.horizontalCenter
         text: "Coppermark"
-        font.pixelSize: 25
-        font.weight: 600
+        textStyle: AppState.themeProvider.textStyleTitle
         bottomPadding: 16
     }
     Loader {
