@@ -55,9 +55,13 @@ void TestFrame::splashGateThenForm()
     QVERIFY(emptyLine->isVisible());
     QVERIFY(!form->isVisible());
 
-    // Without a stored splash file the built-in picture shows, 350 wide in any allowed window.
-    auto *picture = app.find<QQuickItem>(u"splashPicture"_s);
-    QVERIFY(picture);
+    // Without a stored splash file the built-in picture shows, 350 wide in any allowed window. It
+    // is made once the first frame is out, in the place kept for it.
+    QCOMPARE(app.find<QQuickItem>(u"splashPicture"_s), nullptr);
+    const double lineTop = emptyLine->mapToScene({0, 0}).y();
+    QQuickItem *picture = nullptr;
+    QTRY_VERIFY((picture = app.find<QQuickItem>(u"splashPicture"_s)));
+    QCOMPARE(emptyLine->mapToScene({0, 0}).y(), lineTop);
     QCOMPARE(picture->property("source").toUrl(), QUrl(u"qrc:/assets/splash.png"_s));
     QCOMPARE(picture->width(), 350.0);
 

@@ -40,6 +40,7 @@ Page {
 
         SplashWidgetList {
             anchors.horizontalCenter: parent.horizontalCenter
+            pictureShown: root.splashShown
         }
         TextCm {
             objectName: "splashEmptyLine"
