@@ -1,5 +1,5 @@
-// The catalogue load as the app does it after the coins read arrives: parse the JSON answer,
-// read and decode every typed document as the cloud store does, build the catalogue. On the bundled demo catalogue and on one ten
+// The catalogue load as the app does it after the coins read arrives: read and decode every
+// typed document of the answer as the cloud store does, build the catalogue. On the bundled demo catalogue and on one ten
 // times its size (each date's varieties repeated under new names).
 
 #include "state/date_state.h"
@@ -46,23 +46,36 @@ QByteArray coinsAnswer(int scale)
     return QJsonDocument(coins).toJson(QJsonDocument::Compact);
 }
 
+// The answer read as a JSON tree and then decoded (`quick` 0), or read straight into documents
+// (`quick` 1), as the cloud store reads a sound one; then the catalogue built from it.
 void BM_DecodeAndBuild(benchmark::State &state)
 {
     const QByteArray answer = coinsAnswer(int(state.range(0)));
+    const bool quick = state.range(1) != 0;
     if (answer.isEmpty()) {
         state.SkipWithError("demo catalogue missing");
         return;
     }
+    const QString collection = QString::fromLatin1(kDatabase) + QStringLiteral("/coins");
     int varieties = 0;
     for (auto _ : state) {
-        QJsonParseError error;
-        const auto read = FirestoreReplies::readRunQuery(FirestoreReplies::parse(answer, &error),
-                                                         QString::fromLatin1(kDatabase) + QStringLiteral("/coins"), 1 << 20);
-        if (!read.ok()) {
-            state.SkipWithError("answer not read");
-            return;
+        DocumentList docs;
+        if (quick) {
+            auto read = FirestoreReplies::readRunQueryQuickly(answer, collection, 1 << 20);
+            if (!read) {
+                state.SkipWithError("answer not read quickly");
+                return;
+            }
+            docs = std::move(*read);
+        } else {
+            QJsonParseError error;
+            const auto read = FirestoreReplies::readRunQuery(FirestoreReplies::parse(answer, &error), collection, 1 << 20);
+            if (!read.ok()) {
+                state.SkipWithError("answer not read");
+                return;
+            }
+            docs = *read.value;
         }
-        const DocumentList &docs = *read.value;
         IntHolder selected;
         CoinStaticInfoNotifier catalogue(&selected);
         benchmark::DoNotOptimize(catalogue.setCoinData(docs));
@@ -73,7 +86,7 @@ void BM_DecodeAndBuild(benchmark::State &state)
     state.counters["varieties"] = varieties;
     state.counters["answer_kB"] = double(answer.size()) / 1024.0;
 }
-BENCHMARK(BM_DecodeAndBuild)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndBuild)->ArgNames({"scale", "quick"})->ArgsProduct({{1, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

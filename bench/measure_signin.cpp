@@ -10,10 +10,14 @@
 //   plain PORT FILE         the requests recorded in FILE sent again as the app sent them (each
 //                           once as many answers had come as had come to the app when the server
 //                           got it from the app), each answer parsed; prints milliseconds
-// The platform is whatever QT_QPA_PLATFORM says (offscreen when unset).
+// The platform is whatever QT_QPA_PLATFORM says (offscreen when unset). For profiling one sign-in:
+// MEASURE_VERBOSE=1 also tells when "Login" was pressed (steady clock, ns, as perf's monotonic
+// clock has it); MEASURE_IDLE_MS sets how long the form stands idle first (500 ms), which a slow
+// profiler needs for the main page to be built ahead as it is in a real run.
 
 #include "measure_support.h"
 #include "state/app_state.h"
+#include "state/date_state.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
 #include "store/firestore_store.h"
@@ -99,7 +103,8 @@ int app(quint16 port, const QString &project, const QString &answersFile)
     // The form is up and the window idle before "Login" is pressed.
     if (!Measure::waitFor([&] { return !state.isSplashPageProvider()->value(); }, 10000))
         return 1;
-    Measure::spin(500);
+    const int idleMs = qEnvironmentVariableIntValue("MEASURE_IDLE_MS");
+    Measure::spin(idleMs > 0 ? idleMs : 500);
 
     QElapsedTimer clock;
     qint64 shown = -1;
@@ -112,11 +117,15 @@ int app(quint16 port, const QString &project, const QString &answersFile)
     QObject::connect(state.loginStatusProvider(), &StringHolder::valueChanged, window, [&] {
         trace.append({state.loginStatusProvider()->value().section(u' ', 0, 0).remove(u'.'), clock.elapsed()});
     });
+    // The catalogue is taken (after the year list has followed it).
+    QObject::connect(state.coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, window,
+                     [&] { trace.append({u"catalogue"_s, clock.elapsed()}); });
     QObject::connect(state.navigatorKey(), &Navigation::routesChanged, window, [&] {
         if (state.navigatorKey()->currentRoute() == u"/home"_s)
             trace.append({u"home"_s, clock.elapsed()});
     });
     clock.start();
+    const qint64 loginNs = steadyNs();
     // Processor time of all the app's threads, which on a small machine compete with the server.
     const std::clock_t cpuAtLogin = std::clock();
     if (!state.login()->pressLogin(u"demo"_s))
@@ -134,11 +143,15 @@ int app(quint16 port, const QString &project, const QString &answersFile)
                 walk(child);
         };
         walk(window->contentItem());
-        std::fprintf(stderr, "%d cards made for the first frame\n", cards);
+        std::fprintf(stderr, "%d cards made for the first frame; \"Login\" pressed at %lld ns\n", cards, loginNs);
     }
     std::printf("%lld", shown);
     for (const auto &[what, at] : trace)
         std::printf(" %s=%lld", qPrintable(what), at);
+    // When each answer was in, the network's share of the wait.
+    for (qsizetype i = 0; i < answered.size(); ++i)
+        if (answered[i] > loginNs)
+            std::printf(" answer%lld=%lld", qlonglong(i + 1), (answered[i] - loginNs) / 1000000);
     std::printf(" processor=%.0f", double(std::clock() - cpuAtLogin) * 1000.0 / CLOCKS_PER_SEC);
     std::printf("\n");
     if (!answersFile.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -309,6 +310,29 @@ std::optional<Document> decodeDocument(const QJsonValue &document, QString *erro
         return std::nullopt;
     }
     return Document{id, *fields};
+}
+
+bool sameTyped(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameTyped);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        return x.keys() == y.keys()
+               && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString &k) { return sameTyped(x[k], y[k]); });
+    }
+    default:
+        return a == b;
+    }
 }
 
 std::optional<QJsonObject> encodeValue(const QVariant &value, QString *error)

@@ -24,6 +24,11 @@ std::optional<QVariantMap> decodeFields(const QJsonValue &fields, QString *error
 // A whole document: its id is the last segment of "name".
 std::optional<Document> decodeDocument(const QJsonValue &document, QString *error = nullptr);
 
+// Equal values of the same kinds all the way down: a qint64 never passes for a double, nor a
+// QVariantList for a QStringList; 0.0 is not -0.0, and NaN equals NaN here. For checking that two
+// readers of one answer agree.
+bool sameTyped(const QVariant &a, const QVariant &b);
+
 // Accepts the plain kinds of Document plus the other integer and floating types a caller may
 // hand over (int, uint, float, QStringList, QVariantHash); anything else is refused.
 std::optional<QJsonObject> encodeValue(const QVariant &value, QString *error = nullptr);

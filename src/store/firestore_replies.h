@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <optional>
+
 Q_DECLARE_LOGGING_CATEGORY(lcStoreReplies)
 
 // Reads the JSON answers of the cloud store's :batchGet and :runQuery into documents. The answers
@@ -32,5 +34,11 @@ StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name
 // (another project, database or collection, a sub-collection), repeated ones, those past `limit`
 // and those whose values cannot be decoded are left out with a warning; the rest are kept.
 StoreReply<DocumentList> readRunQuery(const QJsonDocument &json, const QString &collectionName, int limit);
+
+// The same read straight from the answer's body, when that body is a sound list the read above
+// would take whole: strict JSON, no error in it, every document decoded, named in the collection,
+// once, and no more than `limit`. Nothing otherwise, also for any answer it is unsure of; the
+// body is then for parse() and readRunQuery().
+std::optional<DocumentList> readRunQueryQuickly(const QByteArray &body, const QString &collectionName, int limit);
 
 } // namespace FirestoreReplies

@@ -169,6 +169,15 @@ Received receive(QNetworkReply *reply, const RequestState &state)
             reply->readAll()};
 }
 
+// Whether the request came back whole with a success status: then its body is the answer, or an
+// error the body tells of.
+bool arrivedWhole(const Received &received)
+{
+    const int http = received.statusAttribute.isValid() ? received.statusAttribute.toInt() : 0;
+    return !received.state.timedOut && !received.state.tooLarge && received.networkError == QNetworkReply::NoError
+        && http >= 200 && http < 300;
+}
+
 // The one place where a finished request becomes either usable JSON or a StoreError.
 Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
 {
@@ -227,6 +236,22 @@ FirestoreStore::Reader replyTo(const PendingReply<T> &pending, std::function<Sto
     };
 }
 
+// A quick reader that hands `pending` the value `read` finds straight in a sound body, or gives
+// up (an empty function) and leaves the answer to the reader made by replyTo.
+template <typename T>
+FirestoreStore::QuickReader quickReplyTo(const PendingReply<T> &pending,
+                                         std::function<std::optional<T>(const QByteArray &)> read)
+{
+    auto target = std::make_shared<const PendingReply<T>>(pending);
+    return [target, read = std::move(read)](const QByteArray &body) -> std::function<void()> {
+        auto value = read(body);
+        if (!value)
+            return {};
+        auto reply = std::make_shared<const StoreReply<T>>(StoreReply<T>::success(std::move(*value)));
+        return [target, reply] { target->finish(*reply); };
+    };
+}
+
 } // namespace
 
 FirestoreStore::FirestoreStore(QObject *parent) : FirestoreStore(FirestoreOptions{}, parent) {}
@@ -271,7 +296,7 @@ QString FirestoreStore::documentName(const QString &collection, const QString &i
     return u"%1/%2/%3"_s.arg(databasePath(), collection, id);
 }
 
-void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read)
+void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick)
 {
     QUrl url = m_baseUrl;
     QString path = url.path();
@@ -309,14 +334,20 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader re
 #if QT_CONFIG(ssl)
     connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
 #endif
-    connect(reply, &QNetworkReply::finished, this, [this, reply, deadline, state, read = std::move(read)] {
-        deadline->stop();
-        reply->deleteLater();
-        m_decoder.start([this, received = receive(reply, *state), read, timeoutMs = m_timeoutMs,
-                         limit = m_maxReplyBytes] {
-            QMetaObject::invokeMethod(this, read(interpret(received, timeoutMs, limit)), Qt::QueuedConnection);
-        });
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, deadline, state, read = std::move(read), quick = std::move(quick)] {
+                deadline->stop();
+                reply->deleteLater();
+                m_decoder.start([this, received = receive(reply, *state), read, quick, timeoutMs = m_timeoutMs,
+                                 limit = m_maxReplyBytes] {
+                    std::function<void()> then;
+                    if (quick && arrivedWhole(received))
+                        then = quick(received.body);
+                    if (!then)
+                        then = read(interpret(received, timeoutMs, limit));
+                    QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+                });
+            });
 }
 
 void FirestoreStore::getDocument(const QString &collection, const QString &id, QObject *context,
@@ -344,9 +375,13 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
                                               {"direction"_L1, "ASCENDING"_L1}}}},
         {"limit"_L1, MaxCollectionSize},
     };
+    const QString name = u"%1/%2"_s.arg(databasePath(), collection);
     send(u"runQuery"_s, {{"structuredQuery"_L1, query}},
-         replyTo<DocumentList>(pending, [name = u"%1/%2"_s.arg(databasePath(), collection)](const QJsonDocument &json) {
+         replyTo<DocumentList>(pending, [name](const QJsonDocument &json) {
              return FirestoreReplies::readRunQuery(json, name, MaxCollectionSize);
+         }),
+         quickReplyTo<DocumentList>(pending, [name](const QByteArray &body) {
+             return FirestoreReplies::readRunQueryQuickly(body, name, MaxCollectionSize);
          }));
 }
 

@@ -65,9 +65,12 @@ public:
 
     // Reads an answer (on the decoder's thread) into what to do with it (on the store's thread).
     using Reader = std::function<std::function<void()>(const Answer &)>;
+    // Reads a body that came back whole straight into what to do with it, or gives up (returns an
+    // empty function), leaving it to the Reader.
+    using QuickReader = std::function<std::function<void()>(const QByteArray &)>;
 
 private:
-    void send(const QString &rpc, const QJsonObject &body, Reader read);
+    void send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick = {});
     QString documentName(const QString &collection, const QString &id) const;
 
     QNetworkAccessManager *m_nam;

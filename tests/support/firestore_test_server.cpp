@@ -405,29 +405,6 @@ bool Backend::open(bool rest, const QString &localFile)
     return data->isOpen();
 }
 
-bool sameTyped(const QVariant &a, const QVariant &b)
-{
-    if (a.metaType() != b.metaType())
-        return false;
-    switch (a.metaType().id()) {
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList(), y = b.toList();
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameTyped);
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap(), y = b.toMap();
-        return x.keys() == y.keys()
-               && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString &k) { return sameTyped(x[k], y[k]); });
-    }
-    default:
-        return a == b;
-    }
-}
-
 QString describe(const QVariant &value)
 {
     switch (value.metaType().id()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/document_store.h"
+#include "store/firestore_codec.h"
 #include "store/firestore_store.h"
 
 #include <QHash>
@@ -171,9 +172,7 @@ struct Backend
     bool open(bool rest, const QString &localFile);
 };
 
-// Equal values of the same kinds all the way down: a qint64 never passes for a double, nor a
-// QVariantList for a QStringList. NaN equals NaN here.
-bool sameTyped(const QVariant &a, const QVariant &b);
+using FirestoreCodec::sameTyped;
 QString describe(const QVariant &value);
 QStringList idsOf(const DocumentList &documents);
 
