@@ -348,8 +348,10 @@ int firstFrame(bool bare, int holdMs)
         }
     });
     // Connected after the clock: what waits for the first frame runs once that frame is out.
-    if (state)
+    if (state) {
         Startup::afterFirstFrame(window, *state, true, dir.filePath(u"data"_s));
+        mark("icon_fonts");
+    }
     waitFor([&] { return first >= 0; }, 20000);
     if (holdMs > 0) {
         spin(holdMs);
