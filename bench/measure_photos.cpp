@@ -5,7 +5,9 @@
 //                    through the biggest date to its end; peak memory
 //   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
 //   turn             six cards on the main page: frame time while the angle changes vs a still one
-//   startup [runs]   first frame of the sign-in page against a bare window, alternating runs
+//   startup [runs]   first frame of the sign-in page (its splash) against a bare window,
+//                    alternating runs; the trace also tells when the page itself, with the
+//                    toolkit's controls, was first drawn behind that splash ("page")
 //   serve            the photo server itself (started by the other modes)
 // Linux only for the memory figures (/proc); the platform is whatever QT_QPA_PLATFORM says.
 // With MEASURE_EXIT_AT_FRAME set, firstframe-app and firstframe-bare end at their first frame
@@ -175,6 +177,9 @@ public:
             return false;
         m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
         m_window->resize(1280, 900);
+        // The navigator is made behind the window's first frame.
+        if (!waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/"_s; }, 10000))
+            return false;
         m_state.navigatorKey()->replaceNamed(u"/home"_s);
         return waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/home"_s; }, 5000);
     }
@@ -313,7 +318,7 @@ int firstFrame(bool bare, int holdMs)
     engine.addImportPath(u"qrc:/qt/qml"_s);
     mark("engine");
     if (!bare) {
-        Startup::beginLoadingFrame(engine, *state->navigatorKey());
+        Startup::beginLoadingFrame(engine);
         state->openSettings(dir.filePath(u"settings.ini"_s));
         mark("settings");
         // As the app starts on its default, the cloud store; nothing is asked of it here.
@@ -353,6 +358,17 @@ int firstFrame(bool bare, int holdMs)
         mark("icon_fonts");
     }
     waitFor([&] { return first >= 0; }, 20000);
+    // The app's first frame shows the splash made of Qt Quick's own items; the frame with the
+    // controls follows behind it. The trace tells when the sign-in page itself was first drawn.
+    if (QObject *frame = window->findChild<QObject *>(u"frameLoader"_s)) {
+        qint64 page = -1;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (page < 0 && frame->property("item").value<QObject *>())
+                page = g_clock.elapsed();
+        });
+        waitFor([&] { return page >= 0; }, 20000);
+        trace.append({"page", page});
+    }
     if (holdMs > 0) {
         spin(holdMs);
         std::printf("peak %.0f MB\n", memoryMb().first);

@@ -26,6 +26,7 @@ private slots:
     void initTestCase() { prepareTestEnvironment(); }
     void splashGateThenForm();
     void splashShowsOnlyTheFontsStartUpReadies();
+    void firstFrameIsTheSplashThenThePageTakesOver();
     void placeholderForUnbuiltRoutes();
     void preparedPageIsShownOnceAndFreed();
     void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
@@ -86,6 +87,16 @@ void collectTexts(QQuickItem *item, QList<QQuickItem *> &texts)
     for (QQuickItem *child : item->childItems())
         collectTexts(child, texts);
 }
+
+void collectControls(QQuickItem *item, QStringList &controls)
+{
+    if (!item)
+        return;
+    if (item->inherits("QQuickControl") || item->inherits("QQuickStackView"))
+        controls << QString::fromLatin1(item->metaObject()->className());
+    for (QQuickItem *child : item->childItems())
+        collectControls(child, controls);
+}
 } // namespace
 
 // Start-up makes the splash's font engines while the window's types load; a text on the first
@@ -94,7 +105,7 @@ void TestFrame::splashShowsOnlyTheFontsStartUpReadies()
 {
     AppHarness app;
     app.open();
-    QQuickWindow *window = app.loadFrame();
+    QQuickWindow *window = app.loadWindow();
     QVERIFY(window);
     QList<QPair<int, int>> readied;
     for (const QFont &font : app.state().themeProvider()->splashFonts())
@@ -114,6 +125,41 @@ void TestFrame::splashShowsOnlyTheFontsStartUpReadies()
     // The title, the empty line under the picture, the copyright and the version.
     for (const QString &name : {u"splashTitle"_s, u"splashEmptyLine"_s, u"copyrightText"_s, u"versionText"_s})
         QVERIFY2(shown.contains(name), qPrintable(shown.join(u", "_s)));
+}
+
+// The window's first frame shows the splash made of Qt Quick's own items; the frame with the
+// toolkit's controls is made behind it and its sign-in page takes over showing the very same
+// splash, so nothing on the screen moves.
+void TestFrame::firstFrameIsTheSplashThenThePageTakesOver()
+{
+    AppHarness app(2000);
+    app.open();
+    QQuickWindow *window = app.loadWindow();
+    QVERIFY(window);
+    QVERIFY(app.find<QQuickItem>(u"splashCover"_s));
+    QStringList controls;
+    collectControls(window->contentItem(), controls);
+    QVERIFY2(controls.isEmpty(), qPrintable(controls.join(u", "_s)));
+
+    // Where the first frame puts the title and the copyright line.
+    const auto placeOf = [&app](const QString &name) {
+        auto *item = app.find<QQuickItem>(name);
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait());
+    const QRectF title = placeOf(u"splashTitle"_s);
+    const QRectF copyright = placeOf(u"copyrightText"_s);
+    QVERIFY(title.width() > 0 && copyright.width() > 0);
+    QVERIFY(app.find<QQuickItem>(u"splashCover"_s));
+
+    // The page takes over: the cover goes, and the page's splash lies where the cover's lay.
+    QTRY_VERIFY_WITH_TIMEOUT(app.frame() && !app.find<QQuickItem>(u"splashCover"_s), 20000);
+    QCOMPARE(app.state().navigatorKey()->routes(), QStringList{u"/"_s});
+    QTRY_VERIFY(app.find<QQuickItem>(u"loginPage"_s));
+    QCOMPARE(placeOf(u"splashTitle"_s), title);
+    QCOMPARE(placeOf(u"copyrightText"_s), copyright);
+    QVERIFY(!app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 }
 
 void TestFrame::placeholderForUnbuiltRoutes()
@@ -145,8 +191,8 @@ void TestFrame::preparedPageIsShownOnceAndFreed()
     QVERIFY(window);
     Navigation *nav = app.state().navigatorKey();
     QTRY_COMPARE(nav->currentRoute(), u"/"_s);
-    const auto prepared = [window]() -> QObject * {
-        const QJSValue incubator = window->property("preparedPages").value<QJSValue>().property(u"/credits"_s);
+    const auto prepared = [&app]() -> QObject * {
+        const QJSValue incubator = app.frame()->property("preparedPages").value<QJSValue>().property(u"/credits"_s);
         return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
     };
 
@@ -189,8 +235,8 @@ void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
     nav->prepare(u"/home"_s);
     QQuickItem *page = nullptr;
     QTRY_VERIFY((page = qobject_cast<QQuickItem *>(
-                     window->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"object"_s).toQObject())));
-    QTRY_COMPARE(window->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
+                     app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"object"_s).toQObject())));
+    QTRY_COMPARE(app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
     QCOMPARE(page->size(), stack->size());
     QVERIFY(!page->isEnabled());
     QCOMPARE(page->parentItem()->opacity(), 0.0);

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ private slots:
     void clickStepsOnceAndAnEndHoldsStill();
     void dialogStepsAndAnswers_data();
     void dialogStepsAndAnswers();
+    void dialogFollowsTheTheme();
 
 private:
     QObject *openDialog(int initialGrade);
@@ -201,6 +203,23 @@ void TestGradePicker::dialogStepsAndAnswers()
     QCOMPARE(answers.size(), answer.isValid() ? 1 : 0);
     if (answer.isValid())
         QCOMPARE(answers.constFirst().constFirst().toInt(), answer.toInt());
+}
+
+// Dialogs lie above the pages, in the window's own layer; they take the app's theme all the same.
+void TestGradePicker::dialogFollowsTheTheme()
+{
+    ThemeNotifier *theme = m_app->state().themeProvider();
+    const auto restore = qScopeGuard([theme, mode = theme->mode()] { theme->setTheme(mode); });
+    for (const auto mode : {ThemeNotifier::Dark, ThemeNotifier::Light}) {
+        theme->setTheme(mode);
+        m_dialog.reset(openDialog(4));
+        QVERIFY(m_dialog);
+        auto *background = m_dialog->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        const QColor color = background->property("color").value<QColor>();
+        QVERIFY2((color.lightnessF() < 0.5) == (mode == ThemeNotifier::Dark), qPrintable(color.name()));
+        m_dialog.reset();
+    }
 }
 
 QTEST_MAIN(TestGradePicker)

@@ -572,8 +572,8 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
 
     // The main page is built, unseen, while the form waits; nothing is read for the remembered
     // User ID meanwhile.
-    const auto prepared = [window]() -> QObject * {
-        const QJSValue incubator = window->property("preparedPages").value<QJSValue>().property(u"/home"_s);
+    const auto prepared = [&app]() -> QObject * {
+        const QJSValue incubator = app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s);
         return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
     };
     QTRY_VERIFY(prepared());

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     if (!command) {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(u"qrc:/qt/qml"_s);
-        Startup::beginLoadingFrame(*engine, *state.navigatorKey());
+        Startup::beginLoadingFrame(*engine);
     }
     state.openSettings();
     QString storeError;

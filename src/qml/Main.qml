@@ -1,168 +1,47 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Coppermark
 
-// The application frame: one window, the theme, and the navigator that every page goes through.
-ApplicationWindow {
+// The window. Its first frame is the splash, made of Qt Quick's own items: the toolkit's controls
+// take longer to read than the splash needs to show. The frame with the controls and the
+// navigator is read and made behind it, and takes its place with the sign-in page, which shows
+// the same splash.
+Window {
     id: root
     objectName: "myApp"
-
-    readonly property ThemeNotifier theme: AppState.themeProvider
-    readonly property Navigation navigator: AppState.navigatorKey
-
     title: "Coppermark"
     minimumWidth: 800
     minimumHeight: 600
     width: 1100
     height: 820
     visible: true
+    color: AppState.themeProvider.pageBackground
 
-    Material.theme: theme.isDarkMode ? Material.Dark : Material.Light
-    Material.primary: theme.primaryColor
-    Material.accent: theme.blue
-    Material.background: theme.pageBackground
-    color: theme.pageBackground
-
-    // Switching the look fades from a picture of the old one, since the toolkit's own colours
-    // change at once.
-    function setThemeAnimated(mode) {
-        if (theme.mode === mode)
-            return
-        stack.grabToImage(function (result) {
-            snapshot.createObject(root.Overlay.overlay, { color: root.color, source: result.url })
-            theme.setTheme(mode)
-        })
-    }
-    // Made for each switch, and gone once faded: the window's start makes neither it nor the
-    // overlay layer it lies in.
-    Component {
-        id: snapshot
-        Rectangle {
-            id: picture
-            anchors.fill: parent
-            property alias source: image.source
-            Image { id: image; anchors.fill: parent }
-            NumberAnimation on opacity {
-                from: 1
-                to: 0
-                duration: 200
-                onFinished: picture.destroy()
-            }
-        }
-    }
-
-    Connections {
-        target: root.theme
-        function onThemeRequested(mode) { root.setThemeAnimated(mode) }
-    }
-
-    StackView {
-        id: stack
-        objectName: "navigator"
+    Loader {
+        id: frame
+        objectName: "frameLoader"
         anchors.fill: parent
-        onDepthChanged: root.publishRoutes()
-        // Keys reach the page on top; what it leaves, Escape above all, comes back here.
         focus: true
-        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
-        Keys.onEscapePressed: (event) => {
-            if (stack.depth > 1)
-                root.navigator.pop()
-            event.accepted = true
-        }
+        asynchronous: true
+        source: "Frame.qml"
+        // As when the window itself cannot be made: the app cannot go on without it.
+        onStatusChanged: if (status === Loader.Error) Qt.exit(1)
     }
 
-    function publishRoutes() {
-        const routes = []
-        for (let i = 0; i < stack.depth; ++i) {
-            const page = stack.get(i, StackView.ForceLoad)
-            routes.push(page && page.routeName !== undefined ? page.routeName : "")
-        }
-        navigator.setRoutes(routes)
-    }
-
-    // Pages built ahead of their route wait here: laid out at the navigator's size, their photos
-    // already asked for, but unseen, untouchable and without focus, so that showing one is only
-    // its move onto the stack.
-    FocusScope {
-        id: parking
-        anchors.fill: stack
-        opacity: 0
-        enabled: false
-    }
-
-    // Pages built ahead of their route (route: incubator), and those of them now on the stack,
-    // which the stack does not own: each is destroyed when the stack lets it go.
-    property var preparedPages: ({})
-    property var adoptedPages: []
-
-    function preparedPage(route) {
-        const incubator = root.preparedPages[route]
-        if (!incubator)
-            return null
-        delete root.preparedPages[route]
-        if (incubator.status === Component.Loading)
-            incubator.forceCompletion()
-        if (incubator.status !== Component.Ready)
-            return null
-        const page = incubator.object
-        root.adoptedPages.push(page)
-        page.StackView.removed.connect(() => {
-            // Also called as the window closes, when this frame may already be gone.
-            if (root)
-                root.adoptedPages = root.adoptedPages.filter(p => p !== page)
-            page.destroy()
-        })
-        return page
-    }
-
-    Connections {
-        target: root.navigator
-        function onPushRequested(route, page, properties) {
-            stack.push(root.preparedPage(route) || page, properties)
-            root.publishRoutes()
-        }
-        // A replace starts afresh (the sign-in gives way to the main page): the new page is shown
-        // whole at once, not slid in over one that is gone for good.
-        function onReplaceRequested(route, page, properties) {
-            stack.replace(null, root.preparedPage(route) || page, properties, StackView.Immediate)
-            root.publishRoutes()
-        }
-        function onPrepareRequested(route, page) {
-            if (root.preparedPages[route])
-                return
-            const component = Qt.createComponent(page, Component.Asynchronous)
-            const incubate = () => {
-                // The window may have closed while the page was compiling.
-                if (!root || component.status !== Component.Ready || root.preparedPages[route])
-                    return
-                // Shown in the parking place, owned by no item: the page is destroyed when the
-                // stack lets it go, not with the parking place.
-                const incubator = component.incubateObject(null, {
-                    parent: parking, width: parking.width, height: parking.height
-                }, Qt.Asynchronous)
-                // Sized like the navigator from the start, and following it from then on, here and
-                // on the stack alike.
-                const follow = () => {
-                    incubator.object.width = Qt.binding(() => parking.width)
-                    incubator.object.height = Qt.binding(() => parking.height)
-                }
-                if (incubator.status === Component.Ready)
-                    follow()
-                else
-                    incubator.onStatusChanged = (status) => { if (status === Component.Ready) follow() }
-                root.preparedPages[route] = incubator
+    // The sign-in page's splash as it first shows, until the frame is there.
+    Loader {
+        anchors.fill: parent
+        active: frame.status !== Loader.Ready
+        sourceComponent: SplashScreen {
+            objectName: "splashCover"
+            SplashWidgetList {
+                anchors.horizontalCenter: parent.horizontalCenter
+                pictureShown: false
             }
-            if (component.status === Component.Loading)
-                component.statusChanged.connect(incubate)
-            else
-                incubate()
-        }
-        function onPopRequested() {
-            stack.pop()
-            root.publishRoutes()
+            TextCm {
+                objectName: "splashEmptyLine"
+                width: parent.width
+                text: ""
+            }
         }
     }
-
-    Component.onCompleted: navigator.pushNamed("/")
 }

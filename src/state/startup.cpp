@@ -1,7 +1,6 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
-#include "state/navigation.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
 
@@ -82,11 +81,10 @@ void waitForIconFonts()
 
 QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
 
-void beginLoadingFrame(QQmlEngine &engine, const Navigation &navigation)
+void beginLoadingFrame(QQmlEngine &engine)
 {
-    // Owned by the engine, each keeps what has been read until the window is made from it.
-    for (const QUrl &url : {frameUrl(), navigation.pageUrl(Navigation::initialRoute())})
-        new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
+    // Owned by the engine, it keeps what has been read until the window is made from it.
+    new QQmlComponent(&engine, frameUrl(), QQmlComponent::Asynchronous, &engine);
 }
 
 void prepareText(const QList<QFont> &fonts)

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 class AppState;
-class Navigation;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -24,13 +23,14 @@ enum class IconFonts { Now, InBackground };
 void prepareToolkit(IconFonts fonts = IconFonts::Now);
 void waitForIconFonts();
 
-// The frame's root QML file (the `MyApp` window).
+// The window's root QML file (the `MyApp` window). Its first frame is the splash; the frame with
+// the toolkit's controls and the pages is read and made behind it.
 QUrl frameUrl();
 
-// Starts reading the QML types of the frame and of its first page on the engine's loader thread
-// and returns at once, so that the rest of the start runs beside it; loading frameUrl() on the
-// engine later picks up what has been read and waits for the rest.
-void beginLoadingFrame(QQmlEngine &engine, const Navigation &navigation);
+// Starts reading the window's QML types on the engine's loader thread and returns at once, so
+// that the rest of the start runs beside it; loading frameUrl() on the engine later picks up what
+// has been read and waits for the rest.
+void beginLoadingFrame(QQmlEngine &engine);
 
 // Makes this thread's font engines for `fonts` and shapes a word in each, so that text items on
 // this thread find them made. Done while the frame's types load, it takes their making off the

@@ -5,6 +5,7 @@
 
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -44,18 +45,28 @@ bool AppHarness::loadCatalogue(const DocumentList &coins)
     return catalogue->setCoinData(coins);
 }
 
-QQuickWindow *AppHarness::loadFrame()
+QQuickWindow *AppHarness::loadWindow()
 {
-    // In the app's order: the frame's types are read while the splash's fonts are readied.
+    // In the app's order: the window's types are read while the splash's fonts are readied.
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
-    Startup::beginLoadingFrame(*m_engine, *m_state->navigatorKey());
+    Startup::beginLoadingFrame(*m_engine);
     Startup::prepareText(m_state->themeProvider()->splashFonts());
     m_engine->load(Startup::frameUrl());
     if (m_engine->rootObjects().isEmpty())
         return nullptr;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     return m_window;
+}
+
+QQuickWindow *AppHarness::loadFrame()
+{
+    if (!loadWindow())
+        return nullptr;
+    // The frame with the controls and the pages is made behind the window's first frame, and
+    // takes the splash's place.
+    const bool made = QTest::qWaitFor([this] { return frame() && !find(u"splashCover"_s); }, 20000);
+    return made ? m_window : nullptr;
 }
 
 namespace {

@@ -35,9 +35,15 @@ public:
     void open(std::unique_ptr<DocumentStore> store = nullptr);
     // Loads the catalogue as sign-in would, with the demo photographs as its urlBase.
     bool loadCatalogue(const DocumentList &coins);
-    // Loads the frame; returns its window (nullptr on failure).
+    // Loads the window as the app does and returns it at once, showing only the splash that its
+    // first frame shows (nullptr on failure).
+    QQuickWindow *loadWindow();
+    // Loads the window and waits for the frame with the navigator and the pages to take the
+    // splash's place; returns the window (nullptr on failure).
     QQuickWindow *loadFrame();
     QQuickWindow *window() const { return m_window; }
+    // The frame inside the window: the controls' theme, the navigator and the pages made ahead.
+    QQuickItem *frame() const { return find<QQuickItem>(QStringLiteral("frame")); }
     // Searches the visual item tree too: items made by a Repeater have no QObject parent.
     template <typename T = QObject>
     T *find(const QString &objectName) const

@@ -44,10 +44,10 @@ Item {
         }
     }
     // The scroll bar is made only once something is out of view, which the splash never is:
-    // it stays off the splash's first frame.
+    // it stays off the splash's first frame (nor is anything out of view before there is a view).
     ScrollBarOnDemand {
         flickable: flick
-        active: flick.contentHeight > flick.height
+        active: flick.height > 0 && flick.contentHeight > flick.height
     }
     CopyrightBar {
         id: bar
