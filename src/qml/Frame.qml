@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Coppermark
 
-// The application frame inside the window: the theme of the toolkit's controls and the navigator
-// that every page goes through. Dialogs are made inside it, so that they take its theme.
+// The application frame inside the window: the app's theme for the toolkit's controls and the
+// navigator that every page goes through.
 Item {
     id: root
     objectName: "frame"
