@@ -172,7 +172,7 @@ public:
         if (!catalogue->setCoinData(docs))
             return false;
         m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_engine.load(Startup::frameUrl());
+        m_engine.load(Startup::windowUrl());
         if (m_engine.rootObjects().isEmpty())
             return false;
         m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
@@ -318,7 +318,7 @@ int firstFrame(bool bare, int holdMs)
     engine.addImportPath(u"qrc:/qt/qml"_s);
     mark("engine");
     if (!bare) {
-        Startup::beginLoadingFrame(engine);
+        Startup::beginLoadingWindow(engine);
         state->openSettings(dir.filePath(u"settings.ini"_s));
         mark("settings");
         // As the app starts on its default, the cloud store; nothing is asked of it here.
@@ -335,7 +335,7 @@ int firstFrame(bool bare, int holdMs)
     if (bare)
         engine.loadData(kBareWindow);
     else
-        engine.load(Startup::frameUrl());
+        engine.load(Startup::windowUrl());
     mark("frame_loaded");
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -94,7 +94,7 @@ int app(quint16 port, const QString &project, const QString &answersFile)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    engine.load(Startup::frameUrl());
+    engine.load(Startup::windowUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     if (!command) {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(u"qrc:/qt/qml"_s);
-        Startup::beginLoadingFrame(*engine);
+        Startup::beginLoadingWindow(*engine);
     }
     state.openSettings();
     QString storeError;
@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
 
     QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine->load(Startup::frameUrl());
+    engine->load(Startup::windowUrl());
     Startup::afterFirstFrame(engine->rootObjects().isEmpty()
                                  ? nullptr
                                  : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()),

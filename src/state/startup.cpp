@@ -79,12 +79,12 @@ void waitForIconFonts()
     }
 }
 
-QUrl frameUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
+QUrl windowUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
 
-void beginLoadingFrame(QQmlEngine &engine)
+void beginLoadingWindow(QQmlEngine &engine)
 {
     // Owned by the engine, it keeps what has been read until the window is made from it.
-    new QQmlComponent(&engine, frameUrl(), QQmlComponent::Asynchronous, &engine);
+    new QQmlComponent(&engine, windowUrl(), QQmlComponent::Asynchronous, &engine);
 }
 
 void prepareText(const QList<QFont> &fonts)

@@ -25,15 +25,15 @@ void waitForIconFonts();
 
 // The window's root QML file (the `MyApp` window). Its first frame is the splash; the frame with
 // the toolkit's controls and the pages is read and made behind it.
-QUrl frameUrl();
+QUrl windowUrl();
 
 // Starts reading the window's QML types on the engine's loader thread and returns at once, so
-// that the rest of the start runs beside it; loading frameUrl() on the engine later picks up what
+// that the rest of the start runs beside it; loading windowUrl() on the engine later picks up what
 // has been read and waits for the rest.
-void beginLoadingFrame(QQmlEngine &engine);
+void beginLoadingWindow(QQmlEngine &engine);
 
 // Makes this thread's font engines for `fonts` and shapes a word in each, so that text items on
-// this thread find them made. Done while the frame's types load, it takes their making off the
+// this thread find them made. Done while the window's types load, it takes their making off the
 // first frame.
 void prepareText(const QList<QFont> &fonts);
 

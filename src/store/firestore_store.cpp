@@ -157,6 +157,10 @@ struct Received
     QVariant statusAttribute;
     QString reason;
     QByteArray body;
+
+    // The HTTP status, 0 when none came.
+    int http() const { return statusAttribute.isValid() ? statusAttribute.toInt() : 0; }
+    bool succeeded() const { return http() >= 200 && http() < 300; }
 };
 
 Received receive(QNetworkReply *reply, const RequestState &state)
@@ -173,9 +177,8 @@ Received receive(QNetworkReply *reply, const RequestState &state)
 // error the body tells of.
 bool arrivedWhole(const Received &received)
 {
-    const int http = received.statusAttribute.isValid() ? received.statusAttribute.toInt() : 0;
     return !received.state.timedOut && !received.state.tooLarge && received.networkError == QNetworkReply::NoError
-        && http >= 200 && http < 300;
+        && received.succeeded();
 }
 
 // The one place where a finished request becomes either usable JSON or a StoreError.
@@ -193,8 +196,8 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
     }
     const QNetworkReply::NetworkError networkError = received.networkError;
     const QVariant &statusAttribute = received.statusAttribute;
-    const int http = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const bool success = http >= 200 && http < 300;
+    const int http = received.http();
+    const bool success = received.succeeded();
 
     if (const auto code = codeForTransportError(networkError, state)) {
         return failure(*code, u"The document store could not be reached: %1"_s.arg(received.errorString));

@@ -50,9 +50,9 @@ QQuickWindow *AppHarness::loadWindow()
     // In the app's order: the window's types are read while the splash's fonts are readied.
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
-    Startup::beginLoadingFrame(*m_engine);
+    Startup::beginLoadingWindow(*m_engine);
     Startup::prepareText(m_state->themeProvider()->splashFonts());
-    m_engine->load(Startup::frameUrl());
+    m_engine->load(Startup::windowUrl());
     if (m_engine->rootObjects().isEmpty())
         return nullptr;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
