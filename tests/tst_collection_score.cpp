@@ -262,24 +262,27 @@ private slots:
         QCOMPARE(&collectionScoreMethodList(), &methods);
     }
 
-    // The catalogue totals are taken once per method; a method made later sees the new catalogue.
-    void catalogueTotalsAreCached()
+    // The methods are shared for the whole run and hold nothing of a catalogue: one replaced (a
+    // reconnect reads it again) is scored as it is now.
+    void totalsFollowAReplacedCatalogue()
     {
         CoinStaticData catalogue = sampleCatalogue();
         UserCollection c([&] { return &catalogue; }, u"me"_s);
-        CollectionScoreMiddle m;
-        QCOMPARE(c.maxGrades(m).value_or(-1), 127);
-        QCOMPARE(c.totalVarieties(m), 2);
-        QCOMPARE(c.maxGradesWeighted(m).value_or(-1), 127);
+        c.addGrade(1820, u"N1"_s, 60);
+        const CollectionScore &middle = *collectionScoreMethodList().at(1);
+        QCOMPARE(c.totalVarieties(middle), 2);
+        QCOMPARE(c.maxGrades(middle).value_or(-1), 127);
+        QCOMPARE(c.maxGradesWeighted(middle).value_or(-1), 127);
+        QCOMPARE(c.percentComplete(middle), 0.5);
 
-        addDate(catalogue, 1830, {{u"N9"_s, record(fin(50))}});
-        QCOMPARE(c.maxGrades(m).value_or(-1), 127);
-        QCOMPARE(c.totalVarieties(m), 2);
-        QCOMPARE(c.maxGradesWeighted(m).value_or(-1), 127);
-
-        CollectionScoreMiddle fresh;
-        QCOMPARE(c.maxGrades(fresh).value_or(-1), 177);
-        QCOMPARE(c.totalVarieties(fresh), 3);
+        CoinStaticData replaced = sampleCatalogue();
+        addDate(replaced, 1830, {{u"N9"_s, record(fin(50))}});
+        catalogue = replaced;
+        QCOMPARE(c.totalVarieties(middle), 3);
+        QCOMPARE(c.maxGrades(middle).value_or(-1), 177);
+        QCOMPARE(c.maxGradesWeighted(middle).value_or(-1), 177);
+        QCOMPARE(c.percentComplete(middle), 1.0 / 3);
+        QCOMPARE(c.score(middle).value_or(-1), (60.0 / 177 + 1.0 / 3) / 2 * 1000);
     }
 
     // Asked before the catalogue arrived, a method must not keep the empty totals for the run.

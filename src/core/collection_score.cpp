@@ -50,48 +50,21 @@ CollectionScore::Totals CollectionScore::walkCatalogue(const CoinStaticData *cat
     return totals;
 }
 
-void CollectionScore::fillCaches(const CoinStaticData *catalogue)
+qint64 CollectionScore::totalVarieties(const CoinStaticData *catalogue) const
+{
+    return walkCatalogue(catalogue).varieties;
+}
+
+std::optional<qint64> CollectionScore::maxGrades(const CoinStaticData *catalogue) const
 {
     const Totals totals = walkCatalogue(catalogue);
-    // A total taken before the catalogue has arrived would stick for the whole run; only a
-    // loaded catalogue is worth remembering.
-    if (!catalogue || catalogue->years.isEmpty())
-        return;
-    cachedTotalVarieties = totals.varieties;
-    if (!totals.finestError) {
-        cachedMaxGrades = totals.maxGrades;
-        cachedMaxGradesWeighted = totals.maxGradesWeighted;
-    }
+    return totals.finestError ? std::nullopt : std::optional<qint64>(totals.maxGrades);
 }
 
-qint64 CollectionScore::totalVarieties(const CoinStaticData *catalogue)
+std::optional<qint64> CollectionScore::maxGradesWeighted(const CoinStaticData *catalogue) const
 {
-    if (cachedTotalVarieties)
-        return *cachedTotalVarieties;
-    fillCaches(catalogue);
-    return cachedTotalVarieties ? *cachedTotalVarieties : walkCatalogue(catalogue).varieties;
-}
-
-std::optional<qint64> CollectionScore::cachedMaximum(const CoinStaticData *catalogue,
-                                                    std::optional<qint64> CollectionScore::*cache,
-                                                    qint64 Totals::*total)
-{
-    if (!(this->*cache))
-        fillCaches(catalogue);
-    if (this->*cache)
-        return this->*cache;
     const Totals totals = walkCatalogue(catalogue);
-    return totals.finestError ? std::nullopt : std::optional<qint64>(totals.*total);
-}
-
-std::optional<qint64> CollectionScore::maxGrades(const CoinStaticData *catalogue)
-{
-    return cachedMaximum(catalogue, &CollectionScore::cachedMaxGrades, &Totals::maxGrades);
-}
-
-std::optional<qint64> CollectionScore::maxGradesWeighted(const CoinStaticData *catalogue)
-{
-    return cachedMaximum(catalogue, &CollectionScore::cachedMaxGradesWeighted, &Totals::maxGradesWeighted);
+    return totals.finestError ? std::nullopt : std::optional<qint64>(totals.maxGradesWeighted);
 }
 
 QString CollectionScoreEarly::label() const { return u"Early Dates (1793 - 1814)"_s; }
@@ -165,11 +138,11 @@ const CoinStaticData *catalogueOf(const UserCollection &collection)
 }
 } // namespace
 
-qint64 UserCollection::totalVarieties(CollectionScore &m) const { return m.totalVarieties(catalogueOf(*this)); }
+qint64 UserCollection::totalVarieties(const CollectionScore &m) const { return m.totalVarieties(catalogueOf(*this)); }
 
-std::optional<qint64> UserCollection::maxGrades(CollectionScore &m) const { return m.maxGrades(catalogueOf(*this)); }
+std::optional<qint64> UserCollection::maxGrades(const CollectionScore &m) const { return m.maxGrades(catalogueOf(*this)); }
 
-std::optional<qint64> UserCollection::maxGradesWeighted(CollectionScore &m) const
+std::optional<qint64> UserCollection::maxGradesWeighted(const CollectionScore &m) const
 {
     return m.maxGradesWeighted(catalogueOf(*this));
 }
@@ -198,12 +171,12 @@ qint64 UserCollection::totalUserGradesWeighted(const CollectionScore &m) const
     return sum;
 }
 
-double UserCollection::percentComplete(CollectionScore &m) const
+double UserCollection::percentComplete(const CollectionScore &m) const
 {
     return ratioOrZero(varietiesOwned(m), totalVarieties(m));
 }
 
-std::optional<double> UserCollection::gradePercent(CollectionScore &m) const
+std::optional<double> UserCollection::gradePercent(const CollectionScore &m) const
 {
     const std::optional<qint64> max = maxGrades(m);
     if (!max)
@@ -217,7 +190,7 @@ double UserCollection::averageGrade(const CollectionScore &m) const
     return owned < 1 ? 0.0 : double(totalUserGrades(m)) / double(owned);
 }
 
-std::optional<double> UserCollection::score(CollectionScore &m) const
+std::optional<double> UserCollection::score(const CollectionScore &m) const
 {
     const std::optional<double> grades = gradePercent(m);
     const std::optional<qint64> maxWeighted = maxGradesWeighted(m);

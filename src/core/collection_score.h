@@ -11,8 +11,9 @@ struct VarietyRecord;
 class CoinStaticData;
 
 // A way of scoring the collection over a range of dates: which dates and varieties count, what
-// a variety weighs, and how the score is formed. The catalogue-side totals are cached in the
-// method object because the catalogue does not change once loaded.
+// a variety weighs, and how the score is formed. A method holds no state: the methods are shared
+// for the whole run, and the catalogue they are given can be replaced (a reconnect reads it
+// again), so its totals are taken from it each time.
 class CollectionScore
 {
 public:
@@ -26,16 +27,11 @@ public:
     virtual double scoreFormula(double gradePercent, double percentComplete, qint64 totalUserGradesWeighted,
                                 qint64 maxGradesWeighted) const = 0;
 
-    // Catalogue-side totals (cached after the first computation over a loaded catalogue). The
-    // maxima fail (none) when a counted variety's "finest" is not an integer; a failure is not
-    // cached, so a later call reports it again.
-    qint64 totalVarieties(const CoinStaticData *catalogue);
-    std::optional<qint64> maxGrades(const CoinStaticData *catalogue);
-    std::optional<qint64> maxGradesWeighted(const CoinStaticData *catalogue);
-
-    std::optional<qint64> cachedTotalVarieties;
-    std::optional<qint64> cachedMaxGrades;
-    std::optional<qint64> cachedMaxGradesWeighted;
+    // Catalogue-side totals. The maxima fail (none) when a counted variety's "finest" is not an
+    // integer.
+    qint64 totalVarieties(const CoinStaticData *catalogue) const;
+    std::optional<qint64> maxGrades(const CoinStaticData *catalogue) const;
+    std::optional<qint64> maxGradesWeighted(const CoinStaticData *catalogue) const;
 
     // The grade a variety record counts with when it names no finest known example.
     static constexpr qint64 kDefaultFinest = 60;
@@ -52,9 +48,6 @@ private:
         bool finestError = false;
     };
     Totals walkCatalogue(const CoinStaticData *catalogue) const;
-    void fillCaches(const CoinStaticData *catalogue);
-    std::optional<qint64> cachedMaximum(const CoinStaticData *catalogue, std::optional<qint64> CollectionScore::*cache,
-                                        qint64 Totals::*total);
 };
 
 class CollectionScoreEarly : public CollectionScore

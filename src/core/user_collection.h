@@ -93,16 +93,16 @@ public:
     // Statistics per scoring method (defined with the methods in collection_score.cpp). The
     // catalogue-side totals and what is built on them fail (none) when a variety's "finest" is
     // not an integer.
-    qint64 totalVarieties(CollectionScore &m) const;
-    std::optional<qint64> maxGrades(CollectionScore &m) const;
-    std::optional<qint64> maxGradesWeighted(CollectionScore &m) const;
+    qint64 totalVarieties(const CollectionScore &m) const;
+    std::optional<qint64> maxGrades(const CollectionScore &m) const;
+    std::optional<qint64> maxGradesWeighted(const CollectionScore &m) const;
     qint64 varietiesOwned(const CollectionScore &m) const;
     qint64 totalUserGrades(const CollectionScore &m) const;
     qint64 totalUserGradesWeighted(const CollectionScore &m) const;
-    double percentComplete(CollectionScore &m) const;
-    std::optional<double> gradePercent(CollectionScore &m) const;
+    double percentComplete(const CollectionScore &m) const;
+    std::optional<double> gradePercent(const CollectionScore &m) const;
     double averageGrade(const CollectionScore &m) const;
-    std::optional<double> score(CollectionScore &m) const;
+    std::optional<double> score(const CollectionScore &m) const;
 
 private:
     template <typename F>
