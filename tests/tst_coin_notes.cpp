@@ -250,16 +250,18 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines_data()
     using Fault = FirestoreTestServer::Fault;
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("documentId");
-    QTest::newRow("no document") << Fault::None << u"1800"_s;
-    QTest::newRow("server error") << Fault::ErrorStatus << u"1794"_s;
-    QTest::newRow("no connection") << Fault::Refuse << u"1794"_s;
-    QTest::newRow("garbled answer") << Fault::NotJson << u"1794"_s;
+    QTest::addColumn<bool>("triedAgain");
+    QTest::newRow("no document") << Fault::None << u"1800"_s << false;
+    QTest::newRow("server error") << Fault::ErrorStatus << u"1794"_s << true;
+    QTest::newRow("no connection") << Fault::Refuse << u"1794"_s << true;
+    QTest::newRow("garbled answer") << Fault::NotJson << u"1794"_s << true;
 }
 
 void TestCoinNotes::providerFailureLeavesCatalogueLines()
 {
     QFETCH(FirestoreTestServer::Fault, fault);
     QFETCH(QString, documentId);
+    QFETCH(bool, triedAgain);
 
     FirestoreTestServer server;
     QVERIFY(server.start());
@@ -278,13 +280,23 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines()
     QCOMPARE(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1);
     QCOMPARE(holder->coinInfoTextLines(u"S-2"_s), kCatalogue1794S2);
 
-    // Not retried during the run, even once the store would answer.
-    const int requests = server.requestCount();
+    // The date shown again once the store answers: notes that failed to come are asked for again,
+    // once however many cards ask; a date without notes is not.
     server.setFault(FirestoreTestServer::Fault::None);
+    const int requests = server.requestCount();
     QCOMPARE(family.of(1794), holder);
-    QTest::qWait(50);
-    QCOMPARE(server.requestCount(), requests);
-    QCOMPARE(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1);
+    QCOMPARE(family.of(1794), holder);
+    if (triedAgain) {
+        QTRY_COMPARE_WITH_TIMEOUT(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1 + QStringList{u"<b>Obv 3</b>"_s},
+                                  5000);
+        QCOMPARE(server.requestCount(), requests + 1);
+    } else {
+        // A round trip behind it: a request asked for before it would have reached the server.
+        QVERIFY(StoreTest::getDocument(client, u"coinNotes"_s, u"1800"_s).ok());
+        QCOMPARE(server.requestCount(), requests + 1);
+        QCOMPARE(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1);
+    }
+    QCOMPARE(family.of(1794), holder);
 }
 
 QTEST_GUILESS_MAIN(TestCoinNotes)

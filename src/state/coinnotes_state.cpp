@@ -49,35 +49,46 @@ CoinNotesFamily::CoinNotesFamily(StoreGetter store, CoinNotesNotifier::Catalogue
 
 void CoinNotesFamily::refresh()
 {
-    DocumentStore *store = m_store ? m_store() : nullptr;
-    if (!store)
-        return;
-    for (CoinNotesNotifier *holder : std::as_const(m_holders)) {
-        store->getDocument(u"coinNotes"_s, QString::number(holder->year()), holder,
-                           [holder](const StoreReply<Document> &reply) {
-                               if (reply.ok())
-                                   holder->_setCoinNotes(reply.value->fields);
-                           });
-    }
+    for (CoinNotesNotifier *holder : std::as_const(m_holders))
+        fetch(holder);
 }
 
 CoinNotesNotifier *CoinNotesFamily::of(int year)
 {
-    if (CoinNotesNotifier *existing = m_holders.value(year))
+    if (CoinNotesNotifier *existing = m_holders.value(year)) {
+        // The date is shown again: notes that could not be fetched are asked for once more.
+        if (existing->fetchFailed())
+            fetch(existing);
         return existing;
+    }
     auto *holder = new CoinNotesNotifier(year, m_catalogue, this);
     // Handed to QML by a method call: without this the engine would claim it and collect it.
     QQmlEngine::setObjectOwnership(holder, QQmlEngine::CppOwnership);
     m_holders.insert(year, holder);
-
-    DocumentStore *store = m_store ? m_store() : nullptr;
-    if (!store) {
+    if (!fetch(holder))
         holder->_setCoinNotes({});
-        return holder;
-    }
-    store->getDocument(u"coinNotes"_s, QString::number(year), holder, [holder](const StoreReply<Document> &reply) {
-        // Any failure is silent: the date shows its catalogue lines.
-        holder->_setCoinNotes(reply.ok() ? reply.value->fields : QVariantMap());
-    });
     return holder;
+}
+
+bool CoinNotesFamily::fetch(CoinNotesNotifier *holder)
+{
+    DocumentStore *store = m_store ? m_store() : nullptr;
+    if (!store)
+        return false;
+    // One request per date at a time, however many cards ask.
+    if (holder->m_fetching)
+        return true;
+    holder->m_fetching = true;
+    store->getDocument(u"coinNotes"_s, QString::number(holder->year()), holder,
+                       [holder](const StoreReply<Document> &reply) {
+                           holder->m_fetching = false;
+                           // A date without a notes document has none to fetch again.
+                           holder->m_fetchFailed = !reply.ok() && reply.error.code != GrpcCode::NotFound;
+                           if (reply.ok())
+                               holder->_setCoinNotes(reply.value->fields);
+                           else if (!holder->loaded())
+                               // Until then the date shows its catalogue lines.
+                               holder->_setCoinNotes({});
+                       });
+    return true;
 }

@@ -12,8 +12,8 @@
 class CoinStaticData;
 class DocumentStore;
 
-// The notes of one date (one holder of coinNotesProvider). It starts empty and is replaced once,
-// when the date's notes document, or the failure to get it, arrives.
+// The notes of one date (one holder of coinNotesProvider). It starts empty and is replaced when the
+// date's notes document, or the first failure to get it, arrives.
 class CoinNotesNotifier : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     int year() const { return m_year; }
     bool loaded() const { return m_loaded; }
     const CoinNotes &notes() const { return m_notes; }
+    // The last fetch of the notes document failed for a reason other than its absence.
+    bool fetchFailed() const { return m_fetchFailed; }
 
     Q_INVOKABLE QStringList getCoinInfoList(const QString &variety) const;
     Q_INVOKABLE QStringList getDieStateTextList(const QString &variety) const;
@@ -47,11 +49,14 @@ private:
     CatalogueGetter m_catalogue;
     CoinNotes m_notes;
     bool m_loaded = false;
+    bool m_fetching = false;
+    bool m_fetchFailed = false;
+    friend class CoinNotesFamily;
 };
 
 // coinNotesProvider: one holder per date, created the first time the date is asked for, when
 // its notes document is requested without waiting. Holders live for the run, so each date's
-// document is fetched at most once, and a failed fetch is not retried.
+// document is fetched once; a fetch that failed is tried again when the date is shown again.
 class CoinNotesFamily : public QObject
 {
     Q_OBJECT
@@ -68,6 +73,9 @@ public:
     void refresh();
 
 private:
+    // False when there is no store to ask.
+    bool fetch(CoinNotesNotifier *holder);
+
     StoreGetter m_store;
     CoinNotesNotifier::CatalogueGetter m_catalogue;
     QHash<int, CoinNotesNotifier *> m_holders;
