@@ -2,8 +2,9 @@
 #include "state/collection_command.h"
 #include "state/startup.h"
 #include "state/store_choice.h"
-#include "store/pending_journal.h"
 #include "store/document_store.h"
+#include "store/instance_lock.h"
+#include "store/pending_journal.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -115,6 +116,33 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // Before anything reads or writes the data folder: a second app over the same journal would
+    // race the first one's writes.
+    InstanceLock instance(Startup::defaultDataDir());
+    switch (instance.acquire()) {
+    case InstanceLock::Result::Acquired:
+        // Listening from the start: a later start that finds the lock taken can always knock.
+        if (!command && !instance.listen())
+            qWarning("A later start cannot bring this window forward: %s", qPrintable(instance.errorString()));
+        break;
+    case InstanceLock::Result::HeldByAnother:
+        if (command) {
+            qCritical("%s Close it and run the command again.", qPrintable(instance.errorString()));
+            return 1;
+        }
+        if (instance.knock()) {
+            qCritical("%s Its window was brought to the front.", qPrintable(instance.errorString()));
+            return 0;
+        }
+        qCritical("%s It did not answer; close it, or end it if it no longer responds.",
+                  qPrintable(instance.errorString()));
+        return 1;
+    case InstanceLock::Result::Failed:
+        // What needs the folder (the journal, the offline copy) says itself what it cannot do.
+        qWarning("%s", qPrintable(instance.errorString()));
+        break;
+    }
+
     AppState state(nullptr);
     // The window's types are read on the engine's own thread while this one opens the settings,
     // the store and the image cache and readies the splash's fonts. The headless commands make no
@@ -147,17 +175,24 @@ int main(int argc, char *argv[])
     QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine->load(Startup::windowUrl());
-    Startup::afterFirstFrame(engine->rootObjects().isEmpty()
-                                 ? nullptr
-                                 : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()),
-                             state, remote, Startup::defaultDataDir());
+    QQuickWindow *window = engine->rootObjects().isEmpty()
+                               ? nullptr
+                               : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    Startup::afterFirstFrame(window, state, remote, Startup::defaultDataDir());
+    if (window) {
+        // A later start over this folder asks for the window instead of opening its own.
+        QObject::connect(&instance, &InstanceLock::activationRequested, window, [window] {
+            if (window->windowState() & Qt::WindowMinimized)
+                window->showNormal();
+            window->show();
+            window->raise();
+            window->requestActivate();
+        });
+    }
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);
-        QTimer::singleShot(parser.value(options.delay).toInt(), app.get(), [&engine, file] {
-            auto *window = engine->rootObjects().isEmpty()
-                               ? nullptr
-                               : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        QTimer::singleShot(parser.value(options.delay).toInt(), app.get(), [window, file] {
             const bool saved = window && window->grabWindow().save(file);
             QCoreApplication::exit(saved ? 0 : 2);
         });
