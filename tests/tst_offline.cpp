@@ -6,7 +6,11 @@
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <cmath>
@@ -21,18 +25,30 @@ class TestOffline : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void copyKeepsTypedValues_data();
     void copyKeepsTypedValues();
     void copyKnowsWhatItHolds();
     void copyFollowsConfirmedWrites();
     void answersAreKeptInOrderBeforeAnyRead();
+    void readsNeverWaitForTheCopy();
+    void copyKeepsWhatFollowsAFailedSignIn();
     void workOfflineOffer_data();
     void workOfflineOffer();
     void reconnectSendsChangesAndRefreshes();
+    void reconnectTellsASignInItCouldNotCount();
 
 private:
     // Signs `userId` in over the server's network, so the copy in `copyDir` holds its data.
     void signInOnline(FirestoreTestServer &server, const QString &copyDir, const QString &userId);
+    struct OfflineSession
+    {
+        FirestoreTestServer server;
+        QTemporaryDir copyDir;
+        std::unique_ptr<AppHarness> app;
+    };
+    // Signs demo in online, then starts the app again without a connection and works offline.
+    void workOffline(OfflineSession &session);
     // A fresh app over the server with the copy in `copyDir`, its form showing.
     std::unique_ptr<AppHarness> startApp(FirestoreTestServer &server, const QString &copyDir);
     static void click(AppHarness &app, const QString &objectName);
@@ -40,6 +56,13 @@ private:
 };
 
 void TestOffline::initTestCase() { prepareTestEnvironment(); }
+
+void TestOffline::init()
+{
+    // The copy's connection is used on one thread only, and every answer it is given is kept.
+    QTest::failOnWarning(QRegularExpression(u"does not belong to the calling thread|Driver not loaded|"
+                                            "kept nothing of an answer|QSqlDatabasePrivate|QSqlQuery::"_s));
+}
 
 void TestOffline::copyKeepsTypedValues_data()
 {
@@ -148,30 +171,109 @@ void TestOffline::answersAreKeptInOrderBeforeAnyRead()
     FirestoreTestServer server;
     QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
     QTemporaryDir dir;
-    auto copy = std::make_unique<OfflineCopy>();
-    QVERIFY(copy->open(dir.filePath(u"copy.sqlite"_s)));
-    CachingStore store(std::make_unique<FirestoreStore>(server.clientOptions()), std::move(copy));
+    CachingStore store(std::make_unique<FirestoreStore>(server.clientOptions()), dir.filePath(u"copy.sqlite"_s));
     const auto online = StoreTest::getCollection(store, u"coins"_s);
     QVERIFY(online.ok() && !online.value->isEmpty());
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(1765864800123, Qt::UTC);
     store.recordSync(u"demo"_s, when);
 
-    QCOMPARE(store.copy()->lastSync(u"demo"_s).value_or(QDateTime()), when);
+    std::optional<std::optional<QDateTime>> synced;
+    store.lastSync(u"demo"_s, &store, [&](std::optional<QDateTime> at) { synced = at; });
+    QVERIFY(!synced);
+    QTRY_VERIFY(synced);
+    QCOMPARE(synced->value_or(QDateTime()), when);
     store.setOffline(true);
     const auto kept = StoreTest::getCollection(store, u"coins"_s);
     QVERIFY(kept.ok());
     QCOMPARE(StoreTest::idsOf(*kept.value), StoreTest::idsOf(*online.value));
 }
 
+void TestOffline::readsNeverWaitForTheCopy()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    QTemporaryDir dir;
+    AppHarness app;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    QVERIFY(app.state().openOfflineCopy(dir.path()));
+    auto *store = qobject_cast<CachingStore *>(app.state().store());
+    QVERIFY(store);
+    // A first answer kept and read back: the copy's file is open and in use.
+    QVERIFY(StoreTest::getDocument(*store, u"general"_s, u"settings"_s).ok());
+    store->setOffline(true);
+    QVERIFY(StoreTest::getDocument(*store, u"general"_s, u"settings"_s).ok());
+    store->setOffline(false);
+    const QStringList files = QDir(dir.path()).entryList({u"offline-copy-*.sqlite"_s}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+
+    // Another program writes to the file, so keeping the catalogue must wait for it.
+    const QString blockerName = u"tst_offline-blocker"_s;
+    {
+        QSqlDatabase blocker = QSqlDatabase::addDatabase(u"QSQLITE"_s, blockerName);
+        blocker.setDatabaseName(dir.filePath(files.first()));
+        QVERIFY(blocker.open());
+        QSqlQuery begin(blocker);
+        QVERIFY(begin.exec(u"BEGIN IMMEDIATE"_s));
+        const auto online = StoreTest::getCollection(*store, u"coins"_s);
+        QVERIFY(online.ok());
+
+        // Offline now: the read is asked for, and answered later, while the copy still waits for the
+        // file. Had the call waited for the copy, the file would still be held at its end.
+        store->setOffline(true);
+        std::optional<StoreReply<DocumentList>> kept;
+        store->getCollection(u"coins"_s, this, [&](const StoreReply<DocumentList> &reply) { kept = reply; });
+        QVERIFY(!kept);
+        QSqlQuery end(blocker);
+        QVERIFY(end.exec(u"COMMIT"_s));
+
+        // The read was asked for after the catalogue was kept, so it sees the catalogue.
+        QTRY_VERIFY(kept);
+        QVERIFY2(kept->ok(), qPrintable(kept->error.message));
+        QCOMPARE(StoreTest::idsOf(*kept->value), StoreTest::idsOf(*online.value));
+    }
+    QSqlDatabase::removeDatabase(blockerName);
+}
+
+void TestOffline::copyKeepsWhatFollowsAFailedSignIn()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    QTemporaryDir copyDir;
+    {
+        // The User ID is found, then the catalogue cannot be reached: the sign-in fails after the
+        // copy has begun keeping answers.
+        server.setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
+        server.setFaultOnly(u"runQuery"_s);
+        auto app = startApp(server, copyDir.path());
+        QVERIFY(app);
+        QVERIFY(typeUserId(*app, u"demo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->state().loginErrorProvider()->value().isEmpty(), 10000);
+        QCOMPARE(app->state().navigatorKey()->currentRoute(), u"/"_s);
+
+        // The second attempt gets through; what it reads is kept, and it is recorded as a sync.
+        server.setFault(FirestoreTestServer::Fault::None);
+        click(*app, u"button_Login"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app->state().userCollectionProvider()->loading(), 10000);
+    }
+
+    // The next run, without a connection, offers the copy and shows the catalogue it kept.
+    server.setFault(FirestoreTestServer::Fault::Refuse);
+    auto app = startApp(server, copyDir.path());
+    QVERIFY(app);
+    QVERIFY(typeUserId(*app, u"demo"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(app->state().offlineProvider()->canWorkOffline(), 10000);
+    QVERIFY(app->state().login()->workOffline());
+    QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QVERIFY(!app->state().coinStaticInfoProvider()->yearList().isEmpty());
+}
+
 std::unique_ptr<AppHarness> TestOffline::startApp(FirestoreTestServer &server, const QString &copyDir)
 {
     auto app = std::make_unique<AppHarness>();
     app->open(std::make_unique<FirestoreStore>(server.clientOptions()));
-    QString error;
-    if (!app->state().openOfflineCopy(copyDir, &error)) {
-        qWarning() << error;
+    if (!app->state().openOfflineCopy(copyDir))
         return nullptr;
-    }
     app->state().offlineProvider()->setRetryRange(50, 200);
     if (!app->loadFrame())
         return nullptr;
@@ -213,6 +315,25 @@ void TestOffline::signInOnline(FirestoreTestServer &server, const QString &copyD
     QTRY_VERIFY_WITH_TIMEOUT(!app->state().userCollectionProvider()->loading(), 10000);
 }
 
+void TestOffline::workOffline(OfflineSession &session)
+{
+    FirestoreTestServer &server = session.server;
+    const QString copyDir = session.copyDir.path();
+    std::unique_ptr<AppHarness> &app = session.app;
+    QVERIFY(server.start());
+    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
+    signInOnline(server, copyDir, u"demo"_s);
+    if (QTest::currentTestFailed())
+        return;
+    server.setFault(FirestoreTestServer::Fault::Refuse);
+    app = startApp(server, copyDir);
+    QVERIFY(app);
+    QVERIFY(typeUserId(*app, u"demo"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(app->state().offlineProvider()->canWorkOffline(), 10000);
+    click(*app, u"button_Work Offline"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+}
+
 void TestOffline::workOfflineOffer_data()
 {
     QTest::addColumn<QString>("signedInBefore"); // "" for nobody
@@ -246,6 +367,10 @@ void TestOffline::workOfflineOffer()
     QTRY_COMPARE_WITH_TIMEOUT(app->state().loginErrorProvider()->value(),
                               u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s,
                               10000);
+    // The offer follows the copy's answer; a question asked of the copy after it is answered after it.
+    bool copyAnswered = false;
+    qobject_cast<CachingStore *>(app->state().store())->lastSync(u"demo"_s, nullptr, [&](auto) { copyAnswered = true; });
+    QTRY_VERIFY(copyAnswered);
     auto *offline = app->find<QQuickItem>(u"button_Work Offline"_s);
     QCOMPARE(offline && offline->isVisible(), offered);
     QCOMPARE(app->state().login()->workOffline(), offered);
@@ -281,24 +406,15 @@ void TestOffline::workOfflineOffer()
 
 void TestOffline::reconnectSendsChangesAndRefreshes()
 {
-    FirestoreTestServer server;
-    QVERIFY(server.start());
-    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
-    QTemporaryDir copyDir;
-    signInOnline(server, copyDir.path(), u"demo"_s);
+    OfflineSession session;
+    workOffline(session);
     if (QTest::currentTestFailed())
         return;
+    FirestoreTestServer &server = session.server;
+    AppHarness *app = session.app.get();
+    app->state().userCollectionProvider()->setRetryRange(50, 200);
     const auto triesBefore = StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s);
     QVERIFY(triesBefore.ok());
-
-    server.setFault(FirestoreTestServer::Fault::Refuse);
-    auto app = startApp(server, copyDir.path());
-    QVERIFY(app);
-    app->state().userCollectionProvider()->setRetryRange(50, 200);
-    QVERIFY(typeUserId(*app, u"demo"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(app->state().offlineProvider()->canWorkOffline(), 10000);
-    click(*app, u"button_Work Offline"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
 
     // Browse to another date and set a grade there while offline.
     const QList<int> years = app->state().coinStaticInfoProvider()->yearList();
@@ -339,6 +455,30 @@ void TestOffline::reconnectSendsChangesAndRefreshes()
     QVERIFY(triesAfter.ok());
     QTRY_COMPARE(StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s).value->fields.value(u"tries"_s).toLongLong(),
                  triesBefore.value->fields.value(u"tries"_s).toLongLong() + 1);
+}
+
+void TestOffline::reconnectTellsASignInItCouldNotCount()
+{
+    OfflineSession session;
+    workOffline(session);
+    if (QTest::currentTestFailed())
+        return;
+    FirestoreTestServer &server = session.server;
+    AppHarness *app = session.app.get();
+
+    // The store answers again but refuses to count the sign-in made offline. The count is not
+    // sent twice, so the user is told.
+    server.setFaultOnly(u"commit"_s);
+    server.setFault(FirestoreTestServer::Fault::ErrorStatus, 500, u"INTERNAL"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!app->state().offlineProvider()->offline(), 10000);
+    auto *banner = app->find<QQuickItem>(u"offlineBanner"_s);
+    auto *text = app->find<QQuickItem>(u"offlineBannerText"_s);
+    QVERIFY(banner && text);
+    QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
+    QVERIFY2(text->property("text").toString().startsWith(u"Back online, but this sign-in could not be counted (error 13)"_s),
+             qPrintable(text->property("text").toString()));
+    click(*app, u"dismissNoticeButton"_s);
+    QTRY_VERIFY(!banner->isVisible());
 }
 
 QTEST_MAIN(TestOffline)

@@ -11,13 +11,13 @@
 #include "store/caching_store.h"
 #include "store/document_store.h"
 #include "store/image_cache.h"
-#include "store/offline_copy.h"
 #include "store/not_open_store.h"
 #include "store/pending_journal.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -100,15 +100,12 @@ bool AppState::openJournal(const QString &directory)
     return m_journal->open(fileForStore(directory, u"unsaved-changes"_s, *m_store));
 }
 
-bool AppState::openOfflineCopy(const QString &directory, QString *error)
+bool AppState::openOfflineCopy(const QString &directory)
 {
-    auto copy = std::make_unique<OfflineCopy>();
-    if (!copy->open(fileForStore(directory, u"offline-copy"_s, *m_store))) {
-        if (error)
-            *error = copy->errorString();
+    const QString file = fileForStore(directory, u"offline-copy"_s, *m_store);
+    if (!QFileInfo(file).dir().exists())
         return false;
-    }
-    auto caching = std::make_unique<CachingStore>(std::move(m_store), std::move(copy));
+    auto caching = std::make_unique<CachingStore>(std::move(m_store), file);
     m_offline->setStore(caching.get());
     m_store = std::move(caching);
     return true;

@@ -76,8 +76,9 @@ public:
     // store location. Without it the journal lives in memory and a restart forgets it.
     bool openJournal(const QString &directory);
     // Keeps a copy of what the store answers in `directory`, one file per store location, so a
-    // user who signed in here before can work offline. False (and no copy) when it cannot open.
-    bool openOfflineCopy(const QString &directory, QString *error = nullptr);
+    // user who signed in here before can work offline. False (and no copy) when the folder cannot
+    // be made; a file that cannot be opened is warned about from the copy's own thread.
+    bool openOfflineCopy(const QString &directory);
     // Opens the image cache; its sweep of old pictures is left for after the first frame
     // (ImageCache::sweepLater).
     void openImageCache(const QString &directory);

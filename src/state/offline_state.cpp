@@ -2,10 +2,12 @@
 
 #include "state/app_state.h"
 #include "store/caching_store.h"
-#include "store/offline_copy.h"
 
 #include <QLocale>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,12 +65,29 @@ void OfflineNotifier::setCanWorkOffline(bool can)
     emit canWorkOfflineChanged();
 }
 
-void OfflineNotifier::signInStarted() { setCanWorkOffline(false); }
+void OfflineNotifier::signInStarted()
+{
+    // An answer about an earlier attempt's copy must not make an offer to this one.
+    delete std::exchange(m_offerQuery, nullptr);
+    m_offerUserID.clear();
+    setCanWorkOffline(false);
+}
 
 void OfflineNotifier::signInFailed(const QString &userID, const StoreError &error)
 {
-    setCanWorkOffline(m_store && !offline() && isUnreachable(error.code)
-                      && m_store->copy()->lastSync(userID).has_value());
+    signInStarted();
+    if (!m_store || offline() || !isUnreachable(error.code))
+        return;
+    m_offerQuery = new QObject(this);
+    m_store->lastSync(userID, m_offerQuery, [this, userID](std::optional<QDateTime> asOf) {
+        m_offerQuery->deleteLater();
+        m_offerQuery = nullptr;
+        if (!asOf)
+            return;
+        m_offerUserID = userID;
+        m_offerAsOf = *asOf;
+        setCanWorkOffline(true);
+    });
 }
 
 void OfflineNotifier::signedIn(const QString &userID)
@@ -79,13 +98,11 @@ void OfflineNotifier::signedIn(const QString &userID)
 
 bool OfflineNotifier::goOffline(const QString &userID)
 {
-    if (!m_store)
-        return false;
-    const auto asOf = m_store->copy()->lastSync(userID);
-    if (!asOf)
+    if (!m_store || !m_canWorkOffline || userID != m_offerUserID)
         return false;
     m_userID = userID;
-    m_asOf = *asOf;
+    m_asOf = m_offerAsOf;
+    setNotice({});
     setCanWorkOffline(false);
     m_backoff.reset();
     m_store->setOffline(true);
@@ -123,8 +140,12 @@ void OfflineNotifier::attempt()
 void OfflineNotifier::backOnline()
 {
     m_store->setOffline(false);
-    // The attempt counter could not be raised while offline; this sign-in counts now.
-    m_app->login()->_logLoginTry(m_userID, [](std::optional<StoreError>) {});
+    // The attempt counter could not be raised while offline; this sign-in counts now. It is never
+    // sent twice (the store may have counted an answer that was lost), so a failure is told.
+    m_app->login()->_logLoginTry(m_userID, [this](std::optional<StoreError> failure) {
+        if (failure)
+            setNotice(countFailedText(*failure));
+    });
     refreshCatalogue();
     m_app->coinNotesProvider()->refresh();
     // Reads the stored grades again and sends the journal's waiting changes over them.
@@ -140,22 +161,53 @@ void OfflineNotifier::refreshCatalogue()
         if (settings.ok())
             catalogue->setGeneralSettings(*settings.value);
     });
-    const auto before = m_store->copy()->collection(u"coins"_s);
-    store->getCollection(u"coins"_s, this, [this, catalogue, before, userID = m_userID](const StoreReply<DocumentList> &coins) {
-        if (!coins.ok())
+    // What the copy served is asked for before the new catalogue can replace it there.
+    struct Refresh
+    {
+        std::optional<std::optional<DocumentList>> before;
+        std::optional<DocumentList> coins;
+    };
+    auto refresh = std::make_shared<Refresh>();
+    const auto take = [this, catalogue, refresh] {
+        if (!refresh->before || !refresh->coins)
             return;
-        if (m_store)
-            m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
+        const std::optional<DocumentList> &before = *refresh->before;
+        const DocumentList &coins = *refresh->coins;
         // An unchanged catalogue is left alone, so the user stays on the cards in view.
-        if (before && sameDocuments(*before, *coins.value))
+        if (before && sameDocuments(*before, coins))
             return;
         CoinStaticData fresh;
-        if (fresh.addDocuments(*coins.value) == 0)
+        if (fresh.addDocuments(coins) == 0)
             return;
         IntHolder *selected = m_app->selectedYearProvider();
         const bool keepsDate = fresh.years.contains(selected->value());
         catalogue->replaceData(fresh);
         if (!keepsDate)
             selected->reset(fresh.years.firstKey());
+    };
+    m_store->keptCollection(u"coins"_s, this, [refresh, take](std::optional<DocumentList> before) {
+        refresh->before = std::move(before);
+        take();
     });
+    store->getCollection(u"coins"_s, this, [this, refresh, take, userID = m_userID](const StoreReply<DocumentList> &coins) {
+        if (!coins.ok())
+            return;
+        if (m_store)
+            m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
+        refresh->coins = *coins.value;
+        take();
+    });
+}
+
+QString OfflineNotifier::countFailedText(const StoreError &error)
+{
+    return u"Back online, but this sign-in could not be counted (error %1): %2"_s.arg(error.code).arg(error.message);
+}
+
+void OfflineNotifier::setNotice(const QString &text)
+{
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    emit noticeChanged();
 }

@@ -103,9 +103,8 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
 {
     if (!state.openJournal(dataDir))
         qWarning("%s", qPrintable(state.journal()->errorString()));
-    QString copyError;
-    if (remote && !state.openOfflineCopy(dataDir, &copyError))
-        qWarning("%s", qPrintable(copyError));
+    if (remote && !state.openOfflineCopy(dataDir))
+        qWarning("The offline copy cannot be kept: the folder %s cannot be made.", qPrintable(dataDir));
 }
 
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)

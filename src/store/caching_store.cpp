@@ -1,9 +1,10 @@
 #include "store/caching_store.h"
 
 #include "store/offline_copy.h"
+#include "store/offline_copy_worker.h"
 #include "store/store_delivery.h"
 
-#include <QDateTime>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -14,37 +15,31 @@ StoreError notAvailable()
 }
 } // namespace
 
-CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, std::unique_ptr<OfflineCopy> copy,
-                           QObject *parent)
-    : DocumentStore(parent), m_copy(std::move(copy)), m_network(std::move(network))
+CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, const QString &copyFile, QObject *parent)
+    : DocumentStore(parent), m_copyWorker(std::make_unique<OfflineCopyWorker>(copyFile)),
+      m_network(std::move(network))
 {
     m_network->setParent(nullptr);
-    m_writer.setMaxThreadCount(1);
-    // Its one thread lives as long as the store, so the writer's connection is only ever used by
-    // the thread that opened it.
-    m_writer.setExpiryTimeout(-1);
-    // Keeping a copy is never what the user waits for: it yields to the pages and to the reads
-    // the user is waiting on, and takes what processor time is left.
-    m_writer.setThreadPriority(QThread::IdlePriority);
-}
-
-OfflineCopy *CachingStore::copy() const
-{
-    m_writer.waitForDone();
-    return m_copy.get();
-}
-
-void CachingStore::recordSync(const QString &userID, const QDateTime &when)
-{
-    keepInBackground([userID, when](OfflineCopy &copy) { return copy.recordSync(userID, when); });
+    m_copyThread.setObjectName(u"Offline copy"_s);
+    m_copyWorker->moveToThread(&m_copyThread);
+    m_copyThread.start();
+    QMetaObject::invokeMethod(m_copyWorker.get(), &OfflineCopyWorker::open, Qt::QueuedConnection);
 }
 
 CachingStore::~CachingStore()
 {
-    // The writer's connection is closed on its own thread before the thread is let go; left to
+    // No answer may ask to keep anything once the copy is closed.
+    m_network.reset();
+    // The connection is closed on the thread that opened it, after everything asked before; left to
     // the thread's exit it could close after the database registry itself is gone.
-    m_writer.start([this] { m_writerCopy.reset(); });
-    m_writer.waitForDone();
+    QMetaObject::invokeMethod(
+        m_copyWorker.get(),
+        [worker = m_copyWorker.get()] {
+            worker->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_copyThread.wait();
 }
 
 QString CachingStore::notAvailableOfflineMessage() { return u"Not available offline"_s; }
@@ -59,26 +54,78 @@ void CachingStore::setOffline(bool offline)
 
 QString CachingStore::location() const { return m_network->location(); }
 
+void CachingStore::onCopy(std::function<void(OfflineCopy &)> work)
+{
+    QMetaObject::invokeMethod(
+        m_copyWorker.get(), [worker = m_copyWorker.get(), work = std::move(work)] { work(worker->copy()); },
+        Qt::QueuedConnection);
+}
+
+void CachingStore::keep(std::function<bool(OfflineCopy &)> keep)
+{
+    onCopy([keep = std::move(keep)](OfflineCopy &copy) {
+        // A copy that could not open has said so once already.
+        if (copy.isOpen() && !keep(copy))
+            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(copy.errorString()));
+    });
+}
+
+template <typename T>
+void CachingStore::read(std::function<T(OfflineCopy &)> query, QObject *context, std::function<void(T)> done)
+{
+    // The answer goes to this store, which outlives the copy's thread, and is handed on here; the
+    // asker's pointer is never followed on the copy's thread.
+    onCopy([this, query = std::move(query), guard = QPointer<QObject>(context), guarded = context != nullptr,
+            done = std::move(done)](OfflineCopy &copy) mutable {
+        QMetaObject::invokeMethod(
+            this,
+            [guard = std::move(guard), guarded, done = std::move(done), found = query(copy)] {
+                if (guarded && !guard)
+                    return;
+                done(found);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CachingStore::recordSync(const QString &userID, const QDateTime &when)
+{
+    keep([userID, when](OfflineCopy &copy) { return copy.recordSync(userID, when); });
+}
+
+void CachingStore::lastSync(const QString &userID, QObject *context,
+                            std::function<void(std::optional<QDateTime>)> done)
+{
+    read<std::optional<QDateTime>>([userID](OfflineCopy &copy) { return copy.lastSync(userID); }, context,
+                                   std::move(done));
+}
+
+void CachingStore::keptCollection(const QString &collection, QObject *context,
+                                  std::function<void(std::optional<DocumentList>)> done)
+{
+    read<std::optional<DocumentList>>([collection](OfflineCopy &copy) { return copy.collection(collection); },
+                                      context, std::move(done));
+}
+
 void CachingStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)
 {
     if (m_offline) {
-        const PendingReply<Document> pending(context, std::move(done));
-        if (auto kept = copy()->document(collection, id))
-            pending.finishLater(this, std::move(*kept));
-        else
-            pending.failLater(this, notAvailable());
+        read<std::optional<StoreReply<Document>>>(
+            [collection, id](OfflineCopy &copy) { return copy.document(collection, id); }, context,
+            [done = std::move(done)](const std::optional<StoreReply<Document>> &kept) {
+                if (done)
+                    done(kept ? *kept : StoreReply<Document>::failure(notAvailable()));
+            });
         return;
     }
     m_network->getDocument(collection, id, context,
                            [this, collection, id, done = std::move(done)](const StoreReply<Document> &reply) {
                                if (reply.ok())
-                                   keepInBackground([collection, document = *reply.value](OfflineCopy &copy) {
+                                   keep([collection, document = *reply.value](OfflineCopy &copy) {
                                        return copy.keepDocument(collection, document);
                                    });
                                else if (reply.error.code == GrpcCode::NotFound)
-                                   keepInBackground([collection, id](OfflineCopy &copy) {
-                                       return copy.keepMissing(collection, id);
-                                   });
+                                   keep([collection, id](OfflineCopy &copy) { return copy.keepMissing(collection, id); });
                                if (done)
                                    done(reply);
                            });
@@ -87,44 +134,21 @@ void CachingStore::getDocument(const QString &collection, const QString &id, QOb
 void CachingStore::getCollection(const QString &collection, QObject *context, CollectionCallback done)
 {
     if (m_offline) {
-        const PendingReply<DocumentList> pending(context, std::move(done));
-        if (auto kept = copy()->collection(collection))
-            pending.finishLater(this, StoreReply<DocumentList>::success(std::move(*kept)));
-        else
-            pending.failLater(this, notAvailable());
+        keptCollection(collection, context, [done = std::move(done)](const std::optional<DocumentList> &kept) {
+            if (done)
+                done(kept ? StoreReply<DocumentList>::success(*kept) : StoreReply<DocumentList>::failure(notAvailable()));
+        });
         return;
     }
     m_network->getCollection(collection, context,
                              [this, collection, done = std::move(done)](const StoreReply<DocumentList> &reply) {
                                  if (reply.ok())
-                                     keepInBackground([collection, documents = *reply.value](OfflineCopy &copy) {
+                                     keep([collection, documents = *reply.value](OfflineCopy &copy) {
                                          return copy.keepCollection(collection, documents);
                                      });
                                  if (done)
                                      done(reply);
                              });
-}
-
-// On a connection of its own on the writer's thread: a database connection serves only the thread
-// that opened it. It stays open while the store lives, so a burst of answers opens the file once.
-// Every other use of the copy waits for these writes first, so none is seen half done or overtaken.
-void CachingStore::keepInBackground(std::function<bool(OfflineCopy &)> keep)
-{
-    const QString path = m_copy->filePath();
-    if (path.isEmpty())
-        return;
-    m_writer.start([this, path, keep = std::move(keep)] {
-        if (!m_writerCopy || m_writerCopy->filePath() != path) {
-            m_writerCopy = std::make_unique<OfflineCopy>();
-            if (!m_writerCopy->open(path)) {
-                qWarning("The offline copy kept nothing of an answer: %s", qPrintable(m_writerCopy->errorString()));
-                m_writerCopy.reset();
-                return;
-            }
-        }
-        if (!keep(*m_writerCopy))
-            qWarning("The offline copy kept nothing of an answer: %s", qPrintable(m_writerCopy->errorString()));
-    });
 }
 
 void CachingStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
@@ -135,7 +159,7 @@ void CachingStore::commit(const DocumentWrite &write, QObject *context, WriteCal
     }
     m_network->commit(write, context, [this, write, done = std::move(done)](const StoreReply<WriteDone> &reply) {
         if (reply.ok())
-            keepInBackground([write](OfflineCopy &copy) { return copy.keepWrite(write); });
+            keep([write](OfflineCopy &copy) { return copy.keepWrite(write); });
         if (done)
             done(reply);
     });

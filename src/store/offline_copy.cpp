@@ -45,7 +45,6 @@ bool OfflineCopy::open(const QString &filePath)
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(filePath);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-    m_path = filePath;
     const auto fail = [&](const QString &why) {
         m_error = u"Cannot open the offline copy %1: %2"_s.arg(filePath, why);
         db = QSqlDatabase();

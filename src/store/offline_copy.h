@@ -27,7 +27,8 @@ public:
     // nothing and answers as empty.
     bool open(const QString &filePath);
     bool isOpen() const { return !m_connection.isEmpty(); }
-    QString filePath() const { return m_path; }
+    // On the thread that opened it; the copy then keeps nothing until opened again.
+    void close();
     QString errorString() const { return m_error; }
 
     // A held document, NOT_FOUND for one known to be missing, nothing when the copy cannot say.
@@ -48,9 +49,7 @@ public:
 
 private:
     bool putBody(const QString &collection, const QString &id, const std::optional<QVariantMap> &fields);
-    void close();
 
     QString m_connection;
-    QString m_path;
     QString m_error;
 };

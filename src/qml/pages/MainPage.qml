@@ -94,7 +94,9 @@ Page {
     Rectangle {
         id: offlineBanner
         objectName: "offlineBanner"
-        readonly property string text: AppState.offlineProvider.bannerText
+        // Offline, the copy's date; back online, what went wrong coming back, until dismissed.
+        readonly property string text: AppState.offlineProvider.bannerText !== ""
+                                       ? AppState.offlineProvider.bannerText : AppState.offlineProvider.notice
         visible: root.loaded && text !== ""
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: visible ? bannerRow.implicitHeight + 12 : 0
@@ -110,6 +112,13 @@ Page {
                 wrapMode: Text.Wrap
                 color: "#3E2723"
                 text: offlineBanner.text
+            }
+            IconButtonCm {
+                objectName: "dismissNoticeButton"
+                visible: AppState.offlineProvider.bannerText === "" && AppState.offlineProvider.notice !== ""
+                icon: "close"
+                tooltip: "Dismiss"
+                onPressed: AppState.offlineProvider.dismissNotice()
             }
         }
     }
