@@ -105,7 +105,7 @@ Page {
             id: bannerRow
             anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
             spacing: 8
-            MaterialIcon { name: "cloud_off"; color: "#E65100" }
+            MaterialIcon { name: AppState.offlineProvider.offline ? "cloud_off" : "error_outline"; color: "#E65100" }
             Text {
                 objectName: "offlineBannerText"
                 Layout.fillWidth: true
@@ -117,6 +117,7 @@ Page {
                 objectName: "dismissNoticeButton"
                 visible: AppState.offlineProvider.bannerText === "" && AppState.offlineProvider.notice !== ""
                 icon: "close"
+                color: "#3E2723"
                 tooltip: "Dismiss"
                 onPressed: AppState.offlineProvider.dismissNotice()
             }
