@@ -103,6 +103,9 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
 {
     if (!state.openJournal(dataDir))
         qWarning("%s", qPrintable(state.journal()->errorString()));
+    else if (!state.journal()->setAsidePath().isEmpty())
+        qWarning("%s; set aside as %s", qPrintable(state.journal()->errorString()),
+                 qPrintable(state.journal()->setAsidePath()));
     QString copyError;
     if (remote && !state.openOfflineCopy(dataDir, &copyError))
         qWarning("%s", qPrintable(copyError));
