@@ -157,6 +157,47 @@ private slots:
         compareStored(u"login"_s, expected);
     }
 
+    // A write bound to a read's update time holds only while the document is as read: any write in
+    // between (even one that changes no value) makes it fail as a whole, with nothing changed.
+    void updateTimePrecondition_data() { backend_data(); }
+    void updateTimePrecondition()
+    {
+        QFETCH(bool, rest);
+        openBackend(rest);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"d"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}})
+                    .ok());
+        const auto read = StoreTest::getDocument(*m_backend.store, u"c"_s, u"d"_s);
+        QVERIFY(read.ok());
+        QVERIFY(!read.value->updateTime.isEmpty());
+        const QString seen = read.value->updateTime;
+
+        // Another writer sets what is already there: the document is still newer than the read.
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"d"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}})
+                    .ok());
+        const DocumentWrite move{u"c"_s, u"d"_s, {set({u"_1794"_s}, QVariantMap{{u"S-1"_s, i64(1)}}), erase({u"1794"_s})}, {}, seen};
+        const auto stale = StoreTest::commit(*m_backend.store, move);
+        QVERIFY(!stale.ok());
+        QCOMPARE(stale.error.code, int(GrpcCode::FailedPrecondition));
+        compareStored(u"d"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}});
+
+        // Read again, the same write holds, and the document has a newer time after it.
+        const auto fresh = StoreTest::getDocument(*m_backend.store, u"c"_s, u"d"_s);
+        QVERIFY(fresh.ok() && fresh.value->updateTime != seen);
+        DocumentWrite again = move;
+        again.ifUpdateTime = fresh.value->updateTime;
+        const auto done = StoreTest::commit(*m_backend.store, again);
+        QVERIFY2(done.ok(), qPrintable(done.error.message));
+        compareStored(u"d"_s, {{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}});
+        const auto after = StoreTest::getDocument(*m_backend.store, u"c"_s, u"d"_s);
+        QCOMPARE(after.value->updateTime, done.value->updateTime);
+        QVERIFY(after.value->updateTime > fresh.value->updateTime);
+
+        // A document that is not there has no time to match.
+        again.id = u"gone"_s;
+        QCOMPARE(StoreTest::commit(*m_backend.store, again).error.code, int(GrpcCode::FailedPrecondition));
+        QCOMPARE(stored(u"gone"_s), (QVariantMap{{u"missing"_s, int(GrpcCode::NotFound)}}));
+    }
+
     // A write whose paths overlap is refused before anything is stored or sent.
     void overlappingPathsRefused_data() { backend_data(); }
     void overlappingPathsRefused()

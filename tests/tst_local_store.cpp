@@ -41,6 +41,7 @@ private slots:
     void reopeningKeepsData();
     void unreadableDocumentCostsOnlyItself();
     void refusesNewerSchema();
+    void upgradesFirstSchema();
     void seedsOnlyAnEmptyStore();
     void brokenSeedLeavesStoreEmpty();
     void answersOnlyLivingContexts();
@@ -249,6 +250,36 @@ void TestLocalStore::refusesNewerSchema()
     QVERIFY(!store.isOpen());
     QVERIFY2(store.errorString().contains(u"newer"_s), qPrintable(store.errorString()));
     QCOMPARE(StoreTest::getDocument(store, u"users"_s, u"ann"_s).error.code, int(GrpcCode::NoStatus));
+}
+
+// A file of the first schema, which kept no update times, opens with its documents; each write
+// from then on dates its document.
+void TestLocalStore::upgradesFirstSchema()
+{
+    m_store.reset();
+    QFile::remove(path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"first"_s);
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, "
+                       "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s));
+        QVERIFY(q.exec(uR"(INSERT INTO documents VALUES ('users', 'ann', '{"fields":{"x":{"integerValue":"1"}}}'))"_s));
+        QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+    }
+    QSqlDatabase::removeDatabase(u"first"_s);
+
+    LocalStore store(path());
+    QVERIFY2(store.isOpen(), qPrintable(store.errorString()));
+    const auto old = StoreTest::getDocument(store, u"users"_s, u"ann"_s);
+    QVERIFY(old.ok());
+    QCOMPARE(old.value->fields, (QVariantMap{{u"x"_s, QVariant::fromValue<qint64>(1)}}));
+    QCOMPARE(old.value->updateTime, u"1970-01-01T00:00:00.000000Z"_s);
+    QVERIFY(StoreTest::commit(store, {u"users"_s, u"ann"_s, {{FieldPath{u"y"_s}, true}}, {}, old.value->updateTime}).ok());
+    const auto written = StoreTest::getDocument(store, u"users"_s, u"ann"_s);
+    QVERIFY(written.ok());
+    QVERIFY(written.value->updateTime > old.value->updateTime);
 }
 
 void TestLocalStore::seedsOnlyAnEmptyStore()

@@ -1,6 +1,9 @@
 #include "store/pending_journal.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -115,24 +118,84 @@ private slots:
         QCOMPARE(describe(journal.pending(u"bob"_s)), (QStringList{u"bob 1794 S-1 10"_s, u"bob 1796 S-3 5"_s}));
     }
 
-    // A file from a newer version is left alone; the journal still works, in memory.
-    void refusesNewerSchema()
+    // A file that cannot be opened is moved aside whole, under a dated name beside it, and a new
+    // journal starts in its place and outlives a reopen.
+    void setsAsideWhatItCannotOpen_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << u"garbage"_s;
+        QTest::newRow("cut short") << u"truncated"_s;
+        QTest::newRow("newer version") << u"newer"_s;
+    }
+    void setsAsideWhatItCannotOpen()
+    {
+        QFETCH(QString, damage);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"journal.sqlite"_s);
-        {
+        if (damage == u"newer"_s) {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"newer"_s);
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery(db).exec(u"PRAGMA user_version = 99"_s);
             db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(u"newer"_s);
+        } else if (damage == u"truncated"_s) {
+            {
+                PendingJournal journal;
+                QVERIFY(journal.open(path));
+                for (int i = 0; i < 300; ++i)
+                    QVERIFY(journal.append(u"alice"_s, 1794, u"S-%1 with a longer name to fill pages"_s.arg(i), i));
+            }
+            QFile file(path);
+            QVERIFY(file.size() > 3 * 4096);
+            QVERIFY(file.resize(file.size() / 2));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(3000, 'x'));
         }
-        QSqlDatabase::removeDatabase(u"newer"_s);
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+
         PendingJournal journal;
-        QVERIFY(!journal.open(path));
-        QVERIFY(journal.errorString().contains(u"newer"_s));
-        QVERIFY(journal.append(u"alice"_s, 1794, u"S-1"_s, 45));
-        QCOMPARE(journal.pending(u"alice"_s).size(), 1);
+        const QString dayBefore = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        QVERIFY2(journal.open(path), qPrintable(journal.errorString()));
+        const QString dayAfter = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        const QStringList aside = QDir(dir.path()).entryList({u"journal-unreadable-*.sqlite"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(aside.at(0).startsWith(u"journal-unreadable-"_s + dayBefore)
+                     || aside.at(0).startsWith(u"journal-unreadable-"_s + dayAfter),
+                 qPrintable(aside.at(0)));
+        QCOMPARE(journal.setAsidePath(), dir.filePath(aside.at(0)));
+        QFile kept(journal.setAsidePath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+
+        QVERIFY(journal.isUsable() && journal.isDurable());
+        QVERIFY(journal.append(u"alice"_s, 1795, u"S-1"_s, 45));
+        PendingJournal again;
+        QVERIFY(again.open(path));
+        QVERIFY(again.setAsidePath().isEmpty());
+        QCOMPARE(describe(again.pending(u"alice"_s)), QStringList{u"alice 1795 S-1 45"_s});
+    }
+
+    // Where no file can be made the journal records nothing and says why; it never pretends to
+    // keep changes in memory.
+    void unusableWithoutAFile()
+    {
+        QTemporaryDir dir;
+        PendingJournal journal;
+        QVERIFY(!journal.open(dir.filePath(u"missing/folder/journal.sqlite"_s)));
+        QVERIFY(!journal.isUsable());
+        QVERIFY(!journal.isDurable());
+        QVERIFY(!journal.errorString().isEmpty());
+        QVERIFY(!journal.append(u"alice"_s, 1794, u"S-1"_s, 45));
+        bool ok = true;
+        QVERIFY(journal.pending(u"alice"_s, &ok).isEmpty());
+        QVERIFY(!ok);
     }
 };
 

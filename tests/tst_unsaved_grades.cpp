@@ -1,10 +1,14 @@
 #include "state/store_choice.h"
+#include "store/pending_journal.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 #include "support/page_driver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +81,8 @@ private:
 private slots:
     void initTestCase() { prepareTestEnvironment(); }
 
+    // The journal found at the start cannot be read: it is set aside and named on screen, and a
+    // grade set while the store is away is kept in the new one, and stored after the next start.
     void gradeSetDuringOutageIsStoredAfterRestart()
     {
         FirestoreTestServer server;
@@ -85,6 +91,16 @@ private slots:
         QVERIFY(StoreTest::updateFields(*server.store(), u"collections"_s, u"demo"_s, otherYears).ok());
         const QVariantMap before = stored(server);
         QVERIFY(before.contains(u"_1795"_s) && !before.contains(u"_1793"_s));
+        QString journalFile;
+        {
+            auto app = startApp(server);
+            QVERIFY(app);
+            journalFile = app->state().journal()->filePath();
+        }
+        QFile damaged(journalFile);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(5000, '\x17'));
+        damaged.close();
 
         QString variety;
         {
@@ -94,6 +110,14 @@ private slots:
             UserCollectionNotifier *collection = app->state().userCollectionProvider();
             QTRY_COMPARE(collection->userID(), u"demo"_s);
             QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+            const QString kept = app->state().journal()->setAsidePath();
+            QVERIFY(kept.startsWith(journalFile.chopped(QStringLiteral(".sqlite").size()) + u"-unreadable-"_s));
+            QCOMPARE(QFileInfo(kept).size(), qint64(5000));
+            auto *notice = app->find<QQuickItem>(u"journalNotice"_s);
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->property("text").toString(),
+                     u"The record of unsaved changes on this machine could not be read. It was kept as %1, and a "
+                     "new one was started."_s.arg(QDir::toNativeSeparators(kept)));
 
             server.setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
             server.setFaultOnly(u"commit"_s);
@@ -126,6 +150,7 @@ private slots:
         QVERIFY(app);
         QVERIFY(signIn(*app, u"demo"_s));
         QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+        QVERIFY(!app->find<QQuickItem>(u"journalNotice"_s)->isVisible());
         QVariantMap expected = before;
         expected.insert(u"_1793"_s, QVariantMap{{variety, i64(5)}});
         QVERIFY2(StoreTest::sameTyped(stored(server), expected), qPrintable(StoreTest::describe(stored(server))));
@@ -140,7 +165,7 @@ private slots:
         QVERIFY(server.start());
         QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
         QVERIFY(StoreTest::updateFields(*server.store(), u"collections"_s, u"demo"_s,
-                                        {{u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}}}})
+                                        {{u"_1794"_s, QVariantMap{{u"S-17"_s, u"thirty"_s}}}})
                     .ok());
         auto app = startApp(server);
         QVERIFY(app);
@@ -149,7 +174,7 @@ private slots:
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->property("text").toString(),
-                 u"Your collection could not be loaded: field _notes is not a year"_s);
+                 u"Your collection could not be loaded: grade of S-17 in _1794 is not an integer"_s);
         QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
         QQuickItem *page = qobject_cast<QQuickItem *>(app->currentPage());
         QQuickItem *pageNotice = AppHarness::findIn(page, u"loadErrorText"_s);
@@ -157,8 +182,7 @@ private slots:
         QCOMPARE(pageNotice->property("text"), notice->property("text"));
 
         QVERIFY(StoreTest::commit(*server.store(), {u"collections"_s, u"demo"_s,
-                                                    {{FieldPath{u"_notes"_s}, std::nullopt},
-                                                     {FieldPath{u"_1794"_s}, QVariantMap{{u"S-17"_s, i64(30)}}}},
+                                                    {{FieldPath{u"_1794"_s}, QVariantMap{{u"S-17"_s, i64(30)}}}},
                                                     {}})
                     .ok());
         QVERIFY(PageDriver::click(*app, AppHarness::findIn(page, u"saveRetryButton"_s)));

@@ -8,11 +8,13 @@
 #include "support/firestore_test_server.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,20 @@ signals:
     void asked();
 };
 
+// Changes the journal's file behind its back, as a full disk or a damaged file would.
+bool tamper(const QString &file, const QString &sql)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"tamper"_s);
+        db.setDatabaseName(file);
+        done = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"tamper"_s);
+    return done;
+}
+
 QVariantMap sampleFields()
 {
     return {{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}, {u"S-2"_s, i64(20)}}},
@@ -116,6 +132,18 @@ private:
         return notifier;
     }
 
+    // The REST backend holding sampleFields() for alice, and a holder that has loaded them.
+    std::unique_ptr<UserCollectionNotifier> aliceOverRest(StringHolder *uid)
+    {
+        if (!m_backend.open(true, {})
+            || !StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok())
+            return nullptr;
+        auto notifier = makeNotifier(uid);
+        if (!QTest::qWaitFor([&] { return !notifier->loading() && notifier->saveStateText() == u"All changes saved"_s; }))
+            return nullptr;
+        return notifier;
+    }
+
     ManualStore *useManualStore()
     {
         auto store = std::make_unique<ManualStore>();
@@ -125,7 +153,12 @@ private:
     }
 
 private slots:
-    void init() { m_journal = std::make_unique<PendingJournal>(); }
+    void init()
+    {
+        static int n = 0;
+        m_journal = std::make_unique<PendingJournal>();
+        QVERIFY(m_journal->open(m_dir.filePath(u"journal%1.sqlite"_s.arg(++n))));
+    }
 
     void decode_data()
     {
@@ -150,14 +183,19 @@ private slots:
         QTest::newRow("not a year, empty: ignored")
             << QVariantMap{{u"_notes"_s, QVariantMap()}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}} << true
             << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
-        QTest::newRow("not a year") << QVariantMap{{u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}}}} << false
-                                    << QVariantMap();
-        QTest::newRow("two underscores") << QVariantMap{{u"__1794"_s, QVariantMap{{u"x"_s, i64(1)}}}} << false
+        // Fields that name no year belong to someone else: left out, the years beside them read.
+        QTest::newRow("not a year")
+            << QVariantMap{{u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}}}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}}
+            << true << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
+        QTest::newRow("not a year, not a map")
+            << QVariantMap{{u"owner"_s, u"me"_s}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}} << true
+            << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
+        QTest::newRow("two underscores") << QVariantMap{{u"__1794"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true
                                          << QVariantMap();
-        QTest::newRow("year with a blank") << QVariantMap{{u"_17 94"_s, QVariantMap{{u"x"_s, i64(1)}}}} << false
+        QTest::newRow("year with a blank") << QVariantMap{{u"_17 94"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true
                                            << QVariantMap();
         QTest::newRow("year too large") << QVariantMap{{u"_99999999999"_s, QVariantMap{{u"x"_s, i64(1)}}}}
-                                        << false << QVariantMap();
+                                        << true << QVariantMap();
         QTest::newRow("real grade") << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, 45.0}}}} << false
                                     << QVariantMap();
         QTest::newRow("text grade") << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, u"45"_s}}}} << false
@@ -343,6 +381,181 @@ private slots:
         QVERIFY(!notifier->needsAttention());
     }
 
+    // A change the journal cannot record (a full disk) is not made: the grade shown stays the
+    // stored one and the pages say why, without promising to keep it. Once the journal records
+    // again, so does the collection.
+    void unrecordedChangeIsRefused()
+    {
+        StringHolder uid(u"alice"_s);
+        auto notifier = aliceOverRest(&uid);
+        QVERIFY(notifier);
+        QVERIFY(tamper(m_journal->filePath(), u"CREATE TRIGGER full BEFORE INSERT ON pending "
+                                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s));
+        QSignalSpy changed(notifier.get(), &UserCollectionNotifier::gradesChanged);
+        notifier->addGrade(1794, u"S-1"_s, 50);
+        notifier->removeGrade(1800, u"S-9"_s);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
+        QCOMPARE(notifier->getGrade(1800, u"S-9"_s), 12);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(notifier->pendingChanges(), 0);
+        QVERIFY(notifier->needsAttention());
+        const QString text = notifier->saveStateText();
+        QVERIFY2(text.startsWith(u"Your last change was not made: it could not be recorded on this machine ("_s)
+                     && text.contains(u"database or disk is full"_s) && !text.contains(u"kept for the next start"_s),
+                 qPrintable(text));
+
+        QVERIFY(tamper(m_journal->filePath(), u"DROP TRIGGER full"_s));
+        notifier->addGrade(1794, u"S-1"_s, 50);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 50);
+        QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QCOMPARE(storedFields(u"alice"_s).value(u"_1794"_s).toMap().value(u"S-1"_s), i64(50));
+    }
+
+    // Where no journal file can be made (no data folder to write in) grades cannot be changed, and
+    // the pages say so from the start rather than keep changes in memory that a restart forgets.
+    void noJournalNoGrading()
+    {
+        openBackend(true);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
+        m_journal = std::make_unique<PendingJournal>();
+        QVERIFY(!m_journal->open(m_dir.filePath(u"no/such/folder/journal.sqlite"_s)));
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        QTRY_VERIFY(!notifier->loading());
+        const QString cannot = u"Grades cannot be changed: no record of unsaved changes can be kept on this machine ("_s;
+        QVERIFY2(notifier->saveStateText().startsWith(cannot), qPrintable(notifier->saveStateText()));
+        QVERIFY(notifier->needsAttention());
+        notifier->addGrade(1794, u"S-1"_s, 50);
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
+        QVERIFY(notifier->saveStateText().startsWith(cannot));
+        QVERIFY(StoreTest::sameTyped(storedFields(u"alice"_s), sampleFields()));
+    }
+
+    // A journal whose changes cannot be read never lets the pages say that everything is saved.
+    void unreadableJournalIsNotSaved()
+    {
+        StringHolder uid(u"alice"_s);
+        auto notifier = aliceOverRest(&uid);
+        QVERIFY(notifier);
+        QVERIFY(tamper(m_journal->filePath(), u"DROP TABLE pending"_s));
+        notifier->retry();
+        QVERIFY2(notifier->saveStateText().startsWith(
+                     u"Your changes cannot be checked: the record of unsaved changes on this machine cannot be read ("_s),
+                 qPrintable(notifier->saveStateText()));
+        QVERIFY(notifier->needsAttention());
+    }
+
+    // Changes the store confirmed whose record the journal cannot take out are never sent again:
+    // saving stops with the reason until Retry can take them out.
+    void confirmedChangesAreNotResent()
+    {
+        StringHolder uid(u"alice"_s);
+        auto notifier = aliceOverRest(&uid);
+        QVERIFY(notifier);
+        int commits = 0;
+        connect(m_backend.server.get(), &FirestoreTestServer::requestReceived, notifier.get(),
+                [&commits](const QByteArray &, const QByteArray &target) { commits += target.endsWith(":commit"); });
+        QVERIFY(tamper(m_journal->filePath(), u"CREATE TRIGGER keep BEFORE DELETE ON pending "
+                                              "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"_s));
+        notifier->addGrade(1794, u"S-3"_s, 30);
+        const QString stopped = u"Saving stopped: saved changes could not be taken off the record on this machine ("_s;
+        QTRY_VERIFY2(notifier->saveStateText().startsWith(stopped), qPrintable(notifier->saveStateText()));
+        QVERIFY(notifier->needsAttention());
+        QCOMPARE(notifier->pendingChanges(), 0);
+        // A resend would have reached the server before this read does.
+        QVERIFY(StoreTest::getDocument(*m_backend.store, u"collections"_s, u"alice"_s).ok());
+        QCOMPARE(commits, 1);
+        QCOMPARE(storedFields(u"alice"_s).value(u"_1794"_s).toMap().value(u"S-3"_s), i64(30));
+
+        notifier->retry();
+        QVERIFY(notifier->saveStateText().startsWith(stopped));
+        QVERIFY(tamper(m_journal->filePath(), u"DROP TRIGGER keep"_s));
+        notifier->retry();
+        QCOMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QVERIFY(m_journal->pending(u"alice"_s).isEmpty());
+        QVERIFY(StoreTest::getDocument(*m_backend.store, u"collections"_s, u"alice"_s).ok());
+        QCOMPARE(commits, 1);
+    }
+
+    // A document that also holds fields that name no year loads its years, and writes leave
+    // those fields as they are.
+    void fieldsOfNoYearAreLeftAlone_data() { backends_data(); }
+    void fieldsOfNoYearAreLeftAlone()
+    {
+        QFETCH(bool, rest);
+        openBackend(rest);
+        QVariantMap fields = sampleFields();
+        fields.insert(u"_notes"_s, QVariantMap{{u"S-1"_s, u"a fine one"_s}});
+        fields.insert(u"owner"_s, u"alice"_s);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, fields).ok());
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        QTRY_VERIFY(!notifier->loading());
+        QVERIFY(!notifier->loadFailed());
+        QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
+        notifier->addGrade(1794, u"S-1"_s, 50);
+        QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
+        QVariantMap expected = fields;
+        expected.insert(u"_1794"_s, QVariantMap{{u"S-1"_s, i64(50)}, {u"S-2"_s, i64(20)}});
+        QVERIFY2(StoreTest::sameTyped(storedFields(u"alice"_s), expected),
+                 qPrintable(StoreTest::describe(storedFields(u"alice"_s))));
+    }
+
+    // Two machines of one collector on one store, both holding a year still under its old name.
+    // One moves it (clearing a grade) and adds another; the other, which read the year before,
+    // then changes it too: its write must neither bring the cleared grade back nor lose the new one.
+    void legacyYearMovedOnTwoMachines()
+    {
+        openBackend(true);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s,
+                                        {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(45)}, {u"S-2"_s, i64(20)}}},
+                                         {u"_1795"_s, QVariantMap{{u"N1"_s, i64(1)}}}})
+                    .ok());
+        StringHolder uid(u"alice"_s);
+        auto first = makeNotifier(&uid);
+        PendingJournal otherJournal;
+        QVERIFY(otherJournal.open(m_dir.filePath(u"other-machine.sqlite"_s)));
+        FirestoreStore otherStore(m_backend.server->clientOptions());
+        StringHolder otherUid(u"alice"_s);
+        UserCollectionNotifier second([&otherStore] { return &otherStore; }, &otherUid, [] { return nullptr; },
+                                      &otherJournal);
+        second.setRetryRange(5, 20);
+        QTRY_VERIFY(!first->loading() && !second.loading());
+        QCOMPARE(first->getGrade(1794, u"S-1"_s), 45);
+
+        second.removeGrade(1794, u"S-1"_s);
+        QTRY_COMPARE(second.saveStateText(), u"All changes saved"_s);
+        second.addGrade(1794, u"S-4"_s, 4);
+        QTRY_COMPARE(second.saveStateText(), u"All changes saved"_s);
+
+        first->addGrade(1794, u"S-3"_s, 30);
+        QTRY_COMPARE(first->saveStateText(), u"All changes saved"_s);
+        const QVariantMap expected{{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}, {u"S-4"_s, i64(4)}}},
+                                   {u"_1795"_s, QVariantMap{{u"N1"_s, i64(1)}}}};
+        QVERIFY2(StoreTest::sameTyped(storedFields(u"alice"_s), expected),
+                 qPrintable(StoreTest::describe(storedFields(u"alice"_s))));
+        // The first machine shows what the store holds now.
+        QCOMPARE(first->getGrade(1794, u"S-4"_s), 4);
+        QVERIFY(!first->hasGrade(1794, u"S-1"_s));
+    }
+
+    // Waits keep their spread at the longest wait too, where many clients cut off together would
+    // otherwise all come back in the same instant.
+    void retrySpacingStaysSpreadAtTheCap()
+    {
+        RetryBackoff backoff;
+        backoff.setRange(1000, 60000);
+        for (int i = 0; i < 12; ++i)
+            backoff.nextDelayMs();
+        QList<int> waits;
+        for (int i = 0; i < 200; ++i)
+            waits << backoff.nextDelayMs();
+        const auto [shortest, longest] = std::minmax_element(waits.cbegin(), waits.cend());
+        QVERIFY2(*shortest > 0 && *longest <= 60000, qPrintable(u"%1..%2"_s.arg(*shortest).arg(*longest)));
+        QVERIFY2(waits.count(60000) < 10, qPrintable(u"%1 of 200 waits at the cap"_s.arg(waits.count(60000))));
+        QVERIFY2(*longest - *shortest > 60000 / 5, qPrintable(u"%1..%2"_s.arg(*shortest).arg(*longest)));
+    }
+
     // A failed write over the real network: the grade stays shown, the write goes through once
     // the store is back, and other grades of that year are left as they are.
     void failedWriteIsRetriedOverRest()
@@ -383,7 +596,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("readAgainAlone");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("malformed document") << true << 0 << false << u"field _notes is not a year"_s;
+        QTest::newRow("malformed document") << true << 0 << false << u"grade of S-1 in _1795 is not an integer"_s;
         QTest::newRow("unavailable") << false << int(GrpcCode::Unavailable) << true << u"code 14: x"_s;
         QTest::newRow("permission denied") << false << int(GrpcCode::PermissionDenied) << false << u"code 7: x"_s;
     }
@@ -402,7 +615,7 @@ private slots:
         QSignalSpy failed(notifier.get(), &UserCollectionNotifier::loadFailedChanged);
         if (malformed) {
             QVariantMap fields = sampleFields();
-            fields.insert(u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}});
+            fields.insert(u"_1795"_s, QVariantMap{{u"S-1"_s, 45.0}});
             manual->answerRead(0, fields);
         } else {
             manual->failRead(0, code);

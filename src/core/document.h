@@ -13,6 +13,8 @@ struct Document
 {
     QString id;
     QVariantMap fields;
+    // When the stored document last changed (RFC 3339 text), as its store said; "" when unknown.
+    QString updateTime;
 };
 
 using DocumentList = QList<Document>;

@@ -6,6 +6,8 @@ QString saveStateText(const SaveStatus &status)
 {
     if (!status.signedIn)
         return {};
+    if (!status.stopped.isEmpty())
+        return status.stopped;
     if (status.waiting == 0)
         return u"All changes saved"_s;
     if (status.sending)
@@ -13,13 +15,16 @@ QString saveStateText(const SaveStatus &status)
     const QString waiting = status.waiting == 1 ? u"1 change waiting to be saved"_s
                                                 : u"%1 changes waiting to be saved"_s.arg(status.waiting);
     // The journal outlives the run, and the collector may close the window at any time.
-    const QString kept = status.waiting == 1 ? u"It is kept for the next start if you quit."_s
-                                             : u"They are kept for the next start if you quit."_s;
+    QString kept;
+    if (status.kept) {
+        kept = status.waiting == 1 ? u" It is kept for the next start if you quit."_s
+                                   : u" They are kept for the next start if you quit."_s;
+    }
     if (status.problem.isEmpty())
-        return waiting + u". "_s + kept;
+        return waiting + u"."_s + kept;
     if (status.willRetry)
-        return u"%1 — will retry (%2). %3"_s.arg(waiting, status.problem, kept);
-    return u"%1 — not retried (%2); press Retry to try again. %3"_s.arg(waiting, status.problem, kept);
+        return u"%1 — will retry (%2).%3"_s.arg(waiting, status.problem, kept);
+    return u"%1 — not retried (%2); press Retry to try again.%3"_s.arg(waiting, status.problem, kept);
 }
 
 QString failureText(int code, const QString &message)

@@ -131,16 +131,15 @@ std::optional<UserCollection> UserCollection::fromDocumentFields(const Catalogue
     };
     UserCollection out(stateRef, userID);
     for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+        const QString yearText = field.key().startsWith(u'_') ? field.key().mid(1) : field.key();
+        const std::optional<int> year = parseYear(yearText);
+        // A field that names no year is someone else's (notes, another tool's data): it is left
+        // alone, here and by every write, which names only the paths of years.
+        if (!year)
+            continue;
         if (field.value().typeId() != QMetaType::QVariantMap)
             return fail(u"field %1 is not a map"_s.arg(field.key()));
         const QVariantMap grades = field.value().toMap();
-        // An empty year is a year whose grades were all cleared: nothing to read, not even its name.
-        if (grades.isEmpty())
-            continue;
-        const QString yearText = field.key().startsWith(u'_') ? field.key().mid(1) : field.key();
-        const std::optional<int> year = parseYear(yearText);
-        if (!year)
-            return fail(u"field %1 is not a year"_s.arg(field.key()));
         for (auto entry = grades.cbegin(); entry != grades.cend(); ++entry) {
             const std::optional<qint64> grade = integerValue(entry.value());
             if (!grade)

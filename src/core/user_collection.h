@@ -78,8 +78,9 @@ public:
     static QVariantMap yearUpdate(int year, const VarietyGrades &grades);
     // Every year, empty ones included, as the program would have written them.
     QVariantMap toDocumentFields() const;
-    // Reads the fields of a "collections" document. Any malformed part fails the whole read,
-    // with the reason in `error`; a grade outside the grade scale is left out.
+    // Reads the fields of a "collections" document. Fields whose names are no year are left out;
+    // any malformed year fails the whole read, with the reason in `error`; a grade outside the
+    // grade scale is left out.
     static std::optional<UserCollection> fromDocumentFields(const CatalogueRef &stateRef, const QString &userID,
                                                             const QVariantMap &fields, QString *error = nullptr);
     // Fields that name a year otherwise than fieldName(year) ("1796", "_01796"), by year. Such a

@@ -97,7 +97,10 @@ QString fileForStore(const QString &directory, const QString &prefix, const Docu
 
 bool AppState::openJournal(const QString &directory)
 {
-    return m_journal->open(fileForStore(directory, u"unsaved-changes"_s, *m_store));
+    const bool opened = m_journal->open(fileForStore(directory, u"unsaved-changes"_s, *m_store));
+    if (m_userCollection)
+        m_userCollection->journalOpened();
+    return opened;
 }
 
 bool AppState::openOfflineCopy(const QString &directory)

@@ -73,7 +73,8 @@ public:
     void openSettings(const QString &iniPath = QString());
     void openStore(std::unique_ptr<DocumentStore> store);
     // The journal of grade changes not yet confirmed by the store, in `directory`, one file per
-    // store location. Without it the journal lives in memory and a restart forgets it.
+    // store location. An unreadable file is set aside for a new one; when no file can be made,
+    // grades cannot be changed (false).
     bool openJournal(const QString &directory);
     // Keeps a copy of what the store answers in `directory`, one file per store location, so a
     // user who signed in here before can work offline. False (and no copy) when the folder cannot

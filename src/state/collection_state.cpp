@@ -6,6 +6,7 @@
 #include "state/holders.h"
 #include "store/pending_journal.h"
 
+#include <QDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +60,7 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
         if (m_load == Load::Failed)
             startRead();
         else
-            flush();
+            flush(); // reads first when it must
     });
     if (userIDProvider)
         connect(userIDProvider, &StringHolder::valueChanged, this, &UserCollectionNotifier::rebuild);
@@ -73,12 +74,24 @@ void UserCollectionNotifier::reload() { rebuild(); }
 void UserCollectionNotifier::retry()
 {
     m_retryTimer->stop();
+    m_refusal.clear();
+    if (!m_confirmError.isEmpty()) {
+        // The store has those changes already: only their record is taken out, nothing is resent.
+        if (!m_journal || !m_journal->confirm(m_userID, m_confirmedUpTo.value(m_userID))) {
+            m_confirmError = m_journal ? m_journal->errorString() : u"no journal is open"_s;
+            publish();
+            return;
+        }
+        m_confirmError.clear();
+    }
     if (m_load == Load::Failed) {
         startRead();
     } else if (m_load == Load::Loaded && !m_writeContext) {
         m_writeError.clear();
         m_writeWillRetry = false;
         flush();
+    } else {
+        publish();
     }
 }
 
@@ -102,8 +115,12 @@ void UserCollectionNotifier::rebuild()
     m_loadWillRetry = false;
     m_writeError.clear();
     m_writeWillRetry = false;
-    m_unrecorded = 0;
+    m_refusal.clear();
+    m_confirmError.clear();
     m_strayFields.clear();
+    m_stored = UserCollection(m_catalogue, m_userID);
+    m_storedUpdateTime.clear();
+    m_readBeforeWrite = false;
     replace(UserCollection(m_catalogue, QString()));
     if (!m_userID.isEmpty())
         startRead();
@@ -132,26 +149,43 @@ void UserCollectionNotifier::startRead()
 
 void UserCollectionNotifier::readDone(const StoreReply<Document> &reply)
 {
+    // Read again before a write: a failure holds up the waiting changes, the collection shown stays.
+    const bool again = m_load == Load::Loaded;
+    const auto failed = [&](const QString &why, bool transient) {
+        if (!again)
+            return readFailed(why, transient);
+        m_writeError = why;
+        m_writeWillRetry = transient;
+        if (transient)
+            scheduleRetry();
+        publish();
+    };
     if (!reply.ok() && reply.error.code != GrpcCode::NotFound) {
-        readFailed(failureText(reply.error.code, reply.error.message), isTransientFailure(reply.error.code));
+        failed(failureText(reply.error.code, reply.error.message), isTransientFailure(reply.error.code));
         return;
     }
     // No document yet is an ordinary new collector.
     UserCollection loaded(m_catalogue, m_userID);
+    QHash<int, QStringList> stray;
     if (reply.ok()) {
         QString why;
         auto decoded = UserCollection::fromDocumentFields(m_catalogue, m_userID, reply.value->fields, &why);
         if (!decoded) {
             // Sending the same read again would bring the same document back.
-            readFailed(why, false);
+            failed(why, false);
             return;
         }
         loaded = std::move(*decoded);
-        m_strayFields = UserCollection::strayYearFields(reply.value->fields);
+        stray = UserCollection::strayYearFields(reply.value->fields);
     }
+    m_strayFields = stray;
+    m_stored = loaded;
+    m_storedUpdateTime = reply.ok() ? reply.value->updateTime : QString();
+    m_readBeforeWrite = false;
     m_load = Load::Loaded;
     m_loadError.clear();
-    m_backoff.reset();
+    if (!again)
+        m_backoff.reset();
     replace(withPending(std::move(loaded)));
     flush();
 }
@@ -167,11 +201,22 @@ void UserCollectionNotifier::readFailed(const QString &reason, bool transient)
     publish();
 }
 
-UserCollection UserCollectionNotifier::withPending(UserCollection base) const
+std::optional<QList<PendingChange>> UserCollectionNotifier::waiting() const
 {
     if (!m_journal || m_userID.isEmpty())
-        return base;
-    for (const PendingChange &change : m_journal->pending(m_userID)) {
+        return QList<PendingChange>();
+    bool ok = false;
+    QList<PendingChange> changes = m_journal->pending(m_userID, &ok);
+    if (!ok)
+        return std::nullopt;
+    const qint64 confirmed = m_confirmedUpTo.value(m_userID);
+    changes.removeIf([confirmed](const PendingChange &change) { return change.seq <= confirmed; });
+    return changes;
+}
+
+UserCollection UserCollectionNotifier::withPending(UserCollection base) const
+{
+    for (const PendingChange &change : waiting().value_or(QList<PendingChange>())) {
         if (change.grade)
             base.addGrade(change.year, change.variety, *change.grade);
         else
@@ -204,10 +249,16 @@ void UserCollectionNotifier::removeGrade(int year, const QString &variety)
 
 void UserCollectionNotifier::change(int year, const QString &variety, std::optional<qint64> grade)
 {
-    // Recorded before anything else, so it survives whatever happens next.
+    // Recorded before anything else, so it survives whatever happens next. What the journal does
+    // not hold would never be sent, so a change it cannot record is not made: the grade shown
+    // stays the one stored, and the pages say why.
     if (!m_userID.isEmpty()) {
-        if (!m_journal || !m_journal->append(m_userID, year, variety, grade))
-            ++m_unrecorded;
+        if (!m_journal || !m_journal->append(m_userID, year, variety, grade)) {
+            m_refusal = m_journal ? m_journal->errorString() : u"no journal is open"_s;
+            publish();
+            return;
+        }
+        m_refusal.clear();
     }
     UserCollection next = UserCollection::copy(m_collection);
     if (grade)
@@ -224,68 +275,110 @@ void UserCollectionNotifier::change(int year, const QString &variety, std::optio
 void UserCollectionNotifier::flush()
 {
     DocumentStore *store = m_store ? m_store() : nullptr;
-    if (m_load != Load::Loaded || m_writeContext || m_retryTimer->isActive() || !m_journal || !store
-        || (!m_writeError.isEmpty() && !m_writeWillRetry)) {
+    if (m_load != Load::Loaded || m_writeContext || m_readContext || m_retryTimer->isActive() || !m_journal
+        || !store || !m_confirmError.isEmpty() || (!m_writeError.isEmpty() && !m_writeWillRetry)) {
         publish();
         return;
     }
-    const QList<PendingChange> changes = m_journal->pending(m_userID);
-    if (changes.isEmpty()) {
+    if (m_readBeforeWrite) {
+        startRead();
+        publish();
+        return;
+    }
+    const std::optional<QList<PendingChange>> changes = waiting();
+    if (!changes || changes->isEmpty()) {
         publish();
         return;
     }
     // All waiting changes go in one atomic write, the newest of each variety; each touches only
     // its own variety's path, so a grade set on another machine meanwhile stays.
-    const Folded folded = fold(changes);
+    const Folded folded = fold(*changes);
     DocumentWrite write{kCollections, m_userID, {}, {}};
     QList<int> movedYears;
     for (const auto &[year, variety] : folded.order) {
         if (m_strayFields.contains(year)) {
-            if (movedYears.contains(year))
-                continue;
-            // The year as shown (stray and proper fields merged, the changes laid over) goes to
-            // its proper field whole, and the stray fields go, in the same write.
-            movedYears.append(year);
-            const VarietyGrades *grades = m_collection.gradesMap(year);
-            write.fields.append({FieldPath{UserCollection::fieldName(year)},
-                                 grades ? grades->toVariantMap() : QVariantMap()});
-            for (const QString &stray : m_strayFields.value(year))
-                write.fields.append({FieldPath{stray}, std::nullopt});
+            if (!movedYears.contains(year))
+                movedYears.append(year);
             continue;
         }
         const std::optional<qint64> grade = folded.latest.value({year, variety});
         write.fields.append({FieldPath{UserCollection::fieldName(year), variety},
                              grade ? std::optional<QVariant>(QVariant::fromValue<qint64>(*grade)) : std::nullopt});
     }
-    const qint64 upTo = changes.last().seq;
+    if (!movedYears.isEmpty()) {
+        // A year still under a stray name goes whole to its proper field, the stray fields go, in
+        // the same write: the year as the document held it when read, the waiting changes laid
+        // over it variety by variety, and only while the document is still as read. A read that
+        // did not say when the document last changed (the offline copy's) is made again first.
+        if (m_storedUpdateTime.isEmpty()) {
+            m_readBeforeWrite = true;
+            m_writeError = u"the collection must be read again before it is saved"_s;
+            m_writeWillRetry = true;
+            scheduleRetry();
+            publish();
+            return;
+        }
+        for (int year : std::as_const(movedYears)) {
+            const VarietyGrades *stored = m_stored.gradesMap(year);
+            VarietyGrades grades = stored ? *stored : VarietyGrades();
+            for (const auto &key : folded.order) {
+                if (key.first != year)
+                    continue;
+                if (const std::optional<qint64> grade = folded.latest.value(key))
+                    grades.insert(key.second, *grade);
+                else
+                    grades.remove(key.second);
+            }
+            write.fields.append({FieldPath{UserCollection::fieldName(year)}, grades.toVariantMap()});
+            for (const QString &stray : m_strayFields.value(year))
+                write.fields.append({FieldPath{stray}, std::nullopt});
+        }
+        write.ifUpdateTime = m_storedUpdateTime;
+    }
+    const qint64 upTo = changes->last().seq;
+    const bool guarded = !write.ifUpdateTime.isEmpty();
     m_writeContext = new QObject(this);
     const quint64 generation = m_generation;
-    store->commit(write, m_writeContext, [this, generation, upTo, movedYears](const StoreReply<WriteDone> &reply) {
-        if (generation != m_generation)
-            return;
-        writeDone(reply, upTo, movedYears);
-    });
+    store->commit(write, m_writeContext,
+                  [this, generation, upTo, movedYears, guarded](const StoreReply<WriteDone> &reply) {
+                      if (generation != m_generation)
+                          return;
+                      writeDone(reply, upTo, movedYears, guarded);
+                  });
     publish();
 }
 
-void UserCollectionNotifier::writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears)
+void UserCollectionNotifier::writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears,
+                                       bool guarded)
 {
     m_writeContext->deleteLater();
     m_writeContext = nullptr;
     if (!reply.ok()) {
         m_writeError = failureText(reply.error.code, reply.error.message);
         m_writeWillRetry = isTransientFailure(reply.error.code);
+        // The document changed since it was read: read it again and lay the changes over that.
+        if (guarded && reply.error.code == GrpcCode::FailedPrecondition) {
+            m_readBeforeWrite = true;
+            m_writeWillRetry = true;
+        }
         if (m_writeWillRetry)
             scheduleRetry();
         publish();
         return;
     }
-    m_journal->confirm(m_userID, upTo);
     for (int year : movedYears)
         m_strayFields.remove(year);
     m_writeError.clear();
     m_writeWillRetry = false;
     m_backoff.reset();
+    if (!m_journal->confirm(m_userID, upTo)) {
+        // The store has these changes: they are never sent again, and nothing more is sent until
+        // their record is out of the journal (Retry tries again).
+        m_confirmedUpTo.insert(m_userID, upTo);
+        m_confirmError = m_journal->errorString();
+        publish();
+        return;
+    }
     flush(); // changes made while this write was out
 }
 
@@ -301,9 +394,42 @@ QString UserCollectionNotifier::loadErrorText() const
 
 int UserCollectionNotifier::pendingChanges() const
 {
-    if (m_userID.isEmpty() || !m_journal)
-        return 0;
-    return int(fold(m_journal->pending(m_userID)).order.size()) + m_unrecorded;
+    const std::optional<QList<PendingChange>> changes = waiting();
+    return changes ? int(fold(*changes).order.size()) : 0;
+}
+
+bool UserCollectionNotifier::needsAttention() const
+{
+    return loadFailed() || !stoppedText().isEmpty() || (pendingChanges() > 0 && !saving());
+}
+
+QString UserCollectionNotifier::stoppedText() const
+{
+    if (m_userID.isEmpty())
+        return {};
+    if (!m_journal || !m_journal->isUsable()) {
+        return u"Grades cannot be changed: no record of unsaved changes can be kept on this machine (%1)."_s.arg(
+            m_journal ? m_journal->errorString() : u"none is open"_s);
+    }
+    if (!m_refusal.isEmpty())
+        return u"Your last change was not made: it could not be recorded on this machine (%1)."_s.arg(m_refusal);
+    if (!m_confirmError.isEmpty()) {
+        return u"Saving stopped: saved changes could not be taken off the record on this machine (%1). "
+               "Press Retry to try again."_s.arg(m_confirmError);
+    }
+    if (!waiting()) {
+        return u"Your changes cannot be checked: the record of unsaved changes on this machine cannot be read (%1)."_s
+            .arg(m_journal->errorString());
+    }
+    return {};
+}
+
+QString UserCollectionNotifier::journalNotice() const
+{
+    if (!m_journal || m_journal->setAsidePath().isEmpty())
+        return {};
+    return u"The record of unsaved changes on this machine could not be read. It was kept as %1, and a new "
+           "one was started."_s.arg(QDir::toNativeSeparators(m_journal->setAsidePath()));
 }
 
 QString UserCollectionNotifier::saveStateText() const
@@ -312,10 +438,9 @@ QString UserCollectionNotifier::saveStateText() const
     status.signedIn = !m_userID.isEmpty();
     status.waiting = pendingChanges();
     status.sending = saving();
-    if (m_unrecorded > 0) {
-        status.problem = u"not recorded on this machine: "_s
-                         + (m_journal ? m_journal->errorString() : u"no journal is open"_s);
-    } else if (m_load == Load::Failed) {
+    status.kept = m_journal && m_journal->isDurable();
+    status.stopped = stoppedText();
+    if (m_load == Load::Failed) {
         status.problem = u"collection not loaded, "_s + m_loadError;
         status.willRetry = m_loadWillRetry;
     } else {
@@ -327,8 +452,9 @@ QString UserCollectionNotifier::saveStateText() const
 
 void UserCollectionNotifier::publish()
 {
-    const Shown now{userID(),      loading(),        loadFailed(), loadErrorText(), years(),
-                    totalGrades(), pendingChanges(), saving(),     saveStateText(), needsAttention()};
+    const Shown now{userID(),      loading(),        loadFailed(),    loadErrorText(),  years(),
+                    totalGrades(), pendingChanges(), saving(),        saveStateText(),  needsAttention(),
+                    journalNotice()};
     const Shown before = std::exchange(m_shown, now);
     if (now.userID != before.userID)
         emit userIDChanged();
@@ -350,6 +476,8 @@ void UserCollectionNotifier::publish()
         emit saveStateTextChanged();
     if (now.needsAttention != before.needsAttention)
         emit needsAttentionChanged();
+    if (now.journalNotice != before.journalNotice)
+        emit journalNoticeChanged();
 }
 
 int UserCollectionNotifier::totalGrades() const

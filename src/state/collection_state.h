@@ -2,6 +2,7 @@
 
 #include "core/user_collection.h"
 #include "store/document_store.h"
+#include "store/pending_journal.h"
 #include "store/retry_policy.h"
 
 #include <QHash>
@@ -14,16 +15,16 @@
 #include <optional>
 
 class DocumentStore;
-class PendingJournal;
 class QTimer;
 class StringHolder;
 
 // Holder of the signed-in user's collection (userCollectionProvider). Every change replaces the
 // held collection at once; the change is recorded in the journal of unsaved changes before
 // anything is sent, and the journal is replayed to the user's "collections" document, one field
-// path per variety, until the store has confirmed it. Nothing is written before the user's document
-// has been read: a year found under a stray field name has to be moved first, and changes made
-// meanwhile are laid over the stored grades, variety by variety, once the read lands.
+// path per variety, until the store has confirmed it. A change the journal cannot record is not
+// made. Nothing is written before the user's document has been read: a year found under a stray
+// field name has to be moved first, and changes made meanwhile are laid over the stored grades,
+// variety by variety, once the read lands.
 class UserCollectionNotifier : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ class UserCollectionNotifier : public QObject
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY saveStateTextChanged)
     Q_PROPERTY(bool needsAttention READ needsAttention NOTIFY needsAttentionChanged)
+    Q_PROPERTY(QString journalNotice READ journalNotice NOTIFY journalNoticeChanged)
     Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
 public:
@@ -64,9 +66,11 @@ public:
     int pendingChanges() const;
     bool saving() const { return m_writeContext != nullptr; }
     QString saveStateText() const;
-    // The collection could not be loaded, or changes wait and nothing is being sent: the pages
-    // show the notice with its Retry.
-    bool needsAttention() const { return loadFailed() || (pendingChanges() > 0 && !saving()); }
+    // The collection could not be loaded, a change was refused, the journal fails, or changes wait
+    // and nothing is being sent: the pages show the notice with its Retry.
+    bool needsAttention() const;
+    // Names the file the journal set aside because it could not be read; "" when it set none aside.
+    QString journalNotice() const;
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
@@ -99,6 +103,8 @@ public:
 
     // Waits between automatic retries (tests shorten them).
     void setRetryRange(int firstMs, int maxMs) { m_backoff.setRange(firstMs, maxMs); }
+    // The journal was opened (after the holder was made): what it says is shown.
+    void journalOpened() { publish(); }
 
 signals:
     void userIDChanged();
@@ -111,6 +117,7 @@ signals:
     void savingChanged();
     void saveStateTextChanged();
     void needsAttentionChanged();
+    void journalNoticeChanged();
     // Any grade of the held collection changed (set, replaced, cleared, or a new collection).
     void gradesChanged();
 
@@ -125,8 +132,13 @@ private:
     void replace(UserCollection next);
     // The journal's changes of the user laid over `base`.
     UserCollection withPending(UserCollection base) const;
+    // The user's changes in the journal that the store has not confirmed; nothing when the journal
+    // cannot be read.
+    std::optional<QList<PendingChange>> waiting() const;
+    // Why saving stopped or a change was refused, as the pages say it; "" when nothing did.
+    QString stoppedText() const;
     void flush();
-    void writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears);
+    void writeDone(const StoreReply<WriteDone> &reply, qint64 upTo, const QList<int> &movedYears, bool guarded);
     void scheduleRetry();
     void dropRequests();
     void publish();
@@ -143,13 +155,23 @@ private:
     // Field names of the loaded document that hold a year under another name than "_<year>"
     // ("1796", "_01796"): the year's first write moves it to its proper field.
     QHash<int, QStringList> m_strayFields;
+    // The grades as the user's document held them when last read, and that read's update time:
+    // a year is moved from these, never from the collection shown, and only while the document
+    // is still as read.
+    UserCollection m_stored;
+    QString m_storedUpdateTime;
+    bool m_readBeforeWrite = false; // the document changed, or its time is unknown: read it first
     // Own the request in flight: deleting one drops its late answer.
     QObject *m_readContext = nullptr;
     QObject *m_writeContext = nullptr;
     quint64 m_generation = 0;
     QString m_writeError;
     bool m_writeWillRetry = false;
-    int m_unrecorded = 0; // changes the journal could not take; they live in memory only
+    QString m_refusal;      // why the journal could not record the last change, which was not made
+    QString m_confirmError; // why the journal kept changes the store confirmed; nothing is sent then
+    // Per user, the last change the store confirmed whose record the journal could not take out:
+    // it and those before it are never sent again.
+    QHash<QString, qint64> m_confirmedUpTo;
     RetryBackoff m_backoff;
     QTimer *m_retryTimer;
 
@@ -166,6 +188,7 @@ private:
         bool saving = false;
         QString saveStateText;
         bool needsAttention = false;
+        QString journalNotice;
     };
     Shown m_shown;
 };

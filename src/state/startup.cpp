@@ -103,6 +103,9 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
 {
     if (!state.openJournal(dataDir))
         qWarning("%s", qPrintable(state.journal()->errorString()));
+    else if (!state.journal()->setAsidePath().isEmpty())
+        qWarning("%s; set aside as %s", qPrintable(state.journal()->errorString()),
+                 qPrintable(state.journal()->setAsidePath()));
     if (remote && !state.openOfflineCopy(dataDir))
         qWarning("The offline copy cannot be kept: the folder %s cannot be made.", qPrintable(dataDir));
 }

@@ -38,8 +38,8 @@ void beginLoadingWindow(QQmlEngine &engine);
 void prepareText(const QList<QFont> &fonts);
 
 // What the app keeps in `dataDir` for the open store: the journal of unsaved changes and, for a
-// store reached over the internet (`remote`), the offline copy. Failures are warned about; the
-// journal then works in memory and there is no offline copy.
+// store reached over the internet (`remote`), the offline copy. Failures are warned about; without
+// a journal grades cannot be changed, and without the offline copy there is none.
 void openLocalData(AppState &state, bool remote, const QString &dataDir);
 
 // Call once the window is loaded. Waits for the icon fonts, then leaves for after the window's

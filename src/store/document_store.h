@@ -52,6 +52,7 @@ struct StoreReply
 
 struct WriteDone
 {
+    QString updateTime; // the document's update time after the write; "" when the store did not say
 };
 
 // A place in a document: the top-level field name, then the keys of the maps below it.
@@ -76,6 +77,9 @@ struct DocumentWrite
     // Adds to an integer at the path; an absent or non-numeric value becomes the operand. An
     // integer sum past the 64-bit range stays at the nearest limit; a real stays a real.
     QList<std::pair<FieldPath, qint64>> increments;
+    // Not empty: the write holds only while the document's last update time is this one (the
+    // updateTime of a read of it); otherwise it fails with FailedPrecondition and changes nothing.
+    QString ifUpdateTime;
 
     bool isEmpty() const { return fields.isEmpty() && increments.isEmpty(); }
 };

@@ -309,7 +309,7 @@ std::optional<Document> decodeDocument(const QJsonValue &document, QString *erro
         setError(error, u"document \"%1\": %2"_s.arg(id, inner));
         return std::nullopt;
     }
-    return Document{id, *fields};
+    return Document{id, *fields, obj.value("updateTime"_L1).toString()};
 }
 
 bool sameTyped(const QVariant &a, const QVariant &b)

@@ -423,9 +423,13 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
         }
         request.insert("updateTransforms"_L1, transforms);
     }
+    if (!write.ifUpdateTime.isEmpty())
+        request.insert("currentDocument"_L1, QJsonObject{{"updateTime"_L1, write.ifUpdateTime}});
     send(u"commit"_s, {{"writes"_L1, QJsonArray{request}}}, replyTo<WriteDone>(pending, [](const QJsonDocument &json) {
-             if (!json.object().value("writeResults"_L1).isArray())
+             const QJsonValue results = json.object().value("writeResults"_L1);
+             if (!results.isArray())
                  return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
-             return StoreReply<WriteDone>::success({});
+             return StoreReply<WriteDone>::success(
+                 {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
          }));
 }

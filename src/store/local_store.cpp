@@ -6,6 +6,7 @@
 #include "store/sqlite_connection.h"
 #include "store/store_ids.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -28,8 +31,39 @@ const QList<QStringList> &migrations()
         // TEXT keys compare with memcmp over UTF-8, which is the cloud store's id order.
         {u"CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, "
          "PRIMARY KEY (collection, id)) WITHOUT ROWID"_s},
+        {u"ALTER TABLE documents ADD COLUMN updated INTEGER NOT NULL DEFAULT 0"_s},
     };
+    static_assert(LocalStore::SchemaVersion == 2, "one migration step per schema version");
     return steps;
+}
+
+// Update times travel as RFC 3339 text in UTC with microseconds, as the cloud store writes them.
+QString updateTimeText(qint64 micros)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC);
+    return when.toString(u"yyyy-MM-dd'T'HH:mm:ss"_s) + u".%1Z"_s.arg(micros % 1000000, 6, 10, QChar(u'0'));
+}
+
+// The instant of an RFC 3339 time in UTC ("Z", up to nine fractional digits, finer than
+// microseconds dropped); nothing when it is not one.
+std::optional<qint64> updateTimeMicros(const QString &text)
+{
+    static const QRegularExpression form(u"\\A(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)(?:\\.(\\d{1,9}))?Z\\z"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(match.captured(1) + u"Z"_s, Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    const qint64 fraction = (match.captured(2) + u"000000"_s).left(6).toLongLong();
+    return when.toMSecsSinceEpoch() * 1000 + fraction;
+}
+
+// Later than `previous` even when the clock has not moved on (or went back), so every write of a
+// document gives it a new update time.
+qint64 nextUpdateMicros(qint64 previous)
+{
+    return std::max(QDateTime::currentMSecsSinceEpoch() * 1000, previous + 1);
 }
 
 StoreError notOpen()
@@ -61,12 +95,12 @@ std::optional<QJsonObject> fieldsOfBody(const QByteArray &body)
     return fields.toObject();
 }
 
-std::optional<Document> decodeRow(const QString &id, const QByteArray &body, StoreError *error)
+std::optional<Document> decodeRow(const QString &id, const QByteArray &body, qint64 updated, StoreError *error)
 {
     QString problem = u"its stored body is not a JSON object"_s;
     if (const auto fields = fieldsOfBody(body)) {
         if (auto decoded = FirestoreCodec::decodeFields(*fields, &problem))
-            return Document{id, *decoded};
+            return Document{id, *decoded, updateTimeText(updated)};
     }
     *error = {GrpcCode::DataLoss, u"The stored document \"%1\" cannot be read: %2."_s.arg(id, problem)};
     return std::nullopt;
@@ -239,11 +273,13 @@ bool LocalStore::seedIfEmpty(const QString &resourcePath)
     if (!db.transaction())
         return refuse(db.lastError().text());
     QSqlQuery insert(db);
-    insert.prepare(u"INSERT INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
+    insert.prepare(u"INSERT INTO documents (collection, id, body, updated) VALUES (?, ?, ?, ?)"_s);
+    const qint64 updated = nextUpdateMicros(0);
     for (const Row &row : std::as_const(rows)) {
         insert.addBindValue(row.collection);
         insert.addBindValue(row.id);
         insert.addBindValue(QString::fromUtf8(row.body));
+        insert.addBindValue(updated);
         if (!insert.exec()) {
             const QString reason = insert.lastError().text();
             insert.finish();
@@ -261,7 +297,7 @@ StoreReply<Document> LocalStore::readDocument(const QString &collection, const Q
     if (!isOpen())
         return StoreReply<Document>::failure(notOpen());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(u"SELECT body FROM documents WHERE collection = ? AND id = ?"_s);
+    q.prepare(u"SELECT body, updated FROM documents WHERE collection = ? AND id = ?"_s);
     q.addBindValue(collection);
     q.addBindValue(id);
     if (!q.exec())
@@ -271,7 +307,7 @@ StoreReply<Document> LocalStore::readDocument(const QString &collection, const Q
             {GrpcCode::NotFound, u"The document %1/%2 does not exist."_s.arg(collection, id)});
     }
     StoreError error;
-    if (auto doc = decodeRow(id, q.value(0).toString().toUtf8(), &error))
+    if (auto doc = decodeRow(id, q.value(0).toString().toUtf8(), q.value(1).toLongLong(), &error))
         return StoreReply<Document>::success(*doc);
     return StoreReply<Document>::failure(error);
 }
@@ -281,7 +317,7 @@ StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) c
     if (!isOpen())
         return StoreReply<DocumentList>::failure(notOpen());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(u"SELECT id, body FROM documents WHERE collection = ? ORDER BY id LIMIT ?"_s);
+    q.prepare(u"SELECT id, body, updated FROM documents WHERE collection = ? ORDER BY id LIMIT ?"_s);
     q.addBindValue(collection);
     q.addBindValue(MaxCollectionSize);
     if (!q.exec())
@@ -289,7 +325,7 @@ StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) c
     DocumentList docs;
     while (q.next()) {
         StoreError error;
-        auto doc = decodeRow(q.value(0).toString(), q.value(1).toString().toUtf8(), &error);
+        auto doc = decodeRow(q.value(0).toString(), q.value(1).toString().toUtf8(), q.value(2).toLongLong(), &error);
         // One unreadable document costs only itself, as in the cloud store's answers.
         if (!doc) {
             qCWarning(lcStoreReplies).noquote() << u"Left out a document: %1"_s.arg(error.message);
@@ -317,6 +353,14 @@ StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
             return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
         edits.append({field.path, *encoded});
     }
+    std::optional<qint64> required;
+    if (!write.ifUpdateTime.isEmpty()) {
+        required = updateTimeMicros(write.ifUpdateTime);
+        if (!required) {
+            return StoreReply<WriteDone>::failure(
+                {GrpcCode::InvalidArgument, u"Invalid update time: %1"_s.arg(write.ifUpdateTime)});
+        }
+    }
     if (write.isEmpty())
         return StoreReply<WriteDone>::success({});
 
@@ -329,9 +373,10 @@ StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
     };
 
     QJsonObject merged;
+    std::optional<qint64> updated; // nothing: no such document
     {
         QSqlQuery read(db);
-        read.prepare(u"SELECT body FROM documents WHERE collection = ? AND id = ?"_s);
+        read.prepare(u"SELECT body, updated FROM documents WHERE collection = ? AND id = ?"_s);
         read.addBindValue(write.collection);
         read.addBindValue(write.id);
         if (!read.exec())
@@ -343,24 +388,33 @@ StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
                                                          write.collection, write.id)});
             }
             merged = *stored;
+            updated = read.value(1).toLongLong();
         }
     }
+    if (required && required != updated) {
+        return rollback({GrpcCode::FailedPrecondition,
+                         updated ? u"The document %1/%2 has changed since %3."_s.arg(write.collection, write.id,
+                                                                                   write.ifUpdateTime)
+                                 : u"The document %1/%2 does not exist."_s.arg(write.collection, write.id)});
+    }
+    const qint64 nowUpdated = nextUpdateMicros(updated.value_or(0));
     for (const auto &[path, value] : std::as_const(edits))
         merged = value ? FirestoreCodec::setAt(merged, path, *value) : FirestoreCodec::removeAt(merged, path);
     for (const auto &[path, by] : write.increments)
         merged = FirestoreCodec::setAt(merged, path, incremented(FirestoreCodec::valueAt(merged, path), by));
 
     QSqlQuery store(db);
-    store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)"_s);
+    store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body, updated) VALUES (?, ?, ?, ?)"_s);
     store.addBindValue(write.collection);
     store.addBindValue(write.id);
     store.addBindValue(QString::fromUtf8(bodyFor(merged)));
+    store.addBindValue(nowUpdated);
     if (!store.exec())
         return rollback(sqlFailure(store));
     store.finish();
     if (!db.commit())
         return rollback({GrpcCode::Internal, db.lastError().text()});
-    return StoreReply<WriteDone>::success({});
+    return StoreReply<WriteDone>::success({updateTimeText(nowUpdated)});
 }
 
 void LocalStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)

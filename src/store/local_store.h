@@ -10,13 +10,15 @@ class QSqlDatabase;
 // catalogue) and as the backing data of the loopback server in the tests. It answers exactly
 // like the cloud store: same id checks, same codes, answers on a later event-loop turn.
 //
-// Each document is one row (collection, id, body); the body is the typed JSON of its fields in
-// the cloud store's own encoding, so an integer stays an integer and a real stays a real.
+// Each document is one row (collection, id, body, updated); the body is the typed JSON of its
+// fields in the cloud store's own encoding, so an integer stays an integer and a real stays a real.
+// `updated` is the document's update time in microseconds, later for every write of it, which a
+// write's precondition compares with.
 class LocalStore : public DocumentStore
 {
     Q_OBJECT
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int MaxCollectionSize = 1024;
 
     explicit LocalStore(QObject *parent = nullptr);

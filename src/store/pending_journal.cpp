@@ -2,6 +2,10 @@
 
 #include "store/sqlite_connection.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,14 +20,44 @@ void PendingJournal::close() { SqliteConnection::remove(m_connection); }
 
 bool PendingJournal::open(const QString &filePath)
 {
+    m_setAsidePath.clear();
+    m_usable = true;
     if (openConnection(filePath)) {
         m_filePath = filePath;
         return true;
     }
-    const QString error = m_error;
-    openConnection(u":memory:"_s);
-    m_error = error;
+    // What is in an unreadable file may still matter to someone who can read it: it is moved
+    // out of the way, whole, and the journal starts afresh beside it.
+    const QString unreadable = m_error;
+    close();
+    if (QFileInfo(filePath).isFile() && setAside(filePath) && openConnection(filePath)) {
+        m_filePath = filePath;
+        m_error = unreadable;
+        return true;
+    }
+    close();
+    m_usable = false;
     return false;
+}
+
+bool PendingJournal::setAside(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
+    QString target;
+    for (int n = 1; target.isEmpty() || QFileInfo::exists(target); ++n) {
+        const QString count = n == 1 ? QString() : u"-%1"_s.arg(n);
+        target = info.dir().filePath(u"%1-unreadable-%2%3%4"_s.arg(info.completeBaseName(), stamp, count, suffix));
+    }
+    QFile file(filePath);
+    if (!file.rename(target)) {
+        m_error = u"Cannot set aside the unreadable journal of unsaved changes %1: %2"_s.arg(filePath,
+                                                                                            file.errorString());
+        return false;
+    }
+    m_setAsidePath = target;
+    return true;
 }
 
 bool PendingJournal::openConnection(const QString &databaseName)
@@ -42,25 +76,37 @@ bool PendingJournal::openConnection(const QString &databaseName)
     };
     if (!db.open())
         return fail(db.lastError().text());
-    QString error;
-    // FULL: a transaction is on disk before commit returns, so the change is safe before the
-    // request that carries it leaves.
-    if (!SqliteConnection::exec(db, u"PRAGMA journal_mode=WAL"_s, &error)
-        || !SqliteConnection::exec(db, u"PRAGMA synchronous=FULL"_s, &error))
-        return fail(error);
-
+    // A damaged file can open and fail only at its first real use; the journal is small enough
+    // to check whole. Nothing is written before the file is known sound and not newer than this
+    // version, so a file that is set aside is kept exactly as it was found.
+    {
+        QSqlQuery check(db);
+        if (!check.exec(u"PRAGMA quick_check"_s) || !check.next())
+            return fail(check.lastError().text());
+        if (check.value(0).toString() != "ok"_L1)
+            return fail(check.value(0).toString());
+    }
     static const QList<QStringList> migrations = {
         {u"CREATE TABLE pending (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, "
          "year INTEGER NOT NULL, variety TEXT NOT NULL, grade INTEGER)"_s,
          u"CREATE INDEX pending_user ON pending (user, seq)"_s},
     };
     static_assert(SchemaVersion == 1, "one migration step per schema version");
-    error = SqliteConnection::migrate(db, migrations);
-    return error.isEmpty() || fail(error);
+    QString error = SqliteConnection::migrate(db, migrations);
+    if (!error.isEmpty())
+        return fail(error);
+    // FULL: a transaction is on disk before commit returns, so the change is safe before the
+    // request that carries it leaves.
+    if (!SqliteConnection::exec(db, u"PRAGMA journal_mode=WAL"_s, &error)
+        || !SqliteConnection::exec(db, u"PRAGMA synchronous=FULL"_s, &error))
+        return fail(error);
+    return true;
 }
 
 QSqlDatabase PendingJournal::database() const
 {
+    if (!m_usable)
+        return {};
     // Until a file is opened the journal works in memory, made on first use: the app's start
     // does not load the database driver before its first frame for a journal it replaces.
     if (m_connection.isEmpty())
@@ -71,6 +117,8 @@ QSqlDatabase PendingJournal::database() const
 std::optional<qint64> PendingJournal::append(const QString &userID, int year, const QString &variety,
                                              std::optional<qint64> grade)
 {
+    if (!m_usable)
+        return std::nullopt;
     QSqlQuery q(database());
     q.prepare(u"INSERT INTO pending (user, year, variety, grade) VALUES (?, ?, ?, ?)"_s);
     q.addBindValue(userID);
@@ -84,14 +132,20 @@ std::optional<qint64> PendingJournal::append(const QString &userID, int year, co
     return q.lastInsertId().toLongLong();
 }
 
-QList<PendingChange> PendingJournal::pending(const QString &userID) const
+QList<PendingChange> PendingJournal::pending(const QString &userID, bool *ok) const
 {
     QList<PendingChange> out;
+    if (ok)
+        *ok = false;
+    if (!m_usable)
+        return out;
     QSqlQuery q(database());
     q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? ORDER BY seq"_s);
     q.addBindValue(userID);
-    if (!q.exec())
+    if (!q.exec()) {
+        m_error = q.lastError().text();
         return out;
+    }
     while (q.next()) {
         PendingChange change;
         change.seq = q.value(0).toLongLong();
@@ -102,11 +156,15 @@ QList<PendingChange> PendingJournal::pending(const QString &userID) const
             change.grade = q.value(3).toLongLong();
         out.append(change);
     }
+    if (ok)
+        *ok = true;
     return out;
 }
 
 bool PendingJournal::confirm(const QString &userID, qint64 seq)
 {
+    if (!m_usable)
+        return false;
     QSqlQuery q(database());
     q.prepare(u"DELETE FROM pending WHERE user = ? AND seq <= ?"_s);
     q.addBindValue(userID);

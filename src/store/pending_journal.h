@@ -21,6 +21,10 @@ struct PendingChange
 // own. A change is written (and synced to disk) before its request leaves, and taken out only
 // once the store has confirmed it, so a crash or a kill at any moment loses nothing the user saw
 // set. Until a file is opened the journal lives in memory.
+//
+// A file that cannot be opened (not a database, damaged, from a newer version) is set aside under
+// a dated name, never deleted, and a new one is made in its place. When no file can be made at
+// all the journal is not usable: it records nothing, and says why.
 class PendingJournal
 {
 public:
@@ -31,26 +35,37 @@ public:
     PendingJournal(const PendingJournal &) = delete;
     PendingJournal &operator=(const PendingJournal &) = delete;
 
-    // Creates the file when missing and brings its schema up to date; refuses a newer schema.
-    // On failure the journal keeps working in memory and errorString() says why.
+    // Creates the file when missing and brings its schema up to date. A file that cannot be
+    // opened is set aside (setAsidePath()) and a new one made; false when not even that works,
+    // and the journal is then not usable.
     bool open(const QString &filePath);
     QString filePath() const { return m_filePath; }
     QString errorString() const { return m_error; }
+    // False once a file was asked for and none could be made: nothing can be recorded.
+    bool isUsable() const { return m_usable; }
+    // Whether what is recorded outlives the run (a file is open).
+    bool isDurable() const { return !m_filePath.isEmpty(); }
+    // Where the unreadable file found by open() was moved to; "" when none was.
+    QString setAsidePath() const { return m_setAsidePath; }
 
     // Records a change; its sequence number, or nothing when it could not be recorded.
     std::optional<qint64> append(const QString &userID, int year, const QString &variety,
                                  std::optional<qint64> grade);
-    // The user's waiting changes, oldest first.
-    QList<PendingChange> pending(const QString &userID) const;
+    // The user's waiting changes, oldest first. When they cannot be read, `ok` (if given) is set
+    // to false, errorString() says why, and the list is empty.
+    QList<PendingChange> pending(const QString &userID, bool *ok = nullptr) const;
     // The store confirmed every change of the user up to and including `seq`.
     bool confirm(const QString &userID, qint64 seq);
 
 private:
     bool openConnection(const QString &databaseName);
+    bool setAside(const QString &filePath);
     QSqlDatabase database() const;
     void close();
 
     QString m_connection;
     QString m_filePath;
-    QString m_error;
+    mutable QString m_error;
+    QString m_setAsidePath;
+    bool m_usable = true;
 };

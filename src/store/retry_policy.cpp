@@ -26,10 +26,14 @@ void RetryBackoff::setRange(int firstMs, int maxMs)
 
 int RetryBackoff::nextDelayMs()
 {
-    // Doubling stops at the cap long before the shift could overflow.
+    // The base stops where its widest spread still stays under the cap, so the waits at the cap
+    // stay spread too instead of all landing on the cap itself.
+    constexpr double widest = 1.25;
+    const double cap = m_maxMs / widest;
     double base = m_firstMs;
-    for (int i = 0; i < m_attempt && base < m_maxMs; ++i)
+    for (int i = 0; i < m_attempt && base < cap; ++i)
         base *= 2;
+    base = std::min(base, cap);
     ++m_attempt;
     const double spread = 0.75 + 0.5 * m_random.generateDouble();
     return int(std::clamp(base * spread, 1.0, double(m_maxMs)));

@@ -74,8 +74,12 @@ void respondStoreError(QTcpSocket *socket, const StoreError &error)
 {
     if (error.code == GrpcCode::NotFound)
         return respondError(socket, 404, u"NOT_FOUND"_s, error.message);
-    if (error.code == GrpcCode::NoStatus)
+    if (error.code == GrpcCode::NoStatus || error.code == GrpcCode::InvalidArgument)
         return respondError(socket, 400, u"INVALID_ARGUMENT"_s, error.message);
+    if (error.code == GrpcCode::FailedPrecondition)
+        return respondError(socket, 400, u"FAILED_PRECONDITION"_s, error.message);
+    if (error.code == GrpcCode::AlreadyExists)
+        return respondError(socket, 409, u"ALREADY_EXISTS"_s, error.message);
     respondError(socket, 500, u"INTERNAL"_s, error.message);
 }
 
@@ -277,7 +281,8 @@ void FirestoreTestServer::batchGet(QTcpSocket *socket, const QJsonObject &body)
         if (reply.ok()) {
             const QJsonObject fields = FirestoreCodec::encodeFields(reply.value->fields).value_or(QJsonObject{});
             element.insert("found"_L1, QJsonObject{{"name"_L1, name}, {"fields"_L1, fields},
-                                                   {"createTime"_L1, now()}, {"updateTime"_L1, now()}});
+                                                   {"createTime"_L1, reply.value->updateTime},
+                                                   {"updateTime"_L1, reply.value->updateTime}});
         } else {
             element.insert("missing"_L1, name);
         }
@@ -303,9 +308,11 @@ void FirestoreTestServer::runQuery(QTcpSocket *socket, const QJsonObject &body)
             if (answer.size() >= limit)
                 break;
             const QJsonObject fields = FirestoreCodec::encodeFields(doc.fields).value_or(QJsonObject{});
-            answer.append(QJsonObject{
-                {"document"_L1, QJsonObject{{"name"_L1, prefix + doc.id}, {"fields"_L1, fields}}},
-                {"readTime"_L1, now()}});
+            answer.append(QJsonObject{{"document"_L1, QJsonObject{{"name"_L1, prefix + doc.id},
+                                                                  {"fields"_L1, fields},
+                                                                  {"createTime"_L1, doc.updateTime},
+                                                                  {"updateTime"_L1, doc.updateTime}}},
+                                      {"readTime"_L1, now()}});
         }
         if (answer.isEmpty())
             answer.append(QJsonObject{{"readTime"_L1, now()}});
@@ -363,25 +370,43 @@ void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
         change.increments.append({*segments, by});
     }
 
+    // A precondition names either whether the document exists or its last update time; an unmet
+    // one fails the write with nothing changed.
+    const QJsonValue currentDocument = write.value("currentDocument"_L1);
+    const QJsonObject precondition = currentDocument.toObject();
+    const QJsonValue exists = precondition.value("exists"_L1);
+    const QJsonValue updateTime = precondition.value("updateTime"_L1);
+    if (!currentDocument.isUndefined()
+        && (!currentDocument.isObject() || precondition.size() != 1 || (!exists.isBool() && !updateTime.isString())))
+        return refuse(u"A precondition names exactly one of exists and updateTime."_s);
+    change.ifUpdateTime = updateTime.toString();
+
     QPointer<QTcpSocket> guard(socket);
     auto store = m_store.get();
     auto apply = [guard, store, change] {
         store->commit(change, guard, [guard](const StoreReply<WriteDone> &reply) {
             if (!reply.ok())
                 return respondStoreError(guard, reply.error);
+            const QString time = reply.value->updateTime.isEmpty() ? now() : reply.value->updateTime;
             respond(guard, 200,
-                    json(QJsonObject{{"writeResults"_L1, QJsonArray{QJsonObject{{"updateTime"_L1, now()}}}},
-                                     {"commitTime"_L1, now()}}));
+                    json(QJsonObject{{"writeResults"_L1, QJsonArray{QJsonObject{{"updateTime"_L1, time}}}},
+                                     {"commitTime"_L1, time}}));
         });
     };
-    const QJsonObject precondition = write.value("currentDocument"_L1).toObject();
-    if (!precondition.value("exists"_L1).toBool())
+    if (!exists.isBool())
         return apply();
-    m_store->getDocument(path->first, path->second, socket, [guard, apply](const StoreReply<Document> &reply) {
-        if (!reply.ok())
-            return respondStoreError(guard, reply.error);
-        apply();
-    });
+    m_store->getDocument(path->first, path->second, socket,
+                         [guard, apply, wanted = exists.toBool()](const StoreReply<Document> &reply) {
+                             if (!reply.ok() && reply.error.code != GrpcCode::NotFound)
+                                 return respondStoreError(guard, reply.error);
+                             if (wanted && !reply.ok())
+                                 return respondStoreError(guard, reply.error);
+                             if (!wanted && reply.ok()) {
+                                 return respondStoreError(guard, {GrpcCode::AlreadyExists,
+                                                                  u"Document already exists."_s});
+                             }
+                             apply();
+                         });
 }
 
 namespace StoreTest {

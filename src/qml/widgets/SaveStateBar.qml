@@ -11,12 +11,13 @@ Rectangle {
     // A page that may be built before anyone is signed in gives the collection only from then on:
     // asking for it reads it.
     property UserCollectionNotifier collection: AppState.userCollectionProvider
-    readonly property bool alert: collection !== null && collection.needsAttention
+    readonly property bool alert: collection !== null && (collection.needsAttention || collection.journalNotice !== "")
     // What a scrolling page lets its content run on by so that nothing stays under this: its
     // height and the margin it is placed with.
     readonly property real clearance: visible ? height + anchors.bottomMargin : 0
 
-    visible: collection !== null && (collection.saveStateText !== "" || collection.loadErrorText !== "")
+    visible: collection !== null
+             && (collection.saveStateText !== "" || collection.loadErrorText !== "" || collection.journalNotice !== "")
     width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
     implicitHeight: content.implicitHeight + 8
     radius: 4
@@ -36,6 +37,16 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
+            Text {
+                objectName: "journalNotice"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.collection ? root.collection.journalNotice : ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                font.bold: true
+                color: "#5D4037"
+            }
             Text {
                 objectName: "loadErrorText"
                 Layout.fillWidth: true
@@ -58,10 +69,11 @@ Rectangle {
         }
         Button {
             objectName: "saveRetryButton"
-            visible: root.alert
+            readonly property bool wanted: root.collection !== null && root.collection.needsAttention
+            visible: wanted
             // An enabled button carries its shadow whether seen or not; this one is hidden nearly
             // always, and making the shadow would cost the page's first frame a few milliseconds.
-            enabled: root.alert
+            enabled: wanted
             text: "Retry"
             onClicked: root.collection.retry()
         }
