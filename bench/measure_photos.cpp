@@ -372,13 +372,24 @@ int hostile()
     const int date = SyntheticCatalogue::dates().constFirst();
     QElapsedTimer t;
     t.start();
-    app.visit(date);
-    int ready = 0, failed = 0;
-    for (CoinImageItem *coin : app.shownCoins())
-        (coin->status() == CachedImage::Ready ? ready : failed) += 1;
+    app.state().selectedYearProvider()->reset(date);
+    // When each photo on screen arrived or failed.
+    QMap<QString, std::pair<qint64, bool>> ended;
+    waitFor([&] {
+        const QList<CoinImageItem *> coins = app.shownCoins();
+        bool all = !coins.isEmpty();
+        for (CoinImageItem *coin : coins) {
+            const bool done = coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error;
+            if (done && !ended.contains(coin->source().fileName()))
+                ended.insert(coin->source().fileName(), {t.elapsed(), coin->status() == CachedImage::Ready});
+            all = all && done;
+        }
+        return all;
+    }, 120000);
     const auto [peak, now] = memoryMb();
-    std::printf("date %d: %d photos shown, %d failed, all settled in %.1f s; peak %.0f MB, now %.0f MB\n", date,
-                ready, failed, t.elapsed() / 1000.0, peak, now);
+    for (auto it = ended.cbegin(); it != ended.cend(); ++it)
+        std::printf("%s: %s at %.1f s\n", qPrintable(it.key()), it->second ? "shown" : "failed", it->first / 1000.0);
+    std::printf("date %d: peak %.0f MB, now %.0f MB\n", date, peak, now);
     return 0;
 }
 
