@@ -8,7 +8,12 @@
 //   startup [runs]   first frame of the sign-in page (its splash) against a bare window,
 //                    alternating runs; the trace also tells when the page itself, with the
 //                    toolkit's controls, was first drawn behind that splash ("page")
-//   serve            the photo server itself (started by the other modes)
+//   hostile          the main page on a date whose first three photos come from a hostile
+//                    server: a 42 KB progressive JPEG claiming 30000 x 30000 pixels, a chunked
+//                    answer of 1 GiB and a photo trickling one byte every 5 s; how long until
+//                    every photo on screen has arrived or failed, how they ended, peak memory.
+//                    MEASURE_CLEAN=1 serves those three as ordinary photos, for comparison
+//   serve [hostile]  the photo server itself (started by the other modes)
 // Linux only for the memory figures (/proc); the platform is whatever QT_QPA_PLATFORM says.
 // With MEASURE_EXIT_AT_FRAME set, firstframe-app and firstframe-bare end at their first frame
 // (for `perf record` and the like).
@@ -23,6 +28,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QImageWriter>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -106,17 +112,62 @@ QByteArray makePhoto(const QByteArray &path)
     return base.left(2) + QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + comment + base.mid(2);
 }
 
-int serve()
+// The decoder bomb: a small progressive JPEG whose frame header claims 30000 x 30000 pixels.
+QByteArray decoderBomb()
+{
+    QImage image(320, 320, QImage::Format_RGB32);
+    quint32 x = 7;
+    for (int y = 0; y < image.height(); ++y)
+        for (int c = 0; c < image.width(); ++c)
+            image.setPixel(c, y, (x = x * 1664525u + 1013904223u) >> 8);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(60);
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    for (qsizetype at = 2; at + 9 < bytes.size();) {
+        if (uchar(bytes.at(at + 1)) == 0xC2) {
+            for (const int i : {5, 7}) {
+                bytes[at + i] = char(30000 >> 8);
+                bytes[at + i + 1] = char(30000 & 0xFF);
+            }
+            break;
+        }
+        at += 2 + ((uchar(bytes.at(at + 2)) << 8) | uchar(bytes.at(at + 3)));
+    }
+    return bytes;
+}
+
+// Sends `socket` a chunked body of 1 GiB, 64 KiB at a time as the socket takes it.
+void sendEndlessChunks(QTcpSocket *socket)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
+    auto *sent = new qint64(0);
+    const auto more = [socket, chunk, sent] {
+        while (socket->bytesToWrite() < 1024 * 1024 && *sent < (qint64(1) << 30)) {
+            socket->write(chunk);
+            *sent += 0x10000;
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    QObject::connect(socket, &QObject::destroyed, [sent] { delete sent; });
+    more();
+}
+
+int serve(bool hostile)
 {
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 1;
     std::printf("%d\n", int(server.serverPort()));
     std::fflush(stdout);
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, hostile] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, hostile] {
                 QByteArray request = socket->property("buffer").toByteArray() + socket->readAll();
                 if (!request.contains("\r\n\r\n")) {
                     socket->setProperty("buffer", request);
@@ -124,6 +175,23 @@ int serve()
                 }
                 socket->setProperty("buffer", QByteArray());
                 const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
+                if (hostile && path.endsWith("/0-obv.jpg")) {
+                    static const QByteArray bomb = decoderBomb();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                                  + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb);
+                    return;
+                }
+                if (hostile && path.endsWith("/1-obv.jpg")) {
+                    sendEndlessChunks(socket);
+                    return;
+                }
+                if (hostile && path.endsWith("/2-obv.jpg")) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
+                    auto *timer = new QTimer(socket);
+                    QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("\xFF"); });
+                    timer->start(5000);
+                    return;
+                }
                 const QByteArray body = makePhoto(path);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -137,9 +205,10 @@ int serve()
 class PhotoServer
 {
 public:
-    bool start()
+    bool start(bool hostile = false)
     {
-        m_process.start(QCoreApplication::applicationFilePath(), {u"serve"_s});
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        hostile ? QStringList{u"serve"_s, u"hostile"_s} : QStringList{u"serve"_s});
         if (!m_process.waitForReadyRead(10000))
             return false;
         m_port = m_process.readLine().trimmed().toInt();
@@ -239,9 +308,9 @@ private:
             return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
                 return c->status() == CachedImage::Ready || c->status() == CachedImage::Error;
             });
-        }, 60000);
+        }, 90000);
         if (!settled) {
-            std::fprintf(stderr, "date %d: photos still loading after a minute:", date);
+            std::fprintf(stderr, "date %d: photos still loading after 90 s:", date);
             for (CoinImageItem *c : shownCoins())
                 if (c->status() != CachedImage::Ready)
                     std::fprintf(stderr, " %s at %.0f", qPrintable(c->source().toString()), c->mapToScene(QPointF()).y());
@@ -289,6 +358,38 @@ int browse(int scale)
                     app.state().imageCache()->decodedBytesInMemory() / 1048576.0);
         std::fflush(stdout);
     }
+    return 0;
+}
+
+int hostile()
+{
+    PhotoServer server;
+    if (!server.start(!qEnvironmentVariableIsSet("MEASURE_CLEAN")))
+        return 1;
+    App app;
+    if (!app.open(SyntheticCatalogue::documents(1), server.base()))
+        return 1;
+    const int date = SyntheticCatalogue::dates().constFirst();
+    QElapsedTimer t;
+    t.start();
+    app.state().selectedYearProvider()->reset(date);
+    // When each photo on screen arrived or failed.
+    QMap<QString, std::pair<qint64, bool>> ended;
+    waitFor([&] {
+        const QList<CoinImageItem *> coins = app.shownCoins();
+        bool all = !coins.isEmpty();
+        for (CoinImageItem *coin : coins) {
+            const bool done = coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error;
+            if (done && !ended.contains(coin->source().fileName()))
+                ended.insert(coin->source().fileName(), {t.elapsed(), coin->status() == CachedImage::Ready});
+            all = all && done;
+        }
+        return all;
+    }, 120000);
+    const auto [peak, now] = memoryMb();
+    for (auto it = ended.cbegin(); it != ended.cend(); ++it)
+        std::printf("%s: %s at %.1f s\n", qPrintable(it.key()), it->second ? "shown" : "failed", it->first / 1000.0);
+    std::printf("date %d: peak %.0f MB, now %.0f MB\n", date, peak, now);
     return 0;
 }
 
@@ -443,7 +544,7 @@ int main(int argc, char *argv[])
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == u"serve"_s) {
         QGuiApplication app(argc, argv); // QPainter text needs fonts
-        return serve();
+        return serve(argc > 2 && QByteArray(argv[2]) == "hostile");
     }
     QGuiApplication app(argc, argv);
     const int n = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
@@ -453,10 +554,12 @@ int main(int argc, char *argv[])
         return firstFrame(true, 5000);
     if (mode == u"turn"_s)
         return turn();
+    if (mode == u"hostile"_s)
+        return hostile();
     if (mode == u"startup"_s)
         return startup(n > 0 ? n : 10);
     if (mode == u"firstframe-app"_s || mode == u"firstframe-bare"_s)
         return firstFrame(mode == u"firstframe-bare"_s, 0);
-    std::fprintf(stderr, "usage: measure_photos browse [scale] | bare | turn | startup [runs]\n");
+    std::fprintf(stderr, "usage: measure_photos browse [scale] | bare | turn | startup [runs] | hostile\n");
     return 2;
 }

@@ -68,6 +68,8 @@ private slots:
     void urlBasePolicy();
     void photoAddresses_data();
     void photoAddresses();
+    void photoRedirects_data();
+    void photoRedirects();
     void generalSettings();
     void setCoinDataSelectsFirstLoaded();
     void setCoinDataWithNothingUsable();
@@ -396,6 +398,36 @@ void TestCoinStatic::photoAddresses()
     const QUrl url = UrlPolicy::photoUrl(base, name);
     QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
     QCOMPARE(url.isEmpty(), expected.isEmpty());
+}
+
+void TestCoinStatic::photoRedirects_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("followed");
+
+    const QString https = u"https://photos.example.org/p/a.jpg"_s;
+    const QString local = u"http://127.0.0.1:8080/p/a.jpg"_s;
+    QTest::newRow("same folder") << https << u"https://photos.example.org/p/b.jpg"_s << true;
+    QTest::newRow("sub-folder") << https << u"https://photos.example.org/p/old/a.jpg"_s << true;
+    QTest::newRow("another https host, same folder") << https << u"https://cdn.example.net/p/a.jpg"_s << true;
+    QTest::newRow("loopback, another port") << local << u"http://localhost:9090/p/a.jpg"_s << true;
+    QTest::newRow("out of the folder") << https << u"https://photos.example.org/secret/a.jpg"_s << false;
+    QTest::newRow("sibling folder by prefix") << https << u"https://photos.example.org/p2/a.jpg"_s << false;
+    QTest::newRow("encoded climb") << https << u"https://photos.example.org/p/%2E%2E/x.jpg"_s << false;
+    QTest::newRow("https to http") << https << u"http://photos.example.org/p/a.jpg"_s << false;
+    QTest::newRow("https to loopback http") << https << u"http://127.0.0.1/p/a.jpg"_s << false;
+    QTest::newRow("loopback to a plain http host") << local << u"http://photos.example.org/p/a.jpg"_s << false;
+    QTest::newRow("to a local file") << local << u"file:///p/a.jpg"_s << false;
+    QTest::newRow("user name") << https << u"https://me@photos.example.org/p/a.jpg"_s << false;
+}
+
+void TestCoinStatic::photoRedirects()
+{
+    QFETCH(QString, photo);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    QCOMPARE(UrlPolicy::isAcceptableRedirect(QUrl(photo), QUrl(target)), followed);
 }
 
 void TestCoinStatic::urlBasePolicy()

@@ -6,8 +6,10 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,53 @@ QByteArray noise(int side)
         }
     return encoded(image, "JPG");
 }
+
+QByteArray progressive(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(QColor(184, 115, 51));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// `jpeg` with its frame header claiming `claimed`: a few bytes that cost gigabytes to decode.
+QByteArray claiming(QByteArray jpeg, QSize claimed)
+{
+    for (qsizetype at = 2; at + 9 < jpeg.size();) {
+        const uchar marker = uchar(jpeg.at(at + 1));
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[at + 5] = char(claimed.height() >> 8);
+            jpeg[at + 6] = char(claimed.height() & 0xFF);
+            jpeg[at + 7] = char(claimed.width() >> 8);
+            jpeg[at + 8] = char(claimed.width() & 0xFF);
+            return jpeg;
+        }
+        at += 2 + ((uchar(jpeg.at(at + 2)) << 8) | uchar(jpeg.at(at + 3)));
+    }
+    return {};
+}
+
+// A path of its own for the current data row.
+QString rowPath(const QString &prefix)
+{
+    QString tag = QString::fromLatin1(QTest::currentDataTag()).toLower();
+    tag.replace(QRegularExpression(u"[^a-z0-9]+"_s), u"-"_s);
+    return u"/photos/%1-%2.jpg"_s.arg(prefix, tag);
+}
+
+ImageCache::Limits patient()
+{
+    // Nothing ends a download by time unless a test says so.
+    ImageCache::Limits limits;
+    limits.stallMillis = 3600 * 1000;
+    limits.deadlineMillis = 3600 * 1000;
+    return limits;
+}
 } // namespace
 
 class TestImageCache : public QObject
@@ -65,6 +114,17 @@ private slots:
     void decodedSizeFollowsShownSize();
     void resizedItemDecodesAgain();
     void decodedPicturesStayWithinTheirBudget();
+    void jpegLayoutFromItsHeaders_data();
+    void jpegLayoutFromItsHeaders();
+    void photoOverItsPixelBudgetIsRefused_data();
+    void photoOverItsPixelBudgetIsRefused();
+    void slowDecodeIsGivenUpWithoutHoldingOthers();
+    void bodyPastTheCapEndsAsItArrives_data();
+    void bodyPastTheCapEndsAsItArrives();
+    void tricklingPhotoEndsAtItsDeadline();
+    void queuedPhotoIsTimedFromItsRequest();
+    void redirectsStayInThePhotosFolder_data();
+    void redirectsStayInThePhotosFolder();
     void sweepDropsOldEntries();
 
 private:
@@ -350,6 +410,206 @@ void TestImageCache::decodedPicturesStayWithinTheirBudget()
     // The most recent stays in memory; the first went.
     QVERIFY(!cache.cached(urls.last(), 256, false).isNull());
     QVERIFY(cache.cached(urls.first(), 256, false).isNull());
+}
+
+void TestImageCache::jpegLayoutFromItsHeaders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("layout");
+    const auto segment = [](uchar marker, const QByteArray &payload) {
+        const int length = int(payload.size()) + 2;
+        return QByteArray("\xFF") + char(marker) + char(length >> 8) + char(length & 0xFF) + payload;
+    };
+    // A frame of 30000 x 30000 with `components`, and a scan over `scanned` of them.
+    const auto frame = [&](uchar marker, int components) {
+        QByteArray payload("\x08\x75\x30\x75\x30", 5);
+        payload += char(components);
+        for (int c = 1; c <= components; ++c)
+            payload += QByteArray(1, char(c)) + QByteArray("\x11\x00", 2);
+        return segment(marker, payload);
+    };
+    const auto scan = [&](int scanned) {
+        QByteArray payload(1, char(scanned));
+        for (int c = 1; c <= scanned; ++c)
+            payload += QByteArray(1, char(c)) + QByteArray(1, '\0');
+        return segment(0xDA, payload + QByteArray("\x00\x3F\x00", 3)) + "entropy-coded data";
+    };
+    const QByteArray soi("\xFF\xD8", 2);
+    const QByteArray app0 = segment(0xE0, "JFIF");
+    using L = PhotoDecoder::JpegLayout;
+    QTest::newRow("baseline") << soi + app0 + frame(0xC0, 3) + scan(3) << int(L::Sequential);
+    QTest::newRow("extended, after fill bytes") << soi + "\xFF\xFF" + frame(0xC1, 3) + scan(3) << int(L::Sequential);
+    QTest::newRow("progressive") << soi + app0 + frame(0xC2, 3) + scan(1) << int(L::WholeFrame);
+    QTest::newRow("progressive, all components first") << soi + frame(0xC2, 3) + scan(3) << int(L::WholeFrame);
+    QTest::newRow("arithmetic progressive") << soi + frame(0xCA, 1) + scan(1) << int(L::WholeFrame);
+    QTest::newRow("baseline, one scan per component") << soi + frame(0xC0, 3) + scan(1) << int(L::WholeFrame);
+    QTest::newRow("grey baseline") << soi + frame(0xC0, 1) + scan(1) << int(L::Sequential);
+    QTest::newRow("scan before any frame") << soi + scan(3) << int(L::NotJpeg);
+    QTest::newRow("segment past the end") << soi + frame(0xC2, 3).left(9) << int(L::NotJpeg);
+    QTest::newRow("PNG") << m_png << int(L::NotJpeg);
+}
+
+void TestImageCache::jpegLayoutFromItsHeaders()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, layout);
+    QCOMPARE(int(PhotoDecoder::jpegLayout(bytes)), layout);
+}
+
+void TestImageCache::photoOverItsPixelBudgetIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("streamed");
+    QTest::addColumn<qint64>("wholeFrame");
+    QTest::addColumn<bool>("shown");
+    const PhotoDecoder::Budget usual;
+    const qint64 small = 128 * 128, large = 512 * 512;
+    QImage png(256, 256, QImage::Format_RGB32);
+    png.fill(Qt::darkYellow);
+    QTest::newRow("42 KB progressive claiming 30000 px") << claiming(progressive(256), QSize(30000, 30000))
+                                                        << usual.streamedPixels << usual.wholeFramePixels << false;
+    QTest::newRow("progressive over the whole-frame budget") << progressive(256) << large << small << false;
+    QTest::newRow("sequential of that size, read in strips") << photo(256, 5) << large << small << true;
+    QTest::newRow("sequential over its budget") << photo(256, 6) << small << large << false;
+    QTest::newRow("PNG over the whole-frame budget") << encoded(png, "PNG") << large << small << false;
+    QTest::newRow("PNG within it") << encoded(png, "PNG") << small << large << true;
+    QTest::newRow("neither JPEG nor PNG") << encoded(png, "BMP") << large << large << false;
+}
+
+void TestImageCache::photoOverItsPixelBudgetIsRefused()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, streamed);
+    QFETCH(qint64, wholeFrame);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits;
+    limits.pixels = {streamed, wholeFrame};
+    cache.setLimits(limits);
+    const QString path = rowPath(u"budget"_s);
+    m_server.serve(path, body, "image/jpeg");
+    auto image = item(cache, path, 64);
+    QTRY_VERIFY(image->status() == CachedImage::Ready || image->status() == CachedImage::Error);
+    QCOMPARE(image->status(), shown ? CachedImage::Ready : CachedImage::Error);
+    // A refused photo is not kept to be decoded again on the next visit.
+    QCOMPARE(cache.isCached(m_server.url(path)), shown);
+}
+
+void TestImageCache::slowDecodeIsGivenUpWithoutHoldingOthers()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits;
+    // Far beyond the time budget: a sequential frame of 24000 px, every block of it read.
+    limits.decodeMillis = 100;
+    limits.pixels.streamedPixels = qint64(24000) * 24000;
+    const QString slow = u"/photos/slow-decode.jpg"_s, quick = u"/photos/quick-decode.png"_s;
+    m_server.serve(slow, claiming(photo(64, 7), QSize(24000, 24000)), "image/jpeg");
+    m_server.serve(quick, m_png, "image/png");
+    cache.setLimits(limits);
+    auto stuck = item(cache, slow, 64);
+    QTRY_COMPARE(stuck->status(), CachedImage::Error);
+    QVERIFY(!cache.isCached(m_server.url(slow)));
+    // Decoded while the slow one may still be going on.
+    auto next = item(cache, quick, 64);
+    QTRY_COMPARE(next->status(), CachedImage::Ready);
+}
+
+void TestImageCache::bodyPastTheCapEndsAsItArrives_data()
+{
+    QTest::addColumn<int>("delivery");
+    QTest::newRow("chunked") << int(HttpTestServer::Delivery::ChunkedOpen);
+    QTest::newRow("ended by the connection") << int(HttpTestServer::Delivery::UnannouncedOpen);
+}
+
+void TestImageCache::bodyPastTheCapEndsAsItArrives()
+{
+    QFETCH(int, delivery);
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits = patient();
+    limits.maxDownloadBytes = 4096;
+    cache.setLimits(limits);
+    // The body is sent at once and the connection left open: only counting the bytes as they
+    // come in ends it.
+    const QString path = rowPath(u"endless"_s);
+    m_server.serve(path, noise(400), "image/jpeg", HttpTestServer::Delivery(delivery));
+    auto image = item(cache, path, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(image->status(), CachedImage::Error, 30000);
+    QVERIFY(!cache.isCached(m_server.url(path)));
+}
+
+void TestImageCache::tricklingPhotoEndsAtItsDeadline()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits = patient();
+    limits.deadlineMillis = 300;
+    cache.setLimits(limits);
+    const QString path = u"/photos/trickle.jpg"_s;
+    m_server.serve(path, photo(64, 8), "image/jpeg", HttpTestServer::Delivery::Trickle);
+    auto image = item(cache, path, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(image->status(), CachedImage::Error, 30000);
+    QVERIFY(!cache.isCached(m_server.url(path)));
+    // The connection was let go of.
+    QTRY_COMPARE(m_server.trickling(), 0);
+}
+
+// Six trickling photos hold every connection to their host; a seventh photo of that host waits
+// for its turn and is timed only from when it is asked for.
+void TestImageCache::queuedPhotoIsTimedFromItsRequest()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits;
+    limits.stallMillis = 1000;
+    limits.deadlineMillis = 2500;
+    cache.setLimits(limits);
+    m_server.setTrickleInterval(50);
+    std::vector<std::unique_ptr<CachedImage>> slow;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = u"/photos/busy%1.jpg"_s.arg(i);
+        m_server.serve(path, photo(64, 20 + i), "image/jpeg", HttpTestServer::Delivery::Trickle);
+        slow.push_back(item(cache, path, 64));
+    }
+    QTRY_COMPARE(m_server.trickling(), 6);
+    const QString path = u"/photos/queued.png"_s;
+    m_server.serve(path, m_png, "image/png");
+    auto queued = item(cache, path, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(queued->status(), CachedImage::Ready, 30000);
+    QCOMPARE(m_server.requestCount(path), 1);
+    for (const auto &image : slow)
+        QTRY_COMPARE(image->status(), CachedImage::Error);
+}
+
+void TestImageCache::redirectsStayInThePhotosFolder_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("within the folder") << QByteArray("/photos/moved/a.png") << u"/photos/moved/a.png"_s << true;
+    QTest::newRow("relative, out of the folder") << QByteArray("../private/a.png") << u"/private/a.png"_s << false;
+    QTest::newRow("to a plain http host") << QByteArray("http://photos.example.org/photos/a.png") << QString() << false;
+}
+
+void TestImageCache::redirectsStayInThePhotosFolder()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    const QString path = rowPath(u"redirect"_s);
+    m_server.redirect(path, location);
+    if (!target.isEmpty())
+        m_server.serve(target, m_png, "image/png");
+    const int before = m_server.requestCount(target);
+    auto image = item(cache, path, 64);
+    QTRY_VERIFY(image->status() == CachedImage::Ready || image->status() == CachedImage::Error);
+    QCOMPARE(image->status(), followed ? CachedImage::Ready : CachedImage::Error);
+    if (!target.isEmpty())
+        QCOMPARE(m_server.requestCount(target), before + (followed ? 1 : 0));
 }
 
 void TestImageCache::sweepDropsOldEntries()

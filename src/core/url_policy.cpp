@@ -29,6 +29,16 @@ bool isLoopbackHost(const QString &host)
     return octets.size() == 4 && std::all_of(octets.begin(), octets.end(), isOctet) && octets.first() == u"127"_s;
 }
 
+// Whether `path` lies inside the folder `folder` (which ends in "/"), without dot segments that
+// would climb out of it once a server or a proxy resolves them.
+bool isUnder(const QString &folder, const QString &path)
+{
+    if (!path.startsWith(folder))
+        return false;
+    const QStringList segments = path.sliced(folder.size()).split(u'/');
+    return !segments.contains(u".."_s) && !segments.contains(u"."_s);
+}
+
 } // namespace
 
 bool isAcceptableUrlBase(const QString &text, bool allowLocal)
@@ -61,12 +71,26 @@ QUrl photoUrl(const QString &urlBase, const QString &name)
     // "@host/x" after a base without a path turns the base's host into a user name; "/../x" climbs.
     const QString basePath = base.path(QUrl::FullyDecoded);
     const QString path = url.path(QUrl::FullyDecoded);
-    if (url.scheme() != base.scheme() || url.authority() != base.authority() || !path.startsWith(basePath))
-        return QUrl();
-    const QStringList segments = path.sliced(basePath.size()).split(u'/');
-    if (segments.contains(u".."_s) || segments.contains(u"."_s))
+    if (url.scheme() != base.scheme() || url.authority() != base.authority() || !isUnder(basePath, path))
         return QUrl();
     return url;
+}
+
+bool isAcceptableRedirect(const QUrl &photo, const QUrl &target)
+{
+    if (!target.isValid() || target.isRelative() || !target.userInfo().isEmpty())
+        return false;
+    // The target's origin must be one a base address could name (never a local file).
+    QUrl origin = target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    origin.setPath(u"/"_s);
+    if (!isAcceptableUrlBase(origin.toString(), false))
+        return false;
+    if (photo.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0
+        && target.scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString photoPath = photo.path(QUrl::FullyDecoded);
+    const QString folder = photoPath.left(photoPath.lastIndexOf(u'/') + 1);
+    return !folder.isEmpty() && isUnder(folder, target.path(QUrl::FullyDecoded));
 }
 
 QString urlBaseOrDefault(const QVariant &value, bool allowLocal)

@@ -21,4 +21,9 @@ QString urlBaseOrDefault(const QVariant &value, bool allowLocal);
 // base: to another host, into a query or a fragment, or up out of the base's folder.
 QUrl photoUrl(const QString &urlBase, const QString &name);
 
+// Whether a photo server's redirect from `photo` to `target` may be followed: the target must pass
+// the rules of a base address, be no less safe than the photo (no https to http), and stay under
+// the photo's folder. Anything else would let a server send the app where its base never could.
+bool isAcceptableRedirect(const QUrl &photo, const QUrl &target);
+
 } // namespace UrlPolicy

@@ -1,16 +1,14 @@
 #include "store/image_cache.h"
 
-#include "core/coin_geometry.h"
+#include "core/url_policy.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QNetworkReply>
-#include <QPainter>
-#include <QPainterPath>
 #include <QThread>
 #include <QTimer>
 #if QT_CONFIG(ssl)
@@ -20,9 +18,13 @@
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcPhotos, "coppermark.photos")
+
 namespace {
 // A photo claiming more than this is refused before any pixel is allocated (megabytes).
 constexpr int kAllocationLimitMb = 128;
+// What a download may hold that has arrived and not yet been read.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 ImageCache::ImageCache(const QString &directory, QObject *parent)
@@ -32,7 +34,8 @@ ImageCache::ImageCache(const QString &directory, QObject *parent)
     // Photos are a few hundred kilobytes each; room for a whole catalogue's worth.
     m_cache->setMaximumCacheSize(qint64(1024) * 1024 * 1024);
     m_network.setCache(m_cache);
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked against the photo's address before it is followed.
+    m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     QImageReader::setAllocationLimit(kAllocationLimitMb);
     // Decoding must not starve the interface thread of the cores it shares them with.
     m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
@@ -180,25 +183,51 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
                          : isCached(url) ? QNetworkRequest::AlwaysCache
                                          : QNetworkRequest::PreferNetwork);
     QNetworkReply *reply = m_network.get(request);
+    // The transfer holds no more than this unread; the rest waits in the network until read.
+    reply->setReadBufferSize(kReadBufferBytes);
     auto *stall = new QTimer(reply);
     stall->setSingleShot(true);
     stall->setInterval(m_limits.stallMillis);
-    connect(stall, &QTimer::timeout, reply, &QNetworkReply::abort);
-    stall->start();
-    m_downloads.insert(url, Download{reply, stall, {key}});
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setInterval(m_limits.deadlineMillis);
+    m_downloads.insert(url, Download{reply, stall, {}, {}, {key}});
 
-    const qint64 cap = m_limits.maxDownloadBytes;
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap] {
-        // Refused from the announced length, before the body arrives.
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > cap)
-            reply->abort();
+    connect(stall, &QTimer::timeout, this, [this, url, stall] {
+        refuse(url, u"no bytes arrived for %1 ms"_s.arg(stall->interval()));
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, url, reply, stall, cap](qint64 got, qint64 total) {
-        if (got > cap || total > cap) {
-            reply->abort();
-            return;
+    connect(deadline, &QTimer::timeout, this, [this, url, deadline] {
+        refuse(url, u"not complete %1 ms after it was asked for"_s.arg(deadline->interval()));
+    });
+    // A request waits in the queue while the host's connections are busy with others: the clocks
+    // start when it goes out.
+    const auto sent = [stall, deadline] {
+        if (!deadline->isActive()) {
+            deadline->start();
+            stall->start();
         }
-        stall->start();
+    };
+    connect(reply, &QNetworkReply::socketStartedConnecting, reply, sent);
+    connect(reply, &QNetworkReply::requestSent, reply, sent);
+    connect(reply, &QNetworkReply::redirected, this, [this, url, reply](const QUrl &target) {
+        if (UrlPolicy::isAcceptableRedirect(url, target))
+            emit reply->redirectAllowed();
+        else
+            refuse(url, u"redirected to %1, outside the photo's folder or the address rules"_s.arg(
+                            target.toDisplayString()));
+    });
+    const qint64 cap = m_limits.maxDownloadBytes;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, url, reply, cap] {
+        // Refused from the announced length, before the body arrives.
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > cap)
+            refuse(url, u"it announces %1 bytes, more than the %2 allowed"_s.arg(announced).arg(cap));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, url, sent] {
+        sent();
+        received(url);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, url](qint64 got, qint64 total) {
         if (total <= 0)
             return;
         const double fraction = qBound(0.0, double(got) / double(total), 1.0);
@@ -209,24 +238,55 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
     connect(reply, &QNetworkReply::finished, this, [this, url] { downloaded(url); });
 }
 
+void ImageCache::received(const QUrl &url)
+{
+    auto download = m_downloads.find(url);
+    if (download == m_downloads.end() || !download->reply)
+        return;
+    QNetworkReply *reply = download->reply;
+    if (download->stall->isActive())
+        download->stall->start();
+    // Counted as the bytes arrive, whatever the framing (announced, chunked or ended by the
+    // connection's close): the cap holds before any more than it is taken in.
+    if (download->body.size() + reply->bytesAvailable() > m_limits.maxDownloadBytes) {
+        refuse(url, u"its body runs past the %1 bytes allowed"_s.arg(m_limits.maxDownloadBytes));
+        return;
+    }
+    download->body += reply->readAll();
+}
+
+void ImageCache::refuse(const QUrl &url, const QString &why)
+{
+    auto download = m_downloads.find(url);
+    if (download == m_downloads.end() || !download->reply || !download->refusal.isEmpty())
+        return;
+    download->refusal = why;
+    // Ends the transfer and frees what it held (its buffer and its unfinished disk cache entry);
+    // `finished` follows.
+    download->reply->abort();
+}
+
 void ImageCache::downloaded(const QUrl &url)
 {
-    const Download download = m_downloads.take(url);
+    Download download = m_downloads.take(url);
     QNetworkReply *reply = download.reply;
     if (!reply)
         return;
     reply->deleteLater();
+    QString why = download.refusal;
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // The size is checked again here: a body that arrives in one piece can finish before its
-    // progress is reported.
-    const bool ok = reply->error() == QNetworkReply::NoError && (http == 0 || (http >= 200 && http < 300))
-                    && reply->bytesAvailable() <= m_limits.maxDownloadBytes;
-    const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-    if (!ok || bytes.isEmpty()) {
-        // Whatever part arrived must not be served from disk on the next visit.
-        m_cache->remove(url);
-        for (const QString &key : download.keys)
-            fail(key);
+    if (why.isEmpty() && reply->error() != QNetworkReply::NoError)
+        why = reply->errorString();
+    else if (why.isEmpty() && http != 0 && (http < 200 || http >= 300))
+        why = u"the server answered %1"_s.arg(http);
+    else if (why.isEmpty() && download.body.size() + reply->bytesAvailable() > m_limits.maxDownloadBytes)
+        why = u"its body runs past the %1 bytes allowed"_s.arg(m_limits.maxDownloadBytes);
+    if (why.isEmpty())
+        download.body += reply->readAll();
+    if (why.isEmpty() && download.body.isEmpty())
+        why = u"the answer is empty"_s;
+    if (!why.isEmpty()) {
+        failed(url, download.keys, why);
         return;
     }
     for (const QString &key : download.keys) {
@@ -235,21 +295,56 @@ void ImageCache::downloaded(const QUrl &url)
             m_pending.remove(key);
             continue;
         }
-        const Pending pending = m_pending.value(key);
-        m_pool.start([this, key, bytes, side = pending.side, round = pending.round] {
-            const QImage image = decodePhoto(bytes, side, round);
-            QMetaObject::invokeMethod(this, [this, key, image] { decoded(key, image); }, Qt::QueuedConnection);
-        });
+        decode(key, download.body);
     }
 }
 
-void ImageCache::decoded(const QString &key, const QImage &image)
+void ImageCache::decode(const QString &key, const QByteArray &bytes)
 {
-    if (image.isNull()) {
-        m_cache->remove(m_pending.value(key).url);
-        fail(key);
+    const Pending pending = m_pending.value(key);
+    const quint64 id = ++m_lastDecode;
+    auto *deadline = new QTimer(this);
+    deadline->setSingleShot(true);
+    deadline->setInterval(m_limits.decodeMillis);
+    connect(deadline, &QTimer::timeout, this, [this, id] { decodeOverdue(id); });
+    m_decodes.insert(id, Decode{key, pending.url, deadline, false});
+    m_pool.start([this, id, bytes, side = pending.side, round = pending.round, budget = m_limits.pixels] {
+        // The time counts from when a worker takes the photo up, not while it waits for one.
+        QMetaObject::invokeMethod(this, [this, id] {
+            if (m_decodes.contains(id))
+                m_decodes[id].deadline->start();
+        }, Qt::QueuedConnection);
+        const PhotoDecoder::Result result = PhotoDecoder::decode(bytes, side, round, budget);
+        QMetaObject::invokeMethod(this, [this, id, result] { decoded(id, result); }, Qt::QueuedConnection);
+    });
+}
+
+void ImageCache::decodeOverdue(quint64 id)
+{
+    auto decode = m_decodes.find(id);
+    if (decode == m_decodes.end() || decode->overdue)
+        return;
+    decode->overdue = true;
+    // The stuck worker no longer counts: another takes up the photos waiting behind it until it
+    // is done.
+    m_pool.setMaxThreadCount(m_pool.maxThreadCount() + 1);
+    failed(decode->url, {decode->key}, u"decoding took longer than %1 ms"_s.arg(decode->deadline->interval()));
+}
+
+void ImageCache::decoded(quint64 id, const PhotoDecoder::Result &result)
+{
+    const Decode decode = m_decodes.take(id);
+    delete decode.deadline;
+    if (decode.overdue) {
+        m_pool.setMaxThreadCount(m_pool.maxThreadCount() - 1);
         return;
     }
+    if (result.image.isNull()) {
+        failed(decode.url, {decode.key}, result.refusal);
+        return;
+    }
+    const QString &key = decode.key;
+    const QImage &image = result.image;
     const QList<PhotoRequest *> waiting = waitingFor(key);
     m_pending.remove(key);
     m_decoded.insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes() / 1024)));
@@ -259,41 +354,20 @@ void ImageCache::decoded(const QString &key, const QImage &image)
     }
 }
 
+void ImageCache::failed(const QUrl &url, const QStringList &keys, const QString &why)
+{
+    qCWarning(lcPhotos).noquote() << u"The photo %1 is not shown: %2."_s.arg(url.toDisplayString(), why);
+    // Whatever part arrived, or a picture that cannot be shown, must not be served from disk
+    // on the next visit.
+    m_cache->remove(url);
+    for (const QString &key : keys)
+        fail(key);
+}
+
 void ImageCache::fail(const QString &key)
 {
     const QList<PhotoRequest *> waiting = waitingFor(key);
     m_pending.remove(key);
     for (PhotoRequest *p : waiting)
         emit p->failed();
-}
-
-QImage ImageCache::decodePhoto(const QByteArray &bytes, int side, bool round)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize source = reader.size();
-    if (source.isValid() && (source.width() > side || source.height() > side))
-        reader.setScaledSize(source.scaled(side, side, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull() || !round)
-        return image;
-
-    // The coin: the picture centred in its square, transparent outside the circle.
-    const int n = qMax(image.width(), image.height());
-    QImage coin(n, n, QImage::Format_ARGB32_Premultiplied);
-    coin.fill(Qt::transparent);
-    QPainter painter(&coin);
-    painter.drawImage((n - image.width()) / 2, (n - image.height()) / 2, image);
-    // Wipes out everything outside the circle, leaving a smooth edge.
-    QPainterPath outside;
-    outside.addRect(QRectF(0, 0, n, n));
-    outside.addEllipse(CoinGeometry::getClip(QSizeF(n, n), ViewClip::all, 1.0));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.fillPath(outside, Qt::black);
-    painter.end();
-    return coin;
 }

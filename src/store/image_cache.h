@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/photo_decoder.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -29,9 +31,11 @@ signals:
 };
 
 // Every photograph comes through here: one disk cache (pictures stay 90 days), one download per
-// address however many controls show it, downloads bounded in size and in how long they may
-// stall, decoding on worker threads at the size shown, and the decoded pictures kept in memory
-// up to a byte budget, least recently used out first.
+// address however many controls show it, downloads bounded in size, in how long they may stall
+// and in how long they may take, redirects only where the photo's own address could lead,
+// decoding on worker threads at the size shown within a pixel and a time budget, and the decoded
+// pictures kept in memory up to a byte budget, least recently used out first. A photo that fails
+// is dropped from the disk cache, and why it failed goes to the log.
 class ImageCache : public QObject
 {
     Q_OBJECT
@@ -41,7 +45,14 @@ public:
     struct Limits
     {
         qint64 maxDownloadBytes = qint64(20) * 1024 * 1024;
-        int stallMillis = 20000;                      // no bytes for this long ends a download
+        // Both count from when the request is sent, not from when it joins the queue for one of
+        // the host's connections: no bytes for `stallMillis`, or not complete `deadlineMillis`
+        // after it was sent, ends a download.
+        int stallMillis = 20000;
+        int deadlineMillis = 60000;
+        // A decode still running after this long is given up on, and does not hold the others.
+        int decodeMillis = 5000;
+        PhotoDecoder::Budget pixels;
         qint64 decodedBytes = qint64(64) * 1024 * 1024; // in-memory budget of decoded pictures
         int maxDecodedSide = 2048;                    // pixels; also the sharpest zoomed picture
     };
@@ -78,10 +89,6 @@ public:
     QNetworkAccessManager *network() { return &m_network; }
     qint64 decodedBytesInMemory() const { return qint64(m_decoded.totalCost()) * 1024; }
 
-    // Decodes `bytes` to fit a `side` square (never enlarging the source); with `round` the result
-    // is that square, transparent outside the coin's circle.
-    static QImage decodePhoto(const QByteArray &bytes, int side, bool round);
-
 signals:
     void swept(int removed);
 
@@ -97,13 +104,30 @@ private:
     {
         QPointer<QNetworkReply> reply;
         QTimer *stall = nullptr;
+        QByteArray body;
+        QString refusal; // why the download was ended, when it was
         QStringList keys;
+    };
+    struct Decode
+    {
+        QString key;
+        QUrl url;
+        QTimer *deadline = nullptr;
+        bool overdue = false;
     };
 
     static QString keyOf(const QUrl &url, int side, bool round);
     void fetch(const QUrl &url, const QString &key);
+    // Takes in what has arrived of `url`; ends the download once it is over the size cap.
+    void received(const QUrl &url);
+    // Ends the download of `url` with `why` as its failure.
+    void refuse(const QUrl &url, const QString &why);
     void downloaded(const QUrl &url);
-    void decoded(const QString &key, const QImage &image);
+    void decode(const QString &key, const QByteArray &bytes);
+    void decoded(quint64 id, const PhotoDecoder::Result &result);
+    void decodeOverdue(quint64 id);
+    // Drops `url` from the disk cache and fails everyone waiting for `keys`, logging `why`.
+    void failed(const QUrl &url, const QStringList &keys, const QString &why);
     void fail(const QString &key);
     QList<PhotoRequest *> waitingFor(const QString &key) const;
 
@@ -113,5 +137,7 @@ private:
     QCache<QString, QImage> m_decoded; // cost in KiB
     QHash<QString, Pending> m_pending;
     QHash<QUrl, Download> m_downloads;
+    QHash<quint64, Decode> m_decodes;
+    quint64 m_lastDecode = 0;
     QThreadPool m_pool;
 };

@@ -1,6 +1,7 @@
 #include "support/http_test_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,23 @@ void HttpTestServer::serve(const QString &path, const QByteArray &body, const QB
     m_deliveries.insert(path, delivery);
 }
 
+void HttpTestServer::redirect(const QString &path, const QByteArray &location)
+{
+    m_redirects.insert(path, location);
+}
+
+void HttpTestServer::trickle(QTcpSocket *socket, const QByteArray &body)
+{
+    ++m_trickling;
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::destroyed, this, [this] { --m_trickling; });
+    connect(timer, &QTimer::timeout, socket, [socket, body, next = qsizetype(0)]() mutable {
+        socket->write(body.mid(next, 1));
+        next = (next + 1) % body.size();
+    });
+    timer->start(m_trickleMillis);
+}
+
 void HttpTestServer::handle(QTcpSocket *socket)
 {
     QByteArray request = socket->property("buffer").toByteArray() + socket->readAll();
@@ -41,19 +59,43 @@ void HttpTestServer::handle(QTcpSocket *socket)
     m_counts[path] += 1;
     const auto route = m_routes.constFind(path);
     QByteArray response;
-    if (route == m_routes.constEnd()) {
+    if (m_redirects.contains(path)) {
+        response = "HTTP/1.1 302 Found\r\nLocation: " + m_redirects.value(path)
+                   + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    } else if (route == m_routes.constEnd()) {
         response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
         const Delivery delivery = m_deliveries.value(path);
+        const QByteArray &body = route->first;
         response = "HTTP/1.1 200 OK\r\nContent-Type: " + route->second;
-        if (delivery != Delivery::Unannounced)
-            response += "\r\nContent-Length: " + QByteArray::number(route->first.size());
+        if (delivery == Delivery::Whole || delivery == Delivery::Stalled)
+            response += "\r\nContent-Length: " + QByteArray::number(body.size());
+        if (delivery == Delivery::ChunkedOpen)
+            response += "\r\nTransfer-Encoding: chunked";
         response += "\r\nConnection: close\r\n\r\n";
-        if (delivery == Delivery::Stalled) {
-            socket->write(response + route->first.left(route->first.size() / 2));
+        switch (delivery) {
+        case Delivery::Stalled:
+            socket->write(response + body.left(body.size() / 2));
             return;
+        case Delivery::UnannouncedOpen:
+            socket->write(response + body);
+            return;
+        case Delivery::ChunkedOpen:
+            socket->write(response);
+            for (qsizetype at = 0; at < body.size(); at += 1024) {
+                const QByteArray chunk = body.mid(at, 1024);
+                socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+            }
+            return;
+        case Delivery::Trickle:
+            socket->write(response);
+            trickle(socket, body);
+            return;
+        case Delivery::Whole:
+        case Delivery::Unannounced:
+            break;
         }
-        response += route->first;
+        response += body;
     }
     socket->write(response);
     socket->disconnectFromHost();
