@@ -14,7 +14,7 @@ struct Document
     QString id;
     QVariantMap fields;
     // When the stored document last changed (RFC 3339 text), as its store said; "" when unknown.
-    QString updateTime;
+    QString updateTime = {};
 };
 
 using DocumentList = QList<Document>;

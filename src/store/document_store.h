@@ -79,7 +79,7 @@ struct DocumentWrite
     QList<std::pair<FieldPath, qint64>> increments;
     // Not empty: the write holds only while the document's last update time is this one (the
     // updateTime of a read of it); otherwise it fails with FailedPrecondition and changes nothing.
-    QString ifUpdateTime;
+    QString ifUpdateTime = {};
 
     bool isEmpty() const { return fields.isEmpty() && increments.isEmpty(); }
 };
