@@ -2,6 +2,7 @@
 
 #include "core/user_collection.h"
 #include "store/document_store.h"
+#include "store/pending_journal.h"
 #include "store/retry_policy.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class DocumentStore;
-class PendingJournal;
 class QTimer;
 class StringHolder;
 
@@ -69,6 +69,17 @@ public:
     bool needsAttention() const { return loadFailed() || (pendingChanges() > 0 && !saving()); }
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
+
+    // Applies a whole set of changes as one, as an import does: recorded in the journal in one
+    // transaction (all or none), one new collection for the watchers, one write for them all.
+    // When the journal cannot record them nothing changes and `error` says why.
+    bool applyChanges(const QList<GradeChange> &changes, QString *error = nullptr);
+    // Attempts in a row that failed to store the waiting changes; 0 after one succeeds.
+    int failedAttempts() const { return m_backoff.attempts(); }
+    // A failed write is to be sent again by itself, after a wait.
+    bool willRetry() const;
+    // Why the last write failed ("code 14: ..."); "" after one succeeds.
+    QString writeError() const { return m_writeError; }
 
     Q_INVOKABLE void addGrade(int year, const QString &variety, int grade);
     Q_INVOKABLE void removeGrade(int year, const QString &variety);
