@@ -128,6 +128,7 @@ QList<PendingChange> PendingJournal::pending(const QString &userID) const
 {
     QList<PendingChange> out;
     QSqlQuery q(database());
+    q.setForwardOnly(true);
     q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? ORDER BY seq"_s);
     q.addBindValue(userID);
     if (!q.exec())
@@ -164,6 +165,7 @@ int PendingJournal::waitingVarieties(const QString &userID) const
     if (const auto known = m_waiting.constFind(userID); known != m_waiting.cend())
         return int(known->size());
     QSqlQuery q(database());
+    q.setForwardOnly(true);
     q.prepare(u"SELECT year, variety, MAX(seq) FROM pending WHERE user = ? GROUP BY year, variety"_s);
     q.addBindValue(userID);
     if (!q.exec())
