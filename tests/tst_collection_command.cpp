@@ -1,6 +1,9 @@
 #include "state/collection_command.h"
+#include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
+#include "support/firestore_test_server.h"
+#include "support/journal_fault.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -20,6 +23,8 @@ private slots:
     void exportEditImport();
     void importWithProblemsWritesNothing();
     void unknownUserIsRefused();
+    void importWaitsForTheStore();
+    void importThatCannotBeRecordedChangesNothing();
     void options_data();
     void options();
 
@@ -31,6 +36,7 @@ private:
         QString err;
     };
     Result run(CollectionCommand::Command::Kind kind, const QString &user, const QString &file, bool dryRun = false);
+    static Result run(const CollectionCommand::Command &command, DocumentStore &store, PendingJournal &journal);
     void put(const QString &collection, const QString &id, const QVariantMap &fields);
     QVariantMap stored(const QString &collection, const QString &id);
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -92,11 +98,17 @@ void TestCollectionCommand::writeFile(const QString &path, const QByteArray &byt
 TestCollectionCommand::Result TestCollectionCommand::run(CollectionCommand::Command::Kind kind, const QString &user,
                                                          const QString &file, bool dryRun)
 {
+    PendingJournal journal; // in memory: the store is what these runs are about
+    return run({kind, user, file, dryRun}, *m_store, journal);
+}
+
+TestCollectionCommand::Result TestCollectionCommand::run(const CollectionCommand::Command &command,
+                                                         DocumentStore &store, PendingJournal &journal)
+{
     Result r;
     QTextStream out(&r.out);
     QTextStream err(&r.err);
-    PendingJournal journal; // in memory: this test is about the store
-    r.code = CollectionCommand::run({kind, user, file, dryRun}, *m_store, &journal, out, err);
+    r.code = CollectionCommand::run(command, store, &journal, out, err);
     out.flush();
     err.flush();
     return r;
@@ -176,6 +188,89 @@ void TestCollectionCommand::unknownUserIsRefused()
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, u"No user 'bob'.\n"_s);
     QCOMPARE(stored(u"collections"_s, u"bob"_s), (QVariantMap{{u"failed"_s, true}}));
+}
+
+// Against the loopback REST server with commits refused, an import records every change on this
+// machine, keeps trying for a while, then says how many wait and fails. Once the store is back the
+// same import is compared with what the store holds (the waiting changes are not "unchanged"),
+// stores every change and succeeds.
+void TestCollectionCommand::importWaitsForTheStore()
+{
+    FirestoreTestServer server;
+    QVERIFY(server.start());
+    QVariantMap varieties;
+    QByteArray csv = "date,variety,grade\n";
+    for (int i = 1; i <= 400; ++i) {
+        varieties.insert(u"S-%1"_s.arg(i), QVariantMap{{u"finest"_s, qint64(60)}});
+        csv += "1794,S-" + QByteArray::number(i) + ",45\n";
+    }
+    QVERIFY(StoreTest::updateFields(*server.store(), u"coins"_s, u"1794"_s, {{u"varieties"_s, varieties}}).ok());
+    QVERIFY(StoreTest::updateFields(*server.store(), u"users"_s, u"ann"_s, {{u"name"_s, u"Ann"_s}}).ok());
+    const QString file = path(u"ann.csv"_s);
+    writeFile(file, csv);
+    FirestoreStore store(server.clientOptions());
+    PendingJournal journal;
+    QVERIFY(journal.open(path(u"journal.sqlite"_s)));
+    CollectionCommand::Command importing{CollectionCommand::Command::Kind::Import, u"ann"_s, file};
+    importing.sendAttempts = 3;
+    importing.retryFirstMs = 5;
+
+    server.setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
+    server.setFaultOnly(u"commit"_s);
+    const Result refused = run(importing, store, journal);
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.out.endsWith(u"400 added, 0 changed, 0 cleared, 0 unchanged\n"
+                                  "Recorded 400 changes on this machine; sending them to the store.\n"_s),
+             qPrintable(refused.out));
+    const QString tryAgain = u"Could not store the changes yet (code 14: "_s;
+    QCOMPARE(refused.err.count(tryAgain), 2);
+    QVERIFY2(refused.err.contains(u"Stored 0 of 400 changes. 400 changes wait in the journal of unsaved changes on "
+                                  "this machine; Coppermark sends them when it next opens the collection of 'ann' "
+                                  "(or run this import again). The store answered: code 14: "_s),
+             qPrintable(refused.err));
+    QCOMPARE(journal.waitingVarieties(u"ann"_s), 400);
+    QCOMPARE(StoreTest::getDocument(*server.store(), u"collections"_s, u"ann"_s).error.code, int(GrpcCode::NotFound));
+
+    server.setFault(FirestoreTestServer::Fault::None);
+    const Result back = run(importing, store, journal);
+    QCOMPARE(back.code, 0);
+    QVERIFY2(back.out.endsWith(u"400 added, 0 changed, 0 cleared, 0 unchanged\n"
+                               "Recorded 400 changes on this machine; sending them to the store.\n"
+                               "Stored 400 changes in the collection of 'ann'.\n"_s),
+             qPrintable(back.out));
+    QVERIFY2(back.err.isEmpty(), qPrintable(back.err));
+    const auto stored = StoreTest::getDocument(*server.store(), u"collections"_s, u"ann"_s);
+    QVERIFY(stored.ok());
+    const QVariantMap grades = stored.value->fields.value(u"_1794"_s).toMap();
+    QCOMPARE(grades.size(), 400);
+    QCOMPARE(grades.value(u"S-400"_s), QVariant::fromValue<qint64>(45));
+    QVERIFY(journal.pending(u"ann"_s).isEmpty());
+
+    // Now the file matches the store: nothing to record, nothing sent.
+    server.resetRequestCount();
+    const Result again = run(importing, store, journal);
+    QCOMPARE(again.code, 0);
+    QCOMPARE(again.out, u"0 added, 0 changed, 0 cleared, 400 unchanged\n"_s);
+}
+
+// A journal that cannot record the whole file records none of it: the store keeps what it held and
+// the command says that nothing was imported.
+void TestCollectionCommand::importThatCannotBeRecordedChangesNothing()
+{
+    const QString file = path(u"ann.csv"_s);
+    writeFile(file, "date,variety,grade\n1794,S-63,50\n1843,N10,\n1794,NC-3,8\n");
+    const QString journalPath = path(u"journal.sqlite"_s);
+    PendingJournal journal;
+    QVERIFY(journal.open(journalPath));
+    QVERIFY(StoreTest::failJournalAt(journalPath, u"NC-3"_s));
+    const QVariantMap before = stored(u"collections"_s, u"ann"_s);
+
+    const Result r = run({CollectionCommand::Command::Kind::Import, u"ann"_s, file}, *m_store, journal);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(u"Nothing was imported: the changes could not be recorded on this machine ("_s),
+             qPrintable(r.err));
+    QVERIFY(journal.pending(u"ann"_s).isEmpty());
+    QCOMPARE(stored(u"collections"_s, u"ann"_s), before);
 }
 
 void TestCollectionCommand::options_data()

@@ -1,4 +1,5 @@
 #include "store/pending_journal.h"
+#include "support/journal_fault.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -116,6 +117,73 @@ private slots:
         const auto next = journal.append(u"bob"_s, 1796, u"S-3"_s, 5);
         QVERIFY(next);
         QCOMPARE(describe(journal.pending(u"bob"_s)), (QStringList{u"bob 1794 S-1 10"_s, u"bob 1796 S-3 5"_s}));
+    }
+
+    // A set of changes (an import) is recorded whole or not at all: a disk that fails partway
+    // leaves none of it, and what was recorded before stays.
+    void appendAllIsAllOrNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"journal.sqlite"_s);
+        PendingJournal journal;
+        QVERIFY(journal.open(path));
+        QVERIFY(journal.append(u"alice"_s, 1793, u"S-9"_s, 5));
+        const QList<GradeChange> changes{
+            {1794, u"S-1"_s, 45}, {1794, u"S-2"_s, std::nullopt}, {1795, u"S-3"_s, 12}, {1795, u"S-4"_s, 20}};
+
+        QVERIFY(StoreTest::failJournalAt(path, u"S-3"_s));
+        QVERIFY(!journal.appendAll(u"alice"_s, changes));
+        QVERIFY2(journal.errorString().contains(u"disk is full"_s), qPrintable(journal.errorString()));
+        QCOMPARE(describe(journal.pending(u"alice"_s)), QStringList{u"alice 1793 S-9 5"_s});
+        QCOMPARE(journal.waitingVarieties(u"alice"_s), 1);
+
+        QVERIFY(StoreTest::failJournalAt(path, {}));
+        QVERIFY2(journal.appendAll(u"alice"_s, changes), qPrintable(journal.errorString()));
+        const QStringList all{u"alice 1793 S-9 5"_s, u"alice 1794 S-1 45"_s, u"alice 1794 S-2 cleared"_s,
+                              u"alice 1795 S-3 12"_s, u"alice 1795 S-4 20"_s};
+        QCOMPARE(describe(journal.pending(u"alice"_s)), all);
+        PendingJournal reopened;
+        QVERIFY(reopened.open(path));
+        QCOMPARE(describe(reopened.pending(u"alice"_s)), all);
+    }
+
+    // The count of varieties with a change waiting, kept as changes come and go, is what reading
+    // the file afresh gives at every step: a variety stays until its newest change is confirmed.
+    void waitingCountFollowsTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"journal.sqlite"_s);
+        PendingJournal journal;
+        QVERIFY(journal.open(path));
+        const auto afresh = [&](const QString &user) {
+            PendingJournal other;
+            return other.open(path) ? other.waitingVarieties(user) : -1;
+        };
+        const auto check = [&](int alice, int bob) {
+            QCOMPARE(journal.waitingVarieties(u"alice"_s), alice);
+            QCOMPARE(afresh(u"alice"_s), alice);
+            QCOMPARE(journal.waitingVarieties(u"bob"_s), bob);
+            QCOMPARE(afresh(u"bob"_s), bob);
+        };
+        check(0, 0);
+        const auto first = journal.append(u"alice"_s, 1794, u"S-1"_s, 45);
+        const auto second = journal.append(u"alice"_s, 1794, u"S-1"_s, 50);
+        journal.append(u"bob"_s, 1794, u"S-1"_s, 10);
+        QVERIFY(first && second);
+        check(1, 1);
+        QVERIFY(journal.appendAll(u"alice"_s,
+                                  {{1794, u"S-2"_s, 8}, {1795, u"S-1"_s, 12}, {1794, u"S-1"_s, std::nullopt}}));
+        const qint64 last = journal.pending(u"alice"_s).constLast().seq;
+        check(3, 1);
+        QVERIFY(journal.confirm(u"alice"_s, *first));
+        check(3, 1);
+        // S-1 of 1794 still has its newer clearing waiting.
+        QVERIFY(journal.confirm(u"alice"_s, *second));
+        check(3, 1);
+        QVERIFY(journal.confirm(u"alice"_s, last));
+        check(0, 1);
+        QVERIFY(journal.append(u"alice"_s, 1796, u"S-5"_s, 4));
+        check(1, 1);
     }
 
     // A file that cannot be opened is moved aside whole, under a dated name beside it, and a new

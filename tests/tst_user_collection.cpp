@@ -1,11 +1,13 @@
 #include "core/save_state.h"
 #include "core/user_collection.h"
+#include "state/collection_file_state.h"
 #include "state/collection_state.h"
 #include "state/holders.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
 #include "support/firestore_test_server.h"
+#include "support/journal_fault.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -850,6 +852,59 @@ private slots:
         uid.setValue(u"bob"_s);
         manual->answerWrite(3);
         QCOMPARE(m_journal->pending(u"alice"_s).size(), 1);
+    }
+
+    // An import's rows go as one set: one new collection for the watchers and one write holding
+    // every change. A journal that fails partway records none of them, and then nothing changes
+    // on screen or leaves for the store.
+    void importIsOneChangeSet()
+    {
+        ManualStore *manual = useManualStore();
+        const QString path = m_dir.filePath(u"import-journal.sqlite"_s);
+        QVERIFY(m_journal->open(path));
+        StringHolder uid(u"alice"_s);
+        auto notifier = makeNotifier(&uid);
+        manual->answerRead(0, sampleFields());
+        QSignalSpy grades(notifier.get(), &UserCollectionNotifier::gradesChanged);
+        QSignalSpy waiting(notifier.get(), &UserCollectionNotifier::pendingChangesChanged);
+
+        QList<CollectionCsv::Row> rows;
+        for (int i = 1; i <= 300; ++i)
+            rows.append({i + 1, 1796, u"S-%1"_s.arg(i), 20 + i % 40});
+        rows.append({302, 1794, u"S-1"_s, std::nullopt});
+        rows.append({303, 1794, u"S-2"_s, 30});
+        rows.append({304, 1800, u"S-9"_s, 12}); // as held: no change
+
+        QVERIFY(StoreTest::failJournalAt(path, u"S-200"_s));
+        QString why;
+        QVERIFY(!applyImport(rows, *notifier, &why));
+        QVERIFY2(why.contains(u"disk is full"_s), qPrintable(why));
+        QCOMPARE(grades.count(), 0);
+        QVERIFY(StoreTest::sameTyped(notifier->collection().toDocumentFields(), sampleFields()));
+        QVERIFY(m_journal->pending(u"alice"_s).isEmpty());
+        QCOMPARE(notifier->pendingChanges(), 0);
+        QVERIFY(manual->writes.isEmpty());
+
+        QVERIFY(StoreTest::failJournalAt(path, {}));
+        const std::optional<CollectionCsv::Plan> plan = applyImport(rows, *notifier, &why);
+        QVERIFY2(plan, qPrintable(why));
+        QCOMPARE(plan->all.size(), 302);
+        QCOMPARE(grades.count(), 1);
+        QCOMPARE(waiting.count(), 1);
+        QCOMPARE(notifier->pendingChanges(), 302);
+        QCOMPARE(notifier->getGrade(1796, u"S-300"_s), 40);
+        QVERIFY(!notifier->hasGrade(1794, u"S-1"_s));
+        QCOMPARE(manual->writes.size(), 1);
+        const QStringList sent = manual->describe(0);
+        QCOMPARE(sent.size(), 302);
+        QCOMPARE(sent.mid(298), (QStringList{u"set _1796.S-299=qlonglong(39)"_s, u"set _1796.S-300=qlonglong(40)"_s,
+                                             u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(30)"_s}));
+
+        manual->answerWrite(0);
+        QCOMPARE(notifier->pendingChanges(), 0);
+        QVERIFY(m_journal->pending(u"alice"_s).isEmpty());
+        QCOMPARE(manual->writes.size(), 1);
+        QCOMPARE(grades.count(), 1);
     }
 
     void saveStateText_data()

@@ -23,6 +23,12 @@ const QString kExport = u"export-collection"_s;
 const QString kImport = u"import-collection"_s;
 const QString kDryRun = u"dry-run"_s;
 
+// "1 change", "400 changes".
+QString changes(int n)
+{
+    return n == 1 ? u"1 change"_s : u"%1 changes"_s.arg(n);
+}
+
 QString failure(const StoreError &error)
 {
     return error.hasStatus() ? u"code %1: %2"_s.arg(error.code).arg(error.message) : error.message;
@@ -123,22 +129,25 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     }
 
     StringHolder userID(command.userID);
-    UserCollectionNotifier collection([&store] { return &store; }, &userID, [&catalogue] { return &catalogue; },
-                                      journal);
-    if (collection.loading()) {
-        QEventLoop loop;
-        QObject::connect(&collection, &UserCollectionNotifier::loadingChanged, &loop, [&] {
-            if (!collection.loading())
-                loop.quit();
-        });
-        loop.exec();
-    }
-    if (collection.loadFailed()) {
-        err << "Could not read the collection of '" << command.userID << "'; nothing was done.\n";
-        return 1;
-    }
+    auto open = [&](UserCollectionNotifier &collection) {
+        if (collection.loading()) {
+            QEventLoop loop;
+            QObject::connect(&collection, &UserCollectionNotifier::loadingChanged, &loop, [&] {
+                if (!collection.loading())
+                    loop.quit();
+            });
+            loop.exec();
+        }
+        if (collection.loadFailed())
+            err << "Could not read the collection of '" << command.userID << "'; nothing was done.\n";
+        return !collection.loadFailed();
+    };
 
     if (command.kind == Command::Kind::Export) {
+        UserCollectionNotifier collection([&store] { return &store; }, &userID, [&catalogue] { return &catalogue; },
+                                          journal);
+        if (!open(collection))
+            return 1;
         QSaveFile file(command.file);
         const QByteArray bytes = CollectionCsv::exportCollection(collection.collection(), catalogue);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -162,42 +171,92 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
         err << "Nothing was imported.\n";
         return 1;
     }
-    const CollectionCsv::Plan plan = CollectionCsv::plan(read.rows, collection.collection());
+
+    // The file is compared with what the store holds, not with the journal's waiting changes laid
+    // over it: a change that still waits has to be sent, so it is not "unchanged".
+    const auto readStored = [&]() -> std::optional<UserCollection> {
+        const auto stored = await<StoreReply<Document>>([&](auto done) {
+            store.getDocument(u"collections"_s, command.userID, &context, done);
+        });
+        if (!stored.ok())
+            return stored.error.code == GrpcCode::NotFound ? std::optional(UserCollection({}, command.userID))
+                                                             : std::nullopt;
+        return UserCollection::fromDocumentFields({}, command.userID, stored.value->fields);
+    };
+    const std::optional<UserCollection> before = readStored();
+    if (!before) {
+        err << "Could not read the collection of '" << command.userID << "'; nothing was done.\n";
+        return 1;
+    }
+    const CollectionCsv::Plan plan = CollectionCsv::plan(read.rows, *before);
     for (const CollectionCsv::Change &change : plan.all)
         out << CollectionCsv::describe(change) << "\n";
     out << CollectionCsv::summary(plan) << (command.dryRun ? " (dry run: nothing written)" : "") << "\n";
-    if (command.dryRun || plan.isEmpty())
+    if (command.dryRun)
         return 0;
 
-    applyImport(read.rows, collection);
-    // Until the store has confirmed every change, or nothing more is being sent (a refusal, or a
-    // retry left for later: the journal keeps those for the app's next start).
-    auto settled = [&] { return collection.pendingChanges() == 0 || collection.needsAttention(); };
+    UserCollectionNotifier collection([&store] { return &store; }, &userID, [&catalogue] { return &catalogue; },
+                                      journal);
+    collection.setRetryRange(command.retryFirstMs, RetryBackoff::DefaultMaxMs);
+    if (!open(collection))
+        return 1;
+    QString why;
+    if (!applyPlan(plan, collection, &why)) {
+        err << "Nothing was imported: the changes could not be recorded on this machine (" << why << ").\n";
+        return 1;
+    }
+    if (collection.pendingChanges() == 0)
+        return 0; // the file holds nothing new and nothing else waits
+    // Said before waiting: whatever happens to this process now, the changes are on this machine.
+    out << "Recorded " << changes(int(plan.all.size())) << " on this machine; sending them to the store.\n";
+    out.flush();
+
+    // Until the store has confirmed every change, or the attempts are used up.
+    auto givenUp = [&] {
+        return !collection.willRetry() || collection.failedAttempts() >= command.sendAttempts;
+    };
+    auto settled = [&] { return collection.pendingChanges() == 0 || (!collection.saving() && givenUp()); };
     if (!settled()) {
         QEventLoop loop;
-        for (auto signal : {&UserCollectionNotifier::pendingChangesChanged, &UserCollectionNotifier::savingChanged,
-                            &UserCollectionNotifier::needsAttentionChanged})
-            QObject::connect(&collection, signal, &loop, [&] {
-                if (settled())
-                    loop.quit();
-            });
+        QObject::connect(&collection, &UserCollectionNotifier::savingChanged, &loop, [&] {
+            if (settled())
+                loop.quit();
+            else if (!collection.saving())
+                err << "Could not store the changes yet (" << collection.writeError() << "); trying again.\n";
+        });
+        QObject::connect(&collection, &UserCollectionNotifier::pendingChangesChanged, &loop, [&] {
+            if (settled())
+                loop.quit();
+        });
         loop.exec();
     }
-    // Writes report no failure of their own; reading the document back tells whether it holds
-    // every change.
-    const auto stored = await<StoreReply<Document>>([&](auto done) {
-        store.getDocument(u"collections"_s, command.userID, &context, done);
-    });
-    const std::optional<UserCollection> kept =
-        stored.ok() ? UserCollection::fromDocumentFields({}, command.userID, stored.value->fields) : std::nullopt;
+
+    // The document read back tells which of the file's changes it holds.
+    const std::optional<UserCollection> after = readStored();
+    int stored = 0;
     for (const CollectionCsv::Change &change : plan.all) {
-        if (!kept || kept->getGrade(change.year, change.variety) != change.to) {
-            err << "The store did not keep every change"
-                << (stored.ok() ? QString() : u" (%1)"_s.arg(failure(stored.error))) << ".\n";
-            return 1;
-        }
+        if (after && after->getGrade(change.year, change.variety) == change.to)
+            ++stored;
     }
-    return 0;
+    const int waiting = collection.pendingChanges();
+    if (waiting == 0 && stored == plan.all.size()) {
+        out << "Stored " << changes(stored) << " in the collection of '" << command.userID << "'.\n";
+        return 0;
+    }
+    err << "Stored " << stored << " of " << changes(int(plan.all.size())) << ".";
+    if (waiting > 0) {
+        err << " " << changes(waiting) << (waiting == 1 ? " waits" : " wait")
+            << " in the journal of unsaved changes on this machine; Coppermark sends "
+            << (waiting == 1 ? "it" : "them") << " when it next opens the collection of '" << command.userID
+            << "' (or run this import again)";
+        if (!collection.writeError().isEmpty())
+            err << ". The store answered: " << collection.writeError();
+        err << ".";
+    }
+    if (!after)
+        err << " The collection could not be read back.";
+    err << "\n";
+    return 1;
 }
 
 int run(const Command &command, DocumentStore &store, PendingJournal *journal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/retry_policy.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,10 @@ struct Command
     QString userID;
     QString file;
     bool dryRun = false;
+    // How long an import keeps trying to store its changes before it leaves them to the journal:
+    // attempts in all, and the wait before the first retry (doubling after each).
+    int sendAttempts = 5;
+    int retryFirstMs = RetryBackoff::DefaultFirstMs;
 };
 
 // Whether the command line asks for a collection command, before any application object exists:
@@ -31,8 +37,11 @@ void addOptions(QCommandLineParser &parser);
 std::optional<Command> fromParser(const QCommandLineParser &parser, QString *error);
 
 // Runs the command to its end in a local event loop. Answers the process exit code: 0 done,
-// 1 refused or failed (the reasons on `err`). An import with any problem writes nothing; a valid
-// one goes through the journal of unsaved changes like any grade change.
+// 1 refused or failed (the reasons on `err`). An import with any problem writes nothing. A valid
+// one is compared with the stored collection, recorded whole in the journal of unsaved changes
+// (all rows or none) and sent; the command waits until the store has confirmed it or the
+// attempts are used up, and says how many changes were stored and how many wait in the journal.
+// It answers 0 only when every change was stored.
 int run(const Command &command, DocumentStore &store, PendingJournal *journal, QTextStream &out, QTextStream &err);
 // The same on the process's standard output and error.
 int run(const Command &command, DocumentStore &store, PendingJournal *journal);

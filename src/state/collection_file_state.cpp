@@ -10,15 +10,21 @@
 
 using namespace Qt::StringLiterals;
 
-CollectionCsv::Plan applyImport(const QList<CollectionCsv::Row> &rows, UserCollectionNotifier &collection)
+bool applyPlan(const CollectionCsv::Plan &plan, UserCollectionNotifier &collection, QString *error)
+{
+    QList<GradeChange> changes;
+    changes.reserve(plan.all.size());
+    for (const CollectionCsv::Change &change : plan.all)
+        changes.append({change.year, change.variety, change.to});
+    return collection.applyChanges(changes, error);
+}
+
+std::optional<CollectionCsv::Plan> applyImport(const QList<CollectionCsv::Row> &rows,
+                                               UserCollectionNotifier &collection, QString *error)
 {
     const CollectionCsv::Plan plan = CollectionCsv::plan(rows, collection.collection());
-    for (const CollectionCsv::Change &change : plan.all) {
-        if (change.to)
-            collection.addGrade(change.year, change.variety, int(*change.to));
-        else
-            collection.removeGrade(change.year, change.variety);
-    }
+    if (!applyPlan(plan, collection, error))
+        return std::nullopt;
     return plan;
 }
 
@@ -135,10 +141,16 @@ int CollectionFileState::apply()
         setMessage(reason);
         return 0;
     }
-    const CollectionCsv::Plan done = applyImport(m_rows, *m_collection);
-    setMessage(u"Imported: %1"_s.arg(CollectionCsv::summary(done)));
+    QString why;
+    const std::optional<CollectionCsv::Plan> done = applyImport(m_rows, *m_collection, &why);
+    if (!done) {
+        setMessage(u"Nothing was imported: the changes could not be recorded on this machine (%1)."_s.arg(why));
+        discard();
+        return 0;
+    }
+    setMessage(u"Imported: %1"_s.arg(CollectionCsv::summary(*done)));
     discard();
-    return int(done.all.size());
+    return int(done->all.size());
 }
 
 void CollectionFileState::discard()

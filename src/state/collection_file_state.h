@@ -8,13 +8,20 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class CoinStaticInfoNotifier;
 class UserCollectionNotifier;
 
-// Applies valid import rows through the collection's own grade operations, so every change takes
-// the same path to the store as one made with the grade picker. Rows are checked against the
-// collection as it is now, so a grade changed since the preview is not undone blindly.
-CollectionCsv::Plan applyImport(const QList<CollectionCsv::Row> &rows, UserCollectionNotifier &collection);
+// Applies the changes of a plan to the collection as one set: all recorded in the journal of
+// unsaved changes or none, then sent to the store in one write. False, with nothing changed and
+// the reason in `error`, when the journal could not record them.
+bool applyPlan(const CollectionCsv::Plan &plan, UserCollectionNotifier &collection, QString *error);
+// Applies valid import rows, checked against the collection as it is now (so a grade changed
+// since the preview is not undone blindly). The changes made, or none when nothing could be
+// recorded.
+std::optional<CollectionCsv::Plan> applyImport(const QList<CollectionCsv::Row> &rows,
+                                               UserCollectionNotifier &collection, QString *error);
 
 // The collection page's export and import: a file written from the held collection, and an
 // import read and checked whole, shown as a preview, and applied only on request.

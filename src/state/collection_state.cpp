@@ -272,6 +272,35 @@ void UserCollectionNotifier::change(int year, const QString &variety, std::optio
     flush();
 }
 
+bool UserCollectionNotifier::applyChanges(const QList<GradeChange> &changes, QString *error)
+{
+    if (changes.isEmpty())
+        return true;
+    // All recorded, or none: a set of changes half on its way would be a surprise to everyone.
+    if (!m_userID.isEmpty() && (!m_journal || !m_journal->appendAll(m_userID, changes))) {
+        if (error)
+            *error = m_journal ? m_journal->errorString() : u"no journal is open"_s;
+        return false;
+    }
+    UserCollection next = UserCollection::copy(m_collection);
+    for (const GradeChange &change : changes) {
+        if (change.grade)
+            next.addGrade(change.year, change.variety, *change.grade);
+        else
+            next.removeGrade(change.year, change.variety);
+    }
+    replace(std::move(next));
+    if (m_load == Load::Loaded && !m_writeWillRetry)
+        m_writeError.clear();
+    flush();
+    return true;
+}
+
+bool UserCollectionNotifier::willRetry() const
+{
+    return m_retryTimer->isActive();
+}
+
 void UserCollectionNotifier::flush()
 {
     DocumentStore *store = m_store ? m_store() : nullptr;
@@ -394,8 +423,9 @@ QString UserCollectionNotifier::loadErrorText() const
 
 int UserCollectionNotifier::pendingChanges() const
 {
-    const std::optional<QList<PendingChange>> changes = waiting();
-    return changes ? int(fold(*changes).order.size()) : 0;
+    if (m_userID.isEmpty() || !m_journal)
+        return 0;
+    return m_journal->waitingVarieties(m_userID);
 }
 
 bool UserCollectionNotifier::needsAttention() const

@@ -74,6 +74,17 @@ public:
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
+    // Applies a whole set of changes as one, as an import does: recorded in the journal in one
+    // transaction (all or none), one new collection for the watchers, one write for them all.
+    // When the journal cannot record them nothing changes and `error` says why.
+    bool applyChanges(const QList<GradeChange> &changes, QString *error = nullptr);
+    // Attempts in a row that failed to store the waiting changes; 0 after one succeeds.
+    int failedAttempts() const { return m_backoff.attempts(); }
+    // A failed write is to be sent again by itself, after a wait.
+    bool willRetry() const;
+    // Why the last write failed ("code 14: ..."); "" after one succeeds.
+    QString writeError() const { return m_writeError; }
+
     Q_INVOKABLE void addGrade(int year, const QString &variety, int grade);
     Q_INVOKABLE void removeGrade(int year, const QString &variety);
     Q_INVOKABLE bool hasGrade(int year, const QString &variety) const;

@@ -66,6 +66,7 @@ bool PendingJournal::openConnection(const QString &databaseName)
     m_connection = SqliteConnection::newName(u"coppermark-pending-journal"_s);
     m_filePath.clear();
     m_error.clear();
+    m_waiting.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(databaseName);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
@@ -129,7 +130,48 @@ std::optional<qint64> PendingJournal::append(const QString &userID, int year, co
         m_error = q.lastError().text();
         return std::nullopt;
     }
-    return q.lastInsertId().toLongLong();
+    const qint64 seq = q.lastInsertId().toLongLong();
+    noteRecorded(userID, {year, variety}, seq);
+    return seq;
+}
+
+bool PendingJournal::appendAll(const QString &userID, const QList<GradeChange> &changes)
+{
+    if (!m_usable)
+        return false;
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        m_error = db.lastError().text();
+        return false;
+    }
+    QList<qint64> seqs;
+    seqs.reserve(changes.size());
+    {
+        QSqlQuery q(db);
+        q.prepare(u"INSERT INTO pending (user, year, variety, grade) VALUES (?, ?, ?, ?)"_s);
+        for (const GradeChange &change : changes) {
+            q.bindValue(0, userID);
+            q.bindValue(1, change.year);
+            q.bindValue(2, change.variety);
+            q.bindValue(3, change.grade ? QVariant::fromValue<qint64>(*change.grade)
+                                        : QVariant(QMetaType::fromType<qint64>()));
+            if (!q.exec()) {
+                m_error = q.lastError().text();
+                q.finish();
+                db.rollback();
+                return false;
+            }
+            seqs.append(q.lastInsertId().toLongLong());
+        }
+    }
+    if (!db.commit()) {
+        m_error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        noteRecorded(userID, {changes.at(i).year, changes.at(i).variety}, seqs.at(i));
+    return true;
 }
 
 QList<PendingChange> PendingJournal::pending(const QString &userID, bool *ok) const
@@ -140,6 +182,7 @@ QList<PendingChange> PendingJournal::pending(const QString &userID, bool *ok) co
     if (!m_usable)
         return out;
     QSqlQuery q(database());
+    q.setForwardOnly(true);
     q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? ORDER BY seq"_s);
     q.addBindValue(userID);
     if (!q.exec()) {
@@ -169,8 +212,40 @@ bool PendingJournal::confirm(const QString &userID, qint64 seq)
     q.prepare(u"DELETE FROM pending WHERE user = ? AND seq <= ?"_s);
     q.addBindValue(userID);
     q.addBindValue(seq);
-    if (q.exec())
+    if (q.exec()) {
+        noteConfirmed(userID, seq);
         return true;
+    }
     m_error = q.lastError().text();
     return false;
+}
+
+int PendingJournal::waitingVarieties(const QString &userID) const
+{
+    if (const auto known = m_waiting.constFind(userID); known != m_waiting.cend())
+        return int(known->size());
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT year, variety, MAX(seq) FROM pending WHERE user = ? GROUP BY year, variety"_s);
+    q.addBindValue(userID);
+    if (!q.exec())
+        return 0;
+    QHash<VarietyKey, qint64> newest;
+    while (q.next())
+        newest.insert({q.value(0).toInt(), q.value(1).toString()}, q.value(2).toLongLong());
+    m_waiting.insert(userID, newest);
+    return int(newest.size());
+}
+
+void PendingJournal::noteRecorded(const QString &userID, const VarietyKey &key, qint64 seq)
+{
+    if (const auto known = m_waiting.find(userID); known != m_waiting.end())
+        known->insert(key, seq);
+}
+
+void PendingJournal::noteConfirmed(const QString &userID, qint64 seq)
+{
+    // A variety whose newest change is confirmed has nothing left waiting.
+    if (const auto known = m_waiting.find(userID); known != m_waiting.end())
+        known->removeIf([seq](const auto &entry) { return entry.value() <= seq; });
 }

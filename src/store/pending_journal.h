@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,14 @@ struct PendingChange
     int year = 0;
     QString variety;
     std::optional<qint64> grade; // nothing: the grade was cleared
+};
+
+// A grade to record: the variety's new grade, or nothing to clear it.
+struct GradeChange
+{
+    int year = 0;
+    QString variety;
+    std::optional<qint64> grade;
 };
 
 // The durable list of grade changes on their way to the document store, in an SQLite file of its
@@ -51,13 +60,24 @@ public:
     // Records a change; its sequence number, or nothing when it could not be recorded.
     std::optional<qint64> append(const QString &userID, int year, const QString &variety,
                                  std::optional<qint64> grade);
+    // Records every change or none (one transaction, one sync to disk), in the given order. False
+    // when none could be recorded (errorString() says why).
+    bool appendAll(const QString &userID, const QList<GradeChange> &changes);
     // The user's waiting changes, oldest first. When they cannot be read, `ok` (if given) is set
     // to false, errorString() says why, and the list is empty.
     QList<PendingChange> pending(const QString &userID, bool *ok = nullptr) const;
     // The store confirmed every change of the user up to and including `seq`.
     bool confirm(const QString &userID, qint64 seq);
+    // How many varieties of the user have a change waiting. Read once per user, then kept as
+    // changes are recorded and confirmed, so asking after every change costs nothing.
+    int waitingVarieties(const QString &userID) const;
 
 private:
+    using VarietyKey = std::pair<int, QString>;
+
+    void noteRecorded(const QString &userID, const VarietyKey &key, qint64 seq);
+    void noteConfirmed(const QString &userID, qint64 seq);
+
     bool openConnection(const QString &databaseName);
     bool setAside(const QString &filePath);
     QSqlDatabase database() const;
@@ -68,4 +88,6 @@ private:
     mutable QString m_error;
     QString m_setAsidePath;
     bool m_usable = true;
+    // Per user asked about: the newest waiting change of each variety.
+    mutable QHash<QString, QHash<VarietyKey, qint64>> m_waiting;
 };

@@ -98,24 +98,25 @@ std::optional<StoreError> checkWrite(const DocumentWrite &write)
         paths.append(field.path);
     for (const auto &increment : write.increments)
         paths.append(increment.first);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const FieldPath &path = paths.at(i);
+    for (const FieldPath &path : std::as_const(paths)) {
         if (path.isEmpty())
             return StoreError{GrpcCode::NoStatus, u"Refused field path: it is empty."_s};
         for (const QString &segment : path) {
             if (auto error = refuse(u"field name"_s, segment, fieldNameProblem(segment)))
                 return error;
         }
-        // The server refuses a mask in which one path lies inside another: the outcome would
-        // depend on which it applied first.
-        for (qsizetype j = 0; j < i; ++j) {
-            const FieldPath &other = paths.at(j);
-            const qsizetype common = std::min(path.size(), other.size());
-            if (path.mid(0, common) == other.mid(0, common)) {
-                return StoreError{GrpcCode::NoStatus,
-                                  u"Refused write: the field paths %1 and %2 overlap."_s.arg(
-                                      shown(path.join(u'.')), shown(other.join(u'.')))};
-            }
+    }
+    // The server refuses a mask in which one path lies inside another: the outcome would depend
+    // on which it applied first. Sorted segment by segment, a path that lies inside another comes
+    // right after it or after a path that lies inside it too, so neighbours are enough (an import
+    // writes thousands of paths at once).
+    std::sort(paths.begin(), paths.end());
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+        const FieldPath &outer = paths.at(i - 1);
+        const FieldPath &path = paths.at(i);
+        if (path.size() >= outer.size() && std::equal(outer.begin(), outer.end(), path.begin())) {
+            return StoreError{GrpcCode::NoStatus, u"Refused write: the field paths %1 and %2 overlap."_s.arg(
+                                                      shown(path.join(u'.')), shown(outer.join(u'.')))};
         }
     }
     return std::nullopt;
