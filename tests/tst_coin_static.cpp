@@ -163,9 +163,13 @@ void TestCoinStatic::documentsThatAddNoDate()
     QFETCH(QString, id);
     QFETCH(QVariantMap, fields);
     CoinStaticData data;
-    QCOMPARE(data.addDocuments({coinsDoc(id, fields)}), 0);
+    QStringList leftOut;
+    QCOMPARE(data.addDocuments({coinsDoc(id, fields)}, &leftOut), 0);
     QVERIFY(data.years.isEmpty());
     QVERIFY(data.yearList().isEmpty());
+    // Each one is named, with why, for the log.
+    QCOMPARE(leftOut.size(), 1);
+    QVERIFY2(leftOut.constFirst().startsWith(u"coins/"_s + id + u": "_s), qPrintable(leftOut.constFirst()));
 }
 
 void TestCoinStatic::reloadReplacesInPlace()

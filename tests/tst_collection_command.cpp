@@ -1,3 +1,4 @@
+#include "core/collection_csv.h"
 #include "state/collection_command.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
@@ -7,9 +8,14 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +31,7 @@ private slots:
     void unknownUserIsRefused();
     void importWaitsForTheStore();
     void importThatCannotBeRecordedChangesNothing();
+    void hostileFiles();
     void options_data();
     void options();
 
@@ -271,6 +278,42 @@ void TestCollectionCommand::importThatCannotBeRecordedChangesNothing()
              qPrintable(r.err));
     QVERIFY(journal.pending(u"ann"_s).isEmpty());
     QCOMPARE(stored(u"collections"_s, u"ann"_s), before);
+// A file too large to be a collection is refused before anything else; a long field is quoted
+// short; a pipe is neither read nor replaced.
+void TestCollectionCommand::hostileFiles()
+{
+    using Kind = CollectionCommand::Command::Kind;
+    const QString huge = path(u"huge.csv"_s);
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(CollectionCsv::MaxFileBytes + 1)); // sparse: nothing is written
+    }
+    const Result tooLarge = run(Kind::Import, u"ann"_s, huge);
+    QCOMPARE(tooLarge.code, 1);
+    QCOMPARE(tooLarge.err, u"Could not read %1: it is larger than 16 MiB, too large to be a collection file\n"
+                           "Nothing was imported.\n"_s.arg(huge));
+
+    const QString wide = path(u"wide.csv"_s);
+    writeFile(wide, "date,variety,grade\n1794," + QByteArray(4 * 1024 * 1024, 'x') + ",45\n1794,S-63,44\n");
+    const Result quoted = run(Kind::Import, u"ann"_s, wide);
+    QCOMPARE(quoted.code, 1);
+    QCOMPARE(quoted.err, u"%1: line 2: unknown variety '%2\u2026' of 1794\n"
+                         "%1: line 3: grade '44' is not on the grade scale\nNothing was imported.\n"_s
+                             .arg(wide, QString(CollectionCsv::MaxQuotedChars, u'x')));
+
+#ifdef Q_OS_UNIX
+    const QString pipe = path(u"pipe.csv"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Result exported = run(Kind::Export, u"ann"_s, pipe);
+    QCOMPARE(exported.code, 1);
+    QCOMPARE(exported.err, u"Could not write %1: it exists and is not a regular file\n"_s.arg(pipe));
+    QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    // Opening a pipe for reading would wait for a writer that never comes.
+    const Result imported = run(Kind::Import, u"ann"_s, pipe);
+    QCOMPARE(imported.code, 1);
+    QCOMPARE(imported.err, u"Could not read %1: it is not a regular file\nNothing was imported.\n"_s.arg(pipe));
+#endif
 }
 
 void TestCollectionCommand::options_data()

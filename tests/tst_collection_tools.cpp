@@ -1,8 +1,19 @@
+#include "core/collection_csv.h"
+#include "state/theme_state.h"
 #include "support/app_harness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +39,9 @@ private slots:
     void init();
     void exportEditPreviewApply();
     void aFileWithProblemsCannotBeApplied();
+    void hostileFiles();
+    void previewInTheDarkWithALongName();
+    void fileDialogsSaveAndStartWhereTheLastExportWent();
     void chartFollowsTheGradesAndOpensARange();
 
 private:
@@ -155,6 +169,123 @@ void TestCollectionTools::aFileWithProblemsCannotBeApplied()
     click(AppHarness::findIn(content, u"importCancelButton"_s));
     QTRY_VERIFY(!previewDialog()->property("visible").toBool());
     QCOMPARE(m_app->state().userCollectionProvider()->getGrade(1794, u"S-63"_s), 45);
+}
+
+// Many problems make a short list; a long field is quoted short; a pipe is not replaced.
+void TestCollectionTools::hostileFiles()
+{
+    openTab(u"Settings"_s);
+    QTRY_VERIFY(fileState());
+    QByteArray bytes = "date,variety,grade\n1794," + QByteArray(1024 * 1024, 'x') + ",45\n";
+    for (int i = 0; i < 250; ++i)
+        bytes += "1799,S-1,4\n";
+    QFile file(m_app->dir() + u"/many.csv"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    bool ok = true;
+    QMetaObject::invokeMethod(fileState(), "preview", Q_RETURN_ARG(bool, ok), Q_ARG(QUrl, QUrl(url(u"many.csv"_s))));
+    QVERIFY(!ok);
+    QTRY_VERIFY(previewDialog() && previewDialog()->property("opened").toBool());
+    auto *content = previewDialog()->property("contentItem").value<QQuickItem *>();
+    QCOMPARE(AppHarness::findIn(content, u"importSummary"_s)->property("text").toString(),
+             u"251 problems: nothing will be imported"_s);
+    const QStringList issues = fileState()->property("issues").toStringList();
+    QCOMPARE(issues.size(), CollectionCsv::MaxIssues + 1);
+    QCOMPARE(issues.first(), u"line 2: unknown variety '%1\u2026' of 1794"_s.arg(QString(CollectionCsv::MaxQuotedChars, u'x')));
+    QCOMPARE(issues.at(1), u"line 3: unknown date '1799'"_s);
+    QCOMPARE(issues.last(), u"and 151 more problems"_s);
+    QTest::keyClick(m_app->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!previewDialog()->property("visible").toBool());
+
+#ifdef Q_OS_UNIX
+    const QString pipe = m_app->dir() + u"/pipe.csv"_s;
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QMetaObject::invokeMethod(fileState(), "exportTo", Q_RETURN_ARG(bool, ok), Q_ARG(QUrl, QUrl::fromLocalFile(pipe)));
+    QVERIFY(!ok);
+    QCOMPARE(fileState()->property("message").toString(),
+             u"Could not write %1: it exists and is not a regular file"_s.arg(pipe));
+    QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+#endif
+}
+
+// In the dark theme the page behind the preview is darkened, not lightened; a long file name is
+// shown whole in the title.
+void TestCollectionTools::previewInTheDarkWithALongName()
+{
+    ThemeNotifier *theme = m_app->state().themeProvider();
+    theme->setTheme(ThemeNotifier::Dark);
+    const auto restore = qScopeGuard([theme] { theme->setTheme(ThemeNotifier::Light); });
+    openTab(u"Settings"_s);
+    QTRY_VERIFY(fileState());
+    const QString name = u"collection exported from the spreadsheet on the other machine in December 2026 "
+                         "after the show, with the grades of the new purchases.csv"_s;
+    QFile file(m_app->dir() + u'/' + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("date,variety,grade\n1794,S-63,50\n");
+    file.close();
+
+    // A point of the page that the dialog does not cover.
+    const QPoint corner(4, m_app->window()->height() / 2);
+    auto lightness = [&] { return m_app->window()->grabWindow().pixelColor(corner).lightness(); };
+    QTRY_VERIFY(inPage(u"collectionSettingsPage"_s));
+    const int before = lightness();
+
+    bool ok = false;
+    QMetaObject::invokeMethod(fileState(), "preview", Q_RETURN_ARG(bool, ok), Q_ARG(QUrl, QUrl(url(name))));
+    QVERIFY(ok);
+    QTRY_VERIFY(previewDialog() && previewDialog()->property("opened").toBool());
+    QTRY_VERIFY2(lightness() < before, qPrintable(u"%1 then %2"_s.arg(before).arg(lightness())));
+
+    auto *title = AppHarness::findIn(previewDialog()->property("header").value<QQuickItem *>(), u"importTitle"_s);
+    QVERIFY(title);
+    QVERIFY(title->property("text").toString().endsWith(name));
+    QVERIFY(!title->property("truncated").toBool());
+    QVERIFY(title->property("lineCount").toInt() >= 2);
+    QTest::keyClick(m_app->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!previewDialog()->property("visible").toBool());
+}
+
+// The export dialog's button says what it does; after an export, both dialogs start in its folder.
+void TestCollectionTools::fileDialogsSaveAndStartWhereTheLastExportWent()
+{
+    openTab(u"Settings"_s);
+    QTRY_VERIFY(fileState());
+    const QString folder = m_app->dir() + u"/exports"_s;
+    QVERIFY(QDir().mkpath(folder));
+    bool ok = false;
+    QMetaObject::invokeMethod(fileState(), "exportTo", Q_RETURN_ARG(bool, ok),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(folder + u"/mine.csv"_s)));
+    QVERIFY(ok);
+
+    QUrl suggested;
+    QObject *exportDialog = m_app->findObject(u"exportDialog"_s);
+    QObject *importDialog = m_app->findObject(u"importDialog"_s);
+    QVERIFY(exportDialog && importDialog);
+    click(inPage(u"button_Export..."_s));
+    QTRY_VERIFY(exportDialog->property("visible").toBool());
+    QCOMPARE(exportDialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    QVERIFY(QMetaObject::invokeMethod(fileState(), "suggestedExportUrl", Q_RETURN_ARG(QUrl, suggested)));
+    QCOMPARE(exportDialog->property("selectedFile").toUrl(), suggested);
+    QCOMPARE(suggested.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), QUrl::fromLocalFile(folder));
+    // The button that accepts the export, in the dialog as drawn.
+    QStringList labels;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->inherits("QQuickAbstractButton") && item->isVisible())
+            labels << item->property("text").toString();
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(m_app->window()->contentItem());
+    QVERIFY2(labels.contains(u"Save"_s) && !labels.contains(u"Open"_s), qPrintable(labels.join(u", "_s)));
+    QMetaObject::invokeMethod(exportDialog, "close");
+    QTRY_VERIFY(!exportDialog->property("visible").toBool());
+
+    click(inPage(u"button_Import..."_s));
+    QTRY_VERIFY(importDialog->property("visible").toBool());
+    QCOMPARE(importDialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    QMetaObject::invokeMethod(importDialog, "close");
+    QTRY_VERIFY(!importDialog->property("visible").toBool());
 }
 
 void TestCollectionTools::chartFollowsTheGradesAndOpensARange()

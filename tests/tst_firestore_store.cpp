@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -205,6 +206,11 @@ void TestFirestoreStore::mapsEveryFailure()
     QFETCH(QString, status);
     QFETCH(int, expected);
 
+    // A body that is not JSON is shown by its code alone: the log says what it was.
+    if (fault == Fault::NotJson) {
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused an answer of the document store: not JSON"_s));
+    }
     // Only the stall needs a short deadline; the others answer at once, however busy the machine.
     if (fault == Fault::Stall)
         m_store->setTimeoutMs(300);
@@ -485,6 +491,9 @@ void TestFirestoreStore::answersAreCapped()
     QJsonObject big = StoreTest::coinDocument(m_server.databasePath() + u"/coins/1793"_s);
     big.insert("fields"_L1, QJsonObject{{"note"_L1, QJsonObject{{"stringValue"_L1, QString(70 * 1024, u'x')}}}});
     m_server.setCannedAnswer(StoreTest::runQueryAnswer(QJsonArray{big}));
+    // The screen shows only the code; the log says why.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused an answer of the document store: .*larger than "
+                                                          "64.00 KiB"_s));
     const auto list = StoreTest::getCollection(store, u"coins"_s);
     QCOMPARE(list.error.code, int(GrpcCode::ResourceExhausted));
     QVERIFY2(list.error.message.contains(u"64.00 KiB"_s), qPrintable(list.error.message));

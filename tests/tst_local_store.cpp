@@ -3,7 +3,9 @@
 #include "support/firestore_test_server.h"
 #include "support/hostile_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +48,9 @@ private slots:
     void unreadableDocumentCostsOnlyItself();
     void refusesNewerSchema();
     void upgradesFirstSchema();
+    void refusesAnotherProgramsFile_data();
+    void refusesAnotherProgramsFile();
+    void refusesSpecialFiles();
     void seedsOnlyAnEmptyStore();
     void brokenSeedLeavesStoreEmpty();
     void answersOnlyLivingContexts();
@@ -280,6 +289,78 @@ void TestLocalStore::upgradesFirstSchema()
     const auto written = StoreTest::getDocument(store, u"users"_s, u"ann"_s);
     QVERIFY(written.ok());
     QVERIFY(written.value->updateTime > old.value->updateTime);
+// A database of another program given by mistake is left exactly as it was.
+void TestLocalStore::refusesAnotherProgramsFile_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("a table of its own") << QStringList{u"CREATE TABLE other (x INTEGER)"_s};
+    QTest::newRow("ours by name, but no schema version")
+        << QStringList{u"CREATE TABLE documents (collection TEXT, id TEXT, body TEXT)"_s};
+    QTest::newRow("a schema version and a table besides ours")
+        << QStringList{u"CREATE TABLE documents (collection TEXT, id TEXT, body TEXT)"_s,
+                       u"CREATE TABLE other (x INTEGER)"_s, u"PRAGMA user_version = 1"_s};
+}
+
+void TestLocalStore::refusesAnotherProgramsFile()
+{
+    QFETCH(QStringList, statements);
+    const QString other = m_dir->filePath(u"other.sqlite"_s);
+    auto tablesAndVersion = [&] {
+        QStringList seen;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            db.setDatabaseName(other);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(u"SELECT name FROM sqlite_master ORDER BY name"_s);
+                while (q.next())
+                    seen << q.value(0).toString();
+                q.exec(u"PRAGMA user_version"_s);
+                seen << (q.next() ? q.value(0).toString() : u"?"_s);
+                q.exec(u"PRAGMA journal_mode"_s);
+                seen << (q.next() ? q.value(0).toString() : u"?"_s);
+            }
+        }
+        QSqlDatabase::removeDatabase(u"other"_s);
+        return seen;
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        db.setDatabaseName(other);
+        QVERIFY(db.open());
+        for (const QString &sql : std::as_const(statements))
+            QVERIFY(QSqlQuery(db).exec(sql));
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+    const QStringList before = tablesAndVersion();
+
+    LocalStore store(other);
+    QVERIFY(!store.isOpen());
+    QVERIFY2(store.errorString().contains(u"not a file of Coppermark"_s), qPrintable(store.errorString()));
+    QVERIFY(!store.seedIfEmpty(fixture(u"store_seed.json"_s)));
+    store.close();
+    QCOMPARE(tablesAndVersion(), before);
+}
+
+// A device or a pipe is not a store file, and nothing is made beside it.
+void TestLocalStore::refusesSpecialFiles()
+{
+    const QString folder = m_dir->filePath(u"folder"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QStringList special{folder};
+#ifdef Q_OS_UNIX
+    const QString pipe = m_dir->filePath(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    special << pipe;
+#endif
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &target : std::as_const(special)) {
+        LocalStore store(target);
+        QVERIFY(!store.isOpen());
+        QVERIFY2(store.errorString().contains(u"not a regular file"_s), qPrintable(store.errorString()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
+        QVERIFY(!QFileInfo(target).isFile());
+    }
 }
 
 void TestLocalStore::seedsOnlyAnEmptyStore()

@@ -157,7 +157,15 @@ int main(int argc, char *argv[])
     QString storeError;
     std::unique_ptr<DocumentStore> store = openStore(choice, &storeError);
     if (!store) {
-        qCritical("Could not open the document store: %s", qPrintable(storeError));
+        const QString why = u"Could not open the document store: %1"_s.arg(storeError);
+        qCritical("%s", qPrintable(why));
+        // Started from a menu there is no terminal: the window says it too.
+        if (engine) {
+            engine->setInitialProperties({{u"message"_s, why}});
+            engine->load(QUrl(u"qrc:/qt/qml/Coppermark/StartupProblem.qml"_s));
+            if (!engine->rootObjects().isEmpty())
+                app->exec();
+        }
         return 1;
     }
     state.openStore(std::move(store));

@@ -296,7 +296,7 @@ int CoinStaticData::parseDate(const QString &id)
     return value;
 }
 
-int CoinStaticData::addDocuments(const DocumentList &documents)
+int CoinStaticData::addDocuments(const DocumentList &documents, QStringList *leftOut)
 {
     // Each date is read on its own, side by side; they are taken in order, so a later document of
     // the same date still wins.
@@ -312,9 +312,17 @@ int CoinStaticData::addDocuments(const DocumentList &documents)
         entry.set(date, doc.fields);
     });
     int taken = 0;
-    for (auto &entry : entries) {
-        if (!entry)
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto &entry = entries[i];
+        if (!entry) {
+            if (leftOut) {
+                const Document &doc = documents.at(qsizetype(i));
+                *leftOut << (isMap(doc.fields.value(u"varieties"_s))
+                                 ? u"coins/%1: its name is not a date"_s.arg(doc.id)
+                                 : u"coins/%1: its varieties are not a map"_s.arg(doc.id));
+            }
             continue;
+        }
         years.insert(entry->year, *entry);
         ++taken;
     }

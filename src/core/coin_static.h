@@ -129,8 +129,9 @@ public:
     CoinStaticYear staticYear(int year) const;
 
     // Adds every coins document that has a "varieties" map and a decimal date as its id, in the
-    // given order, replacing dates already present. Returns how many documents were taken.
-    int addDocuments(const DocumentList &documents);
+    // given order, replacing dates already present. Returns how many documents were taken; each
+    // one left out is described in `leftOut` ("coins/1794: its varieties are not a map").
+    int addDocuments(const DocumentList &documents, QStringList *leftOut = nullptr);
     // The id of a coins document as a date, or 0 when it is not one.
     static int parseDate(const QString &id);
 };

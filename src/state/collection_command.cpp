@@ -9,8 +9,6 @@
 
 #include <QCommandLineParser>
 #include <QEventLoop>
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +104,18 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
 {
     QObject context;
 
+    // A file to import is read before anything is asked of the store, so that one that cannot be
+    // a collection is refused at once.
+    std::optional<QByteArray> imported;
+    if (command.kind == Command::Kind::Import) {
+        QString error;
+        imported = CollectionCsv::readFile(command.file, &error);
+        if (!imported) {
+            err << "Could not read " << command.file << ": " << error << "\nNothing was imported.\n";
+            return 1;
+        }
+    }
+
     // The catalogue first: it names the dates and varieties a file may hold.
     const auto coins = await<StoreReply<DocumentList>>([&](auto done) {
         store.getCollection(u"coins"_s, &context, done);
@@ -148,10 +158,9 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
                                           journal);
         if (!open(collection))
             return 1;
-        QSaveFile file(command.file);
         const QByteArray bytes = CollectionCsv::exportCollection(collection.collection(), catalogue);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            err << "Could not write " << command.file << ": " << file.errorString() << "\n";
+        if (QString error; !CollectionCsv::writeFile(command.file, bytes, &error)) {
+            err << "Could not write " << command.file << ": " << error << "\n";
             return 1;
         }
         out << "Exported " << collection.totalGrades() << " grades of '" << command.userID << "' to "
@@ -159,15 +168,10 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
         return 0;
     }
 
-    QFile file(command.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "Could not read " << command.file << ": " << file.errorString() << "\n";
-        return 1;
-    }
-    const CollectionCsv::ReadResult read = CollectionCsv::read(file.readAll(), catalogue);
+    const CollectionCsv::ReadResult read = CollectionCsv::read(*imported, catalogue);
     if (!read.ok()) {
-        for (const CollectionCsv::Issue &issue : read.issues)
-            err << command.file << ": " << CollectionCsv::describe(issue) << "\n";
+        for (const QString &issue : CollectionCsv::describeIssues(read))
+            err << command.file << ": " << issue << "\n";
         err << "Nothing was imported.\n";
         return 1;
     }

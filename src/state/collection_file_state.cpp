@@ -2,10 +2,10 @@
 
 #include "state/collection_state.h"
 #include "state/date_state.h"
+#include "state/persistent_state.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -43,8 +43,8 @@ QString CollectionFileState::summary() const
     if (m_previewFile.isEmpty())
         return {};
     if (!m_issues.isEmpty())
-        return m_issues.size() == 1 ? u"1 problem: nothing will be imported"_s
-                                    : u"%1 problems: nothing will be imported"_s.arg(m_issues.size());
+        return m_issueCount == 1 ? u"1 problem: nothing will be imported"_s
+                                 : u"%1 problems: nothing will be imported"_s.arg(m_issueCount);
     return CollectionCsv::summary(m_plan);
 }
 
@@ -74,8 +74,25 @@ QUrl CollectionFileState::suggestedExportUrl() const
     QString safe;
     for (const QChar c : user)
         safe += (c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.') ? c : u'_';
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(QDir(dir).filePath(u"coppermark-%1.csv"_s.arg(safe)));
+    return QUrl::fromLocalFile(QDir(startFolder().toLocalFile()).filePath(u"coppermark-%1.csv"_s.arg(safe)));
+}
+
+QUrl CollectionFileState::startFolder() const
+{
+    const QString last = m_settings ? m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kCollectionFileFolder))
+                                    : QString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QUrl::fromLocalFile(last);
+    // The documents folder is only a name on a system that never made it.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
+}
+
+void CollectionFileState::rememberFolder(const QString &exportedFile)
+{
+    if (m_settings)
+        m_settings->setPersistentCm(QString::fromLatin1(PersistentSettings::kCollectionFileFolder),
+                                    QFileInfo(exportedFile).absolutePath());
 }
 
 bool CollectionFileState::exportTo(const QUrl &file)
@@ -85,21 +102,22 @@ bool CollectionFileState::exportTo(const QUrl &file)
         return false;
     }
     const QString path = file.toLocalFile();
-    QSaveFile out(path);
     const QByteArray bytes = CollectionCsv::exportCollection(m_collection->collection(), m_catalogue->info().data);
-    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        setMessage(u"Could not write %1: %2"_s.arg(QDir::toNativeSeparators(path), out.errorString()));
+    if (QString error; !CollectionCsv::writeFile(path, bytes, &error)) {
+        setMessage(u"Could not write %1: %2"_s.arg(QDir::toNativeSeparators(path), error));
         return false;
     }
+    rememberFolder(path);
     setMessage(u"Exported %1 grades to %2"_s.arg(m_collection->totalGrades()).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
 void CollectionFileState::setPreview(const QString &file, const QStringList &issues,
-                                     const QList<CollectionCsv::Row> &rows)
+                                     const QList<CollectionCsv::Row> &rows, int issueCount)
 {
     m_previewFile = file;
     m_issues = issues;
+    m_issueCount = issueCount < 0 ? int(issues.size()) : issueCount;
     m_rows = rows;
     m_plan = m_collection && issues.isEmpty() ? CollectionCsv::plan(rows, m_collection->collection())
                                               : CollectionCsv::Plan{};
@@ -114,22 +132,14 @@ bool CollectionFileState::preview(const QUrl &file)
         setPreview(shown, {reason}, {});
         return false;
     }
-    QFile in(path);
-    // A collection file is a few hundred short rows; anything far larger is not one.
-    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    if (!in.open(QIODevice::ReadOnly)) {
-        setPreview(shown, {u"Could not read the file: %1"_s.arg(in.errorString())}, {});
+    QString error;
+    const std::optional<QByteArray> bytes = CollectionCsv::readFile(path, &error);
+    if (!bytes) {
+        setPreview(shown, {u"Could not read the file: %1"_s.arg(error)}, {});
         return false;
     }
-    if (in.size() > kMaxBytes) {
-        setPreview(shown, {u"The file is too large to be a collection"_s}, {});
-        return false;
-    }
-    const CollectionCsv::ReadResult read = CollectionCsv::read(in.readAll(), m_catalogue->info().data);
-    QStringList issues;
-    for (const CollectionCsv::Issue &issue : read.issues)
-        issues << CollectionCsv::describe(issue);
-    setPreview(shown, issues, read.rows);
+    const CollectionCsv::ReadResult read = CollectionCsv::read(*bytes, m_catalogue->info().data);
+    setPreview(shown, CollectionCsv::describeIssues(read), read.rows, read.issueCount());
     return read.ok();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class CoinStaticInfoNotifier;
+class PersistentSettings;
 class UserCollectionNotifier;
 
 // Applies the changes of a plan to the collection as one set: all recorded in the journal of
@@ -31,6 +32,8 @@ class CollectionFileState : public QObject
     QML_ELEMENT
     Q_PROPERTY(UserCollectionNotifier *collection MEMBER m_collection NOTIFY collectionChanged)
     Q_PROPERTY(CoinStaticInfoNotifier *catalogue MEMBER m_catalogue NOTIFY catalogueChanged)
+    // Where the last export went is kept here, for the next import.
+    Q_PROPERTY(PersistentSettings *settings MEMBER m_settings NOTIFY settingsChanged)
     // The file being previewed, its problems (each with its line), its changes and their count.
     Q_PROPERTY(QString previewFile READ previewFile NOTIFY previewChanged)
     Q_PROPERTY(QStringList issues READ issues NOTIFY previewChanged)
@@ -49,7 +52,10 @@ public:
     bool canApply() const { return m_issues.isEmpty() && !m_plan.isEmpty(); }
     QString message() const { return m_message; }
 
-    // A file name in the user's documents folder for the signed-in user.
+    // Where the file dialogs start: the folder of the last export while it exists, else the
+    // documents folder (the home folder when there is none).
+    Q_INVOKABLE QUrl startFolder() const;
+    // A file named after the signed-in user in startFolder().
     Q_INVOKABLE QUrl suggestedExportUrl() const;
     Q_INVOKABLE bool exportTo(const QUrl &file);
     // Reads and checks `file`; the preview properties describe it afterwards.
@@ -61,6 +67,7 @@ public:
 signals:
     void collectionChanged();
     void catalogueChanged();
+    void settingsChanged();
     void previewChanged();
     void messageChanged();
 
@@ -68,12 +75,17 @@ private:
     // "" when the held collection can be read from and written to now.
     QString unavailableReason() const;
     void setMessage(const QString &message);
-    void setPreview(const QString &file, const QStringList &issues, const QList<CollectionCsv::Row> &rows);
+    void rememberFolder(const QString &exportedFile);
+    // `issueCount` counts the problems `issues` leaves out too; -1: those listed are all.
+    void setPreview(const QString &file, const QStringList &issues, const QList<CollectionCsv::Row> &rows,
+                    int issueCount = -1);
 
     QPointer<UserCollectionNotifier> m_collection;
     QPointer<CoinStaticInfoNotifier> m_catalogue;
+    QPointer<PersistentSettings> m_settings;
     QString m_previewFile;
     QStringList m_issues;
+    int m_issueCount = 0;
     QList<CollectionCsv::Row> m_rows;
     CollectionCsv::Plan m_plan;
     QString m_message;

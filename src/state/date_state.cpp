@@ -2,6 +2,7 @@
 
 #include "core/url_policy.h"
 #include "state/holders.h"
+#include "store/firestore_replies.h"
 
 #include <utility>
 
@@ -31,7 +32,10 @@ void CoinStaticInfoNotifier::setGeneralSettings(const Document &document)
 
 bool CoinStaticInfoNotifier::setCoinData(const DocumentList &documents)
 {
-    const int taken = m_info.data.addDocuments(documents);
+    QStringList leftOut;
+    const int taken = m_info.data.addDocuments(documents, &leftOut);
+    for (const QString &why : std::as_const(leftOut))
+        qCWarning(lcStoreReplies).noquote() << u"Left out the catalogue document %1."_s.arg(why);
     if (taken > 0)
         emit yearListChanged();
     if (m_info.data.years.isEmpty())

@@ -24,6 +24,8 @@ public:
     static constexpr auto kSplashFile = "splashFile";
     static constexpr auto kIsCollectionsActive = "isCollectionsActive";
     static constexpr auto kIsDefaultGridView = "isDefaultGridView";
+    // The folder the collection file was last exported to, where the next import starts.
+    static constexpr auto kCollectionFileFolder = "collectionFileFolder";
 
     explicit PersistentSettings(QObject *parent = nullptr);
     ~PersistentSettings() override;

@@ -642,6 +642,7 @@ QJsonDocument parse(const QByteArray &body, QJsonParseError *error, int maxPiece
 
 StoreError unreadable(const QString &why)
 {
+    qCWarning(lcStoreReplies).noquote() << u"Refused an answer of the document store: %1."_s.arg(why);
     return {GrpcCode::Internal, u"The document store sent an answer that cannot be read: %1."_s.arg(why)};
 }
 

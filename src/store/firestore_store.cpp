@@ -181,16 +181,24 @@ bool arrivedWhole(const Received &received)
         && received.succeeded();
 }
 
+// An answer refused before it is read: the message on screen is the code's, so the reason is kept
+// in the log.
+Answer refused(int code, const QString &message)
+{
+    qCWarning(lcStoreReplies).noquote() << u"Refused an answer of the document store: %1"_s.arg(message);
+    return failure(code, message);
+}
+
 // The one place where a finished request becomes either usable JSON or a StoreError.
 Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
 {
     const RequestState &state = received.state;
     if (state.timedOut) {
-        return failure(GrpcCode::DeadlineExceeded,
+        return refused(GrpcCode::DeadlineExceeded,
                        u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
     }
     if (state.tooLarge) {
-        return failure(GrpcCode::ResourceExhausted,
+        return refused(GrpcCode::ResourceExhausted,
                        u"The document store sent an answer larger than %1."_s.arg(
                            QLocale::c().formattedDataSize(maxReplyBytes)));
     }
@@ -200,13 +208,13 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
     const bool success = received.succeeded();
 
     if (const auto code = codeForTransportError(networkError, state)) {
-        return failure(*code, u"The document store could not be reached: %1"_s.arg(received.errorString));
+        return refused(*code, u"The document store could not be reached: %1"_s.arg(received.errorString));
     }
     if (!statusAttribute.isValid()) {
-        return failure(GrpcCode::Unknown, u"The document store could not be reached: %1"_s.arg(received.errorString));
+        return refused(GrpcCode::Unknown, u"The document store could not be reached: %1"_s.arg(received.errorString));
     }
     if (success && networkError != QNetworkReply::NoError) {
-        return failure(GrpcCode::Unavailable,
+        return refused(GrpcCode::Unavailable,
                        u"The connection to the document store broke: %1"_s.arg(received.errorString));
     }
 
@@ -218,7 +226,7 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
             return {{}, error};
     }
     if (!success) {
-        return failure(codeForHttpStatus(http),
+        return refused(codeForHttpStatus(http),
                        u"The document store answered HTTP %1 %2."_s.arg(http).arg(received.reason).trimmed());
     }
     if (!isJson)
@@ -272,6 +280,10 @@ FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
         const QString emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
         m_baseUrl = emulator.isEmpty() ? QUrl(u"https://firestore.googleapis.com"_s)
                                        : QUrl(u"http://"_s + emulator, QUrl::StrictMode);
+        // Every request would fail with a message about a host, not about the setting.
+        if (!emulator.isEmpty() && (!m_baseUrl.isValid() || m_baseUrl.host().isEmpty()))
+            qCWarning(lcStoreReplies).noquote()
+                << u"FIRESTORE_EMULATOR_HOST is '%1', not host:port; the document store cannot be reached."_s.arg(emulator);
     }
     // A redirected POST would come back as a GET elsewhere; treat any redirect as an answer.
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,8 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One entry per schema version; entry N-1 moves a file from version N-1 to N. Statements run one
-// at a time (the driver refuses several in one exec) inside one transaction with the version bump.
+// One entry per schema version; entry N-1 moves a file from version N-1 to N.
 const QList<QStringList> &migrations()
 {
     static const QList<QStringList> steps = {
@@ -164,52 +164,21 @@ bool LocalStore::open(const QString &filePath)
 
 QString LocalStore::openConnection()
 {
+    // SQLite writes its journal beside the file: next to a device or a pipe that would leave
+    // files in /dev, and the "database" would be whatever the device gives.
+    const QFileInfo info(m_filePath);
+    if (info.exists() && !info.isFile())
+        return u"Cannot open the local document store %1: it is not a regular file"_s.arg(m_filePath);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(m_filePath);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     if (!db.open())
         return u"Cannot open the local document store %1: %2"_s.arg(m_filePath, db.lastError().text());
-    QSqlQuery wal(db);
-    if (!wal.exec(u"PRAGMA journal_mode=WAL"_s))
-        return u"Cannot switch %1 to write-ahead logging: %2"_s.arg(m_filePath, wal.lastError().text());
-    wal.finish();
-    return migrate(db);
-}
-
-QString LocalStore::migrate(QSqlDatabase &db)
-{
-    int current = 0;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
-            return u"Cannot read the schema version of %1: %2"_s.arg(m_filePath, q.lastError().text());
-        current = q.value(0).toInt();
-    }
-    if (current > SchemaVersion) {
-        return u"The local document store %1 has schema version %2, newer than this version of "
-               "Coppermark understands (%3). Use a newer Coppermark or another file."_s.arg(m_filePath)
-            .arg(current)
-            .arg(SchemaVersion);
-    }
-    for (int version = current + 1; version <= SchemaVersion; ++version) {
-        const QString failed = u"Cannot migrate %1 to schema version %2: "_s.arg(m_filePath).arg(version);
-        if (!db.transaction())
-            return failed + db.lastError().text();
-        QStringList statements = migrations().at(version - 1);
-        statements << u"PRAGMA user_version = %1"_s.arg(version);
-        for (const QString &sql : std::as_const(statements)) {
-            QSqlQuery step(db);
-            if (!step.exec(sql)) {
-                const QString reason = step.lastError().text();
-                step.finish();
-                db.rollback();
-                return failed + reason;
-            }
-        }
-        if (!db.commit())
-            return failed + db.lastError().text();
-    }
-    return {};
+    // The schema first: it refuses a file that is not ours before anything in it is changed.
+    QString error = SqliteConnection::migrate(db, migrations());
+    if (error.isEmpty())
+        SqliteConnection::exec(db, u"PRAGMA journal_mode=WAL"_s, &error);
+    return error.isEmpty() ? QString() : u"Cannot open the local document store %1: %2"_s.arg(m_filePath, error);
 }
 
 bool LocalStore::seedIfEmpty(const QString &resourcePath)

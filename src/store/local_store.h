@@ -27,7 +27,8 @@ public:
     ~LocalStore() override;
 
     // Creates the file when missing and brings its schema up to date. Refuses a file written by
-    // a newer schema. Operations on a store that is not open fail with no gRPC status.
+    // a newer schema, a file of another program and a path that is not a regular file.
+    // Operations on a store that is not open fail with no gRPC status.
     bool open(const QString &filePath);
     void close();
     bool isOpen() const;
@@ -51,7 +52,6 @@ private:
     StoreReply<DocumentList> readCollection(const QString &collection) const;
     StoreReply<WriteDone> applyWrite(const DocumentWrite &write);
     QString openConnection();
-    QString migrate(QSqlDatabase &db);
 
     QString m_connection;
     QString m_filePath;

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -52,6 +54,26 @@ QString migrate(QSqlDatabase &db, const QList<QStringList> &migrations)
     const int latest = int(migrations.size());
     if (current > latest)
         return QStringLiteral("it was written by a newer Coppermark (schema %1)").arg(current);
+    // Another program's database given by mistake must not be changed: a file is ours when it is
+    // new, or when every table in it is one our steps make and it carries a schema version.
+    static const QRegularExpression created(QStringLiteral("^CREATE TABLE (?:IF NOT EXISTS )?\\\"?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> ours;
+    for (const QStringList &step : migrations)
+        for (const QString &sql : step)
+            if (const QRegularExpressionMatch m = created.match(sql); m.hasMatch())
+                ours.insert(m.captured(1).toLower());
+    {
+        QSqlQuery tables(db);
+        if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+            return tables.lastError().text();
+        while (tables.next()) {
+            const QString name = tables.value(0).toString();
+            if (current == 0 || !ours.contains(name.toLower()))
+                return QStringLiteral("it is not a file of Coppermark (it holds a table '%1')").arg(name);
+        }
+    }
     for (int step = current + 1; step <= latest; ++step) {
         if (!db.transaction())
             return db.lastError().text();

@@ -19,7 +19,9 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error);
 
 // Brings the schema of the open `db` up to version migrations.size(): step N (migrations[N-1])
 // takes a file from version N-1 to N, in one transaction with the version bump; statements run
-// one at a time. Refuses a file written by a newer schema. Returns why it failed, or "".
+// one at a time. Refuses a file written by a newer schema, and a file that is not one of ours: one
+// with a table the steps do not make, or with tables and no schema version. Returns why it
+// failed, or "".
 QString migrate(QSqlDatabase &db, const QList<QStringList> &migrations);
 
 } // namespace SqliteConnection

@@ -8,6 +8,8 @@
 #include "support/page_driver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -177,6 +179,36 @@ void signInPages(Tour &tour, AppHarness &app)
     state.loginErrorProvider()->setValue(QString());
 }
 
+// The import preview on the Settings tab: a file written with semicolons, with names as a
+// collector types them, and a file with three problems.
+void importPreviews(Tour &tour, AppHarness &app, int year)
+{
+    QObject *files = app.findObject(u"collectionFileState"_s);
+    const QStringList varieties = app.state().currentYearProvider()->varietyFilteredList();
+    if (!tour.check(files && varieties.size() > 2, "finding the collection file tools"))
+        return;
+    // The second variety by its number alone, as the search field takes it.
+    QString number = varieties.at(1);
+    number.remove(QRegularExpression(u"^[^0-9]*"_s));
+    const QString y = QString::number(year);
+    const QList<std::pair<QString, QString>> samples{
+        {u"import-preview"_s, u"date;variety;grade\r\n%1;%2;50\r\n%1;%3;20\r\n"_s.arg(y, varieties.at(0).toLower(), number)},
+        {u"import-problems"_s, u"date,variety,grade\r\n1815,S-1,45\r\n%1,%2,44\r\n%1,%3,XF45\r\n"_s.arg(
+                                   y, varieties.at(0), varieties.at(2))},
+    };
+    for (const auto &[name, text] : samples) {
+        QFile file(app.dir() + u"/coppermark-demo-"_s + name + u".csv"_s);
+        if (!tour.check(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0, "writing a sample file"))
+            return;
+        file.close();
+        QMetaObject::invokeMethod(files, "preview", Q_ARG(QUrl, QUrl::fromLocalFile(file.fileName())));
+        tour.settle();
+        tour.shot(name);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        tour.settle();
+    }
+}
+
 void appPages(Tour &tour, AppHarness &app, int year)
 {
     AppState &state = app.state();
@@ -237,6 +269,7 @@ void appPages(Tour &tour, AppHarness &app, int year)
         collections->selectTab(tab);
         tour.shot(u"collections-"_s + tabs.at(tab));
     }
+    importPreviews(tour, app, year);
     collections->selectTab(1);
     collections->toggleShowFinestKnown();
     tour.shot(u"collections-list-finest"_s);

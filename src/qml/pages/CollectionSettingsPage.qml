@@ -50,6 +50,7 @@ Rectangle {
         objectName: "collectionFileState"
         collection: AppState.userCollectionProvider
         catalogue: AppState.coinStaticInfoProvider
+        settings: AppState.settings
         // A preview is shown as soon as there is one, however it was asked for.
         onPreviewChanged: if (fileState.previewFile !== "") preview.open()
     }
@@ -76,8 +77,16 @@ Rectangle {
             HorizontalButtonList {
                 Layout.leftMargin: -8
                 entries: [
-                    { label: "Export...", action: function () { exportDialog.open() } },
-                    { label: "Import...", action: function () { importDialog.open() } }
+                    { label: "Export...", action: function () {
+                        // Asked afresh each time: the user, and the folders, may have changed.
+                        exportDialog.currentFolder = fileState.startFolder()
+                        exportDialog.selectedFile = fileState.suggestedExportUrl()
+                        exportDialog.open()
+                    } },
+                    { label: "Import...", action: function () {
+                        importDialog.currentFolder = fileState.startFolder()
+                        importDialog.open()
+                    } }
                 ]
             }
             TextCm {
@@ -92,16 +101,19 @@ Rectangle {
 
     FileDialog {
         id: exportDialog
+        objectName: "exportDialog"
         title: "Export Collection"
         fileMode: FileDialog.SaveFile
+        // The toolkit's own dialog labels its button "Open" whatever the mode.
+        acceptLabel: "Save"
         nameFilters: ["CSV files (*.csv)"]
         defaultSuffix: "csv"
-        selectedFile: fileState.suggestedExportUrl()
         onAccepted: fileState.exportTo(selectedFile)
     }
 
     FileDialog {
         id: importDialog
+        objectName: "importDialog"
         title: "Import Collection"
         fileMode: FileDialog.OpenFile
         nameFilters: ["CSV files (*.csv)", "All files (*)"]

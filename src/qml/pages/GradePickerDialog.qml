@@ -21,10 +21,8 @@ Dialog {
     padding: 16
     contentWidth: 200
     contentHeight: 200
-    // The style's dim is a light grey veil in the dark theme; darken the page behind in both.
-    Overlay.modal: Rectangle {
+    Overlay.modal: DialogVeil {
         objectName: "gradePickerDim"
-        color: AppState.themeProvider.isDarkMode ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.32)
     }
 
     GradePickerState {

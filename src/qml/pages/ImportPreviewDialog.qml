@@ -18,6 +18,26 @@ Dialog {
     width: Math.min(560, parent ? parent.width - 48 : 560)
     padding: 16
     title: "Import " + root.fileState.previewFile
+    Overlay.modal: DialogVeil {
+        objectName: "importPreviewDim"
+    }
+
+    // The style's title cuts a long path at its end, where the file's name is: wrap it instead,
+    // and show the whole of it on hover when even the lines allowed are not enough.
+    header: TextCm {
+        objectName: "importTitle"
+        padding: 16
+        bottomPadding: 0
+        textStyle: root.theme.textStyleH2Bold
+        text: root.title
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        maximumLineCount: 4
+        elide: Text.ElideRight
+        ToolTip.visible: truncated && titleHover.hovered
+        ToolTip.text: root.title
+        HoverHandler { id: titleHover }
+    }
 
     onClosed: root.fileState.discard()
 
@@ -50,6 +70,7 @@ Dialog {
                 topPadding: 2
                 bottomPadding: 2
                 text: modelData
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
         }
