@@ -30,6 +30,18 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // On a small window the outlined row can lie below the fold: it is scrolled into view once
+        // the column has placed it, and left to the user after that.
+        property bool selectedShown: false
+        function showRow(entry) {
+            if (selectedShown || !entry || entry.height <= 0 || height <= 0)
+                return
+            const bottom = card.y + rows.y + entry.y + entry.height + 8
+            if (bottom > contentY + height)
+                contentY = Math.min(bottom - height, contentHeight - height)
+            selectedShown = true
+        }
+
         Rectangle {
             id: card
             width: scroller.width
@@ -71,6 +83,8 @@ Page {
                         required property bool selected
                         required property bool hasDivider
                         width: rows.width
+                        // After the column's layout pass, when the card has its height too.
+                        onYChanged: if (selected) Qt.callLater(scroller.showRow, entry)
 
                         Rectangle {
                             objectName: "rarityRow_" + entry.rarity
