@@ -281,7 +281,9 @@ void TestDRNWizard::statusBarInTheAppBarColour()
     ThemeNotifier *theme = m_app->state().themeProvider();
     const auto restore = qScopeGuard([theme] { theme->setTheme(ThemeNotifier::Dark); });
     theme->setTheme(ThemeNotifier::Mode(mode));
-    QCOMPARE(onPage(u"drnStatusBar"_s)->property("color").value<QColor>(), colour);
+    QQuickItem *bar = onPage(u"drnStatusBar"_s);
+    QVERIFY(bar);
+    QCOMPARE(bar->property("color").value<QColor>(), colour);
 }
 
 QTEST_MAIN(TestDRNWizard)
