@@ -36,7 +36,15 @@ target_compile_definitions(coppermark PRIVATE COPPERMARK_APP_ID="${COPPERMARK_AP
 # Everything of ours is linked in statically; Qt comes from the system, so no RPATH is needed.
 set_target_properties(coppermark PROPERTIES INSTALL_RPATH "")
 install(TARGETS coppermark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright
+# The copyright notice carries the licence of LICENSE, in its own layout: every line indented
+# by a blank, an empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE CM_LICENSE_TEXT)
+string(REGEX REPLACE "^[^\n]*\n\nCopyright[^\n]*\n\n" "" CM_LICENSE_TEXT "${CM_LICENSE_TEXT}")
+string(STRIP "${CM_LICENSE_TEXT}" CM_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" CM_LICENSE_TEXT "${CM_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " CM_LICENSE_TEXT " ${CM_LICENSE_TEXT}")
+configure_file(${PROJECT_SOURCE_DIR}/dist/copyright.in ${CMAKE_BINARY_DIR}/dist/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/dist/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/coppermark)
 
 set(CM_HOMEPAGE "${CM_PHOTO_HOST}" CACHE STRING "Home page named by the package and the AppStream metainfo")
@@ -45,6 +53,20 @@ if(UNIX AND NOT APPLE)
         "Web address where the pictures of docs/screenshots are published, for the AppStream metainfo")
     configure_file(${PROJECT_SOURCE_DIR}/dist/${COPPERMARK_APP_ID}.metainfo.xml.in
                    ${CMAKE_BINARY_DIR}/dist/${COPPERMARK_APP_ID}.metainfo.xml @ONLY)
+    # Debian's own check asks for compressed manual pages and changelog, packed the same on every
+    # build (no name, no time stamp).
+    find_program(CM_GZIP gzip REQUIRED)
+    add_custom_command(
+        OUTPUT ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/changelog.gz
+        COMMAND ${CM_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/coppermark.1 > ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz
+        COMMAND ${CM_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/changelog > ${CMAKE_BINARY_DIR}/dist/changelog.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/dist/coppermark.1 ${PROJECT_SOURCE_DIR}/dist/changelog
+        COMMENT "Compressing the manual page and the changelog")
+    add_custom_target(cm_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/changelog.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/coppermark)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME coppermark)
     install(FILES ${PROJECT_SOURCE_DIR}/dist/${COPPERMARK_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
     install(FILES ${CMAKE_BINARY_DIR}/dist/${COPPERMARK_APP_ID}.metainfo.xml

@@ -4,11 +4,14 @@ set(CPACK_PACKAGE_NAME coppermark)
 set(CPACK_PACKAGE_VENDOR "Coppermark contributors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reference and collection tracker for early copper cents")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Coppermark is a desktop reference and attribution aid for collectors of early copper cents\n"
-    "dated 1793 to 1857. It shows photographs of each die variety of a date, narrows the\n"
-    "varieties by DRN die measurements and by the date's filters, shows each variety's notes,\n"
-    "and keeps the collector's grades in the cloud. A bundled demo catalogue runs offline.")
+# One string (separate ones would be joined by ";"), in lines that stay within 80 columns once
+# CPack indents them by a blank.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Coppermark is a desktop reference and attribution aid for collectors of early\n"
+    "copper cents dated 1793 to 1857. It shows photographs of each die variety of a\n"
+    "date, narrows the varieties by DRN die measurements and by the date's filters,\n"
+    "shows each variety's notes, and keeps the collector's grades in the cloud.\n"
+    "A bundled demo catalogue runs offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

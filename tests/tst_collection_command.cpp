@@ -357,14 +357,6 @@ void TestCollectionCommand::options()
         QCOMPARE(command->dryRun, dryRun);
         QCOMPARE(command->file, args.constLast());
     }
-
-    QList<QByteArray> bytes{"coppermark"};
-    for (const QString &a : args)
-        bytes << a.toUtf8();
-    QList<char *> argv;
-    for (QByteArray &b : bytes)
-        argv << b.data();
-    QCOMPARE(CollectionCommand::isRequested(int(argv.size()), argv.data()), isCommand);
 }
 
 QTEST_GUILESS_MAIN(TestCollectionCommand)

@@ -3,6 +3,7 @@
 #include "support/page_driver.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,8 @@ private slots:
     void switchingColumnSetsDropsPicks();
     void clearAllDropsEveryPick();
     void aDateOfSixColumnsOnly();
+    void statusBarInTheAppBarColour_data();
+    void statusBarInTheAppBarColour();
 
 private:
     void openPage();
@@ -261,6 +264,26 @@ void TestDRNWizard::aDateOfSixColumnsOnly()
     click(cell(4));
     QCOMPARE(status(), kAllMatch);
     QCOMPARE(m_app->state().currentYearProvider()->varietyFilteredList(), (QStringList{u"N-1"_s, u"N-2"_s}));
+}
+
+void TestDRNWizard::statusBarInTheAppBarColour_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("dark") << int(ThemeNotifier::Dark) << QColor(0xFF202020u);
+    QTest::newRow("light") << int(ThemeNotifier::Light) << QColor(0xFF795548u);
+}
+
+void TestDRNWizard::statusBarInTheAppBarColour()
+{
+    QFETCH(int, mode);
+    QFETCH(QColor, colour);
+    ThemeNotifier *theme = m_app->state().themeProvider();
+    const auto restore = qScopeGuard([theme] { theme->setTheme(ThemeNotifier::Dark); });
+    theme->setTheme(ThemeNotifier::Mode(mode));
+    QQuickItem *bar = onPage(u"drnStatusBar"_s);
+    QVERIFY(bar);
+    QCOMPARE(bar->property("color").value<QColor>(), colour);
 }
 
 QTEST_MAIN(TestDRNWizard)

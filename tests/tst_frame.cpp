@@ -56,14 +56,10 @@ void TestFrame::splashGateThenForm()
     QVERIFY(emptyLine->isVisible());
     QVERIFY(!form->isVisible());
 
-    // Without a stored splash file the built-in picture shows, 350 wide in any allowed window. It
-    // is made once the first frame is out, in the place kept for it.
-    QCOMPARE(app.find<QQuickItem>(u"splashPicture"_s), nullptr);
-    const double lineTop = emptyLine->mapToScene({0, 0}).y();
-    QQuickItem *picture = nullptr;
-    QTRY_VERIFY((picture = app.find<QQuickItem>(u"splashPicture"_s)));
-    QCOMPARE(emptyLine->mapToScene({0, 0}).y(), lineTop);
-    QCOMPARE(picture->property("source").toUrl(), QUrl(u"qrc:/assets/splash.png"_s));
+    // Without a stored splash file the built-in picture shows, 350 wide in any allowed window.
+    QQuickItem *picture = app.find<QQuickItem>(u"splashPicture"_s);
+    QVERIFY(picture);
+    QCOMPARE(picture->property("source").toUrl(), QUrl(u"image://splash/built-in"_s));
     QCOMPARE(picture->width(), 350.0);
 
     // The gate opens two seconds after the page was built (a coarse timer may be up to 5% early).
@@ -146,12 +142,21 @@ void TestFrame::firstFrameIsTheSplashThenThePageTakesOver()
         auto *item = app.find<QQuickItem>(name);
         return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
     };
+    // The built-in picture is there for the first frame, decoded beside the window's loading.
+    auto *cover = app.find<QQuickItem>(u"splashPicture"_s);
+    QVERIFY(cover);
+    QCOMPARE(cover->property("status").toInt(), 1); // Image.Ready
+    QVERIFY(cover->property("sourceSize").toSize().width() >= 350);
     QSignalSpy frames(window, &QQuickWindow::frameSwapped);
     QVERIFY(frames.wait());
     const QRectF title = placeOf(u"splashTitle"_s);
     const QRectF copyright = placeOf(u"copyrightText"_s);
-    QVERIFY(title.width() > 0 && copyright.width() > 0);
+    const QRectF picture = placeOf(u"splashPicture"_s);
+    QVERIFY(title.width() > 0 && copyright.width() > 0 && picture.width() == 350);
     QVERIFY(app.find<QQuickItem>(u"splashCover"_s));
+    // Drawn: the middle of the coin is not the page's ground.
+    const QImage shown = window->grabWindow();
+    QVERIFY(shown.pixelColor(picture.center().toPoint()) != window->color());
 
     // The page takes over: the cover goes, and the page's splash lies where the cover's lay.
     QTRY_VERIFY_WITH_TIMEOUT(app.frame() && !app.find<QQuickItem>(u"splashCover"_s), 20000);
@@ -159,6 +164,7 @@ void TestFrame::firstFrameIsTheSplashThenThePageTakesOver()
     QTRY_VERIFY(app.find<QQuickItem>(u"loginPage"_s));
     QCOMPARE(placeOf(u"splashTitle"_s), title);
     QCOMPARE(placeOf(u"copyrightText"_s), copyright);
+    QCOMPARE(placeOf(u"splashPicture"_s), picture);
     QVERIFY(!app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 }
 

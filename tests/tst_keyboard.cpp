@@ -41,6 +41,8 @@ private slots:
     void noMatchSaysSo();
     void datesCardsAndTurning();
     void enterOpensTheCardAndEscapeComesBack();
+    // Last: it closes the window.
+    void ctrlQClosesTheWindow();
 
 private:
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(m_app->window(), k, mods); }
@@ -209,6 +211,17 @@ void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
     QTRY_VERIFY(m_app->window()->activeFocusItem());
     key(Qt::Key_Down);
     QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+}
+
+void TestKeyboard::ctrlQClosesTheWindow()
+{
+    QQuickWindow *window = m_app->window();
+    QVERIFY(window->isVisible());
+    // From a page on top as well as from the main page.
+    m_app->state().navigatorKey()->pushNamed(u"/rarity"_s);
+    QTRY_COMPARE(m_app->state().navigatorKey()->currentRoute(), u"/rarity"_s);
+    key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -494,7 +494,8 @@ void TestLogin::stalledStoreEndsTheAttempt()
     QVERIFY(typeAndLogin(app, u"demo"_s));
     QCOMPARE(app.state().loginStatusProvider()->value(), u"Authenticating..."_s);
     QTRY_COMPARE(app.state().loginErrorProvider()->value(),
-                 u"Unknown error (4).\nPlease contact "_s + AppConfig::supportEmail() + u" for assistance."_s);
+                 u"Unknown error (4).\nPlease contact "_s + AppConfig::supportEmail()
+                     + u" for assistance.\nThe server did not answer in time."_s);
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QTRY_VERIFY(app.find<QQuickItem>(u"button_Login"_s)->isVisible());
 

@@ -5,8 +5,13 @@
 #include "support/page_driver.h"
 #include "ui/cached_image.h"
 
+#include <QGuiApplication>
+#include <QLineF>
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,22 @@ Document yearDoc(int year, const QStringList &names)
         varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev02.jpg"_s},
                                            {u"rarity"_s, u"R5"_s}, {u"drn"_s, u"1 2 3 4"_s}});
     return Document{QString::number(year), {{u"varieties"_s, varieties}}};
+}
+
+// One notch of a mouse wheel at a point of the window, as the window system delivers it.
+void wheelNotch(QQuickWindow *window, QPointF at, bool up)
+{
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+// Whether the middle of the viewer shows a point of the coin's round picture (a circle 0.98 of
+// its square), so that some of the coin is in view.
+bool coinUnderViewerCentre(QQuickItem *viewer, QQuickItem *coin)
+{
+    const QPointF centre = coin->mapFromItem(viewer, QPointF(viewer->width() / 2, viewer->height() / 2));
+    return std::hypot(centre.x() - coin->width() / 2, centre.y() - coin->height() / 2) <= coin->width() * 0.49 + 0.5;
 }
 } // namespace
 
@@ -33,8 +54,21 @@ private slots:
     void hides();
     void pageFromATap();
     void notesWithARarityLink();
+    void wheelZoomKeepsThePointUnderThePointer_data();
+    void wheelZoomKeepsThePointUnderThePointer();
+    void coinStaysInView();
 
 private:
+    // The zoomable photograph of the detail page of a variety, opened on a landscape window on
+    // top of the first route once its coin is loaded; all null when it did not get there.
+    struct Zoomable
+    {
+        QQuickItem *photo = nullptr; // the zoom, from 1 to its maxZoom
+        QQuickItem *viewer = nullptr; // the Flickable, with contentX and contentY
+        QQuickItem *coin = nullptr; // the coin picture inside it, laid out unzoomed
+    };
+    Zoomable openZoomable(const QString &variety);
+
     std::unique_ptr<AppHarness> m_app;
 };
 
@@ -211,6 +245,104 @@ void TestPhotoDetail::notesWithARarityLink()
     QVERIFY(PageDriver::clickLink(*m_app, heading));
     QTRY_COMPARE(nav->currentRoute(), u"/rarity"_s);
     QCOMPARE(m_app->state().selectedRarityProvider()->value(), u"R5"_s);
+}
+
+TestPhotoDetail::Zoomable TestPhotoDetail::openZoomable(const QString &variety)
+{
+    if (!m_app->window() && !m_app->loadFrame())
+        return {};
+    m_app->window()->resize(1000, 800);
+    Navigation *nav = m_app->state().navigatorKey();
+    while (nav->routes().size() > 1) {
+        const qsizetype depth = nav->routes().size();
+        nav->pop();
+        if (!QTest::qWaitFor([&] { return nav->routes().size() < depth; }))
+            return {};
+    }
+    nav->pushNamed(u"detail"_s, {{u"variety"_s, variety}, {u"side"_s, int(ViewSide::obverse)}});
+    auto *stack = m_app->find<QQuickItem>(u"navigator"_s);
+    if (!QTest::qWaitFor([&] { return nav->currentRoute() == u"detail"_s && !stack->property("busy").toBool(); }))
+        return {};
+    auto *page = qobject_cast<QQuickItem *>(m_app->currentPage());
+    if (!page)
+        return {};
+    const Zoomable found{AppHarness::findIn(page, u"detailPhoto"_s), AppHarness::findIn(page, u"zoomViewer"_s),
+                         AppHarness::findIn(page, u"detailCoin"_s)};
+    if (!found.photo || !found.viewer || !found.coin
+        || !QTest::qWaitFor([&] { return found.coin->property("status").toInt() == int(CachedImage::Ready); })
+        || !QTest::qWaitFor([&] { return page->width() == 1000.0; }))
+        return {};
+    return found;
+}
+
+void TestPhotoDetail::wheelZoomKeepsThePointUnderThePointer_data()
+{
+    // Where the pointer is, from the coin's centre, in parts of its radius.
+    QTest::addColumn<QPointF>("offset");
+    QTest::newRow("centre") << QPointF(0, 0);
+    QTest::newRow("upper left") << QPointF(-0.45, -0.35);
+    QTest::newRow("near the lower right rim") << QPointF(0.6, 0.55);
+}
+
+// Up to the largest zoom and back, one notch at a time: the point of the coin under the pointer
+// stays under it at every step.
+void TestPhotoDetail::wheelZoomKeepsThePointUnderThePointer()
+{
+    QFETCH(QPointF, offset);
+    const Zoomable zoomable = openZoomable(u"S-A"_s);
+    QQuickItem *photo = zoomable.photo, *viewer = zoomable.viewer, *coin = zoomable.coin;
+    QVERIFY(photo);
+    const double radius = coin->width() * 0.49;
+    QVERIFY(radius > 100);
+    const QPointF onCoin(coin->width() / 2 + offset.x() * radius, coin->height() / 2 + offset.y() * radius);
+    const QPointF pointer = coin->mapToScene(onCoin);
+
+    const auto stillUnder = [&] { return QLineF(coin->mapToScene(onCoin), pointer).length() < 0.5; };
+    for (int notch = 1; photo->property("zoom").toReal() < photo->property("maxZoom").toReal(); ++notch) {
+        QVERIFY2(notch <= 20, "the wheel never reached the largest zoom");
+        wheelNotch(m_app->window(), pointer, true);
+        QVERIFY2(stillUnder(), qPrintable(u"zooming in, notch %1"_s.arg(notch)));
+    }
+    QCOMPARE(photo->property("zoom").toReal(), 8.0);
+    QVERIFY(coinUnderViewerCentre(viewer, coin));
+    for (int notch = 1; photo->property("zoom").toReal() > 1; ++notch) {
+        QVERIFY2(notch <= 20, "the wheel never came back to the whole coin");
+        wheelNotch(m_app->window(), pointer, false);
+        QVERIFY2(stillUnder(), qPrintable(u"zooming out, notch %1"_s.arg(notch)));
+    }
+    QCOMPARE(photo->property("zoom").toReal(), 1.0);
+    QVERIFY(qAbs(viewer->property("contentX").toReal()) < 1e-6);
+    QVERIFY(qAbs(viewer->property("contentY").toReal()) < 1e-6);
+}
+
+// Zoomed over the page background beside the coin, and dragged far towards a corner, the view
+// still shows the coin.
+void TestPhotoDetail::coinStaysInView()
+{
+    const Zoomable zoomable = openZoomable(u"S-B"_s);
+    QQuickItem *photo = zoomable.photo, *viewer = zoomable.viewer, *coin = zoomable.coin;
+    QVERIFY(photo);
+    const QPointF corner = viewer->mapToScene(QPointF(4, 4));
+    QVERIFY(!coin->contains(coin->mapFromScene(corner)));
+    for (int notch = 0; notch < 15; ++notch)
+        wheelNotch(m_app->window(), corner, true);
+    QCOMPARE(photo->property("zoom").toReal(), 8.0);
+    QVERIFY(coinUnderViewerCentre(viewer, coin));
+
+    // Dragged up and to the left, right across the coin and on past its far side.
+    QQuickWindow *window = m_app->window();
+    const qreal startX = viewer->property("contentX").toReal();
+    QPoint at = viewer->mapToScene(QPointF(viewer->width() / 2, viewer->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int step = 0; step < 80; ++step) {
+        at -= QPoint(40, 40);
+        QTest::mouseMove(window, at, 5);
+        QVERIFY2(coinUnderViewerCentre(viewer, coin), qPrintable(u"drag step %1"_s.arg(step)));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at, 5);
+    QTRY_VERIFY(!viewer->property("moving").toBool());
+    QVERIFY(coinUnderViewerCentre(viewer, coin));
+    QVERIFY(viewer->property("contentX").toReal() > startX + 1000);
 }
 
 QTEST_MAIN(TestPhotoDetail)

@@ -2,6 +2,7 @@
 #include "support/page_driver.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,8 @@ private slots:
     void noRowOutlinedForUnknownRarity_data();
     void noRowOutlinedForUnknownRarity();
     void scaleColoursAndDividers();
+    void plusOrMinusOutlinesItsPlainRowInView_data();
+    void plusOrMinusOutlinesItsPlainRowInView();
 
 private:
     // Within the page on top: a page being popped may still be on its way out.
@@ -174,6 +177,43 @@ void TestRarityPage::scaleColoursAndDividers()
     theme->setTheme(ThemeNotifier::Light);
     QCOMPARE(line->property("color").value<QColor>(), QColor::fromRgba(0x20202020u));
     theme->setTheme(ThemeNotifier::Dark);
+}
+
+void TestRarityPage::plusOrMinusOutlinesItsPlainRowInView_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("outlined");
+    QTest::newRow("R1+") << u"R1+"_s << u"R1"_s;
+    QTest::newRow("R2+") << u"R2+"_s << u"R2"_s;
+    QTest::newRow("R2-") << u"R2-"_s << u"R2"_s;
+    QTest::newRow("R1-") << u"R1-"_s << u"R1"_s;
+    QTest::newRow("R9+ has no plain row either") << u"R9+"_s << u""_s;
+    QTest::newRow("R2+- is no label") << u"R2+-"_s << u""_s;
+}
+
+// A catalogue may hold "+" and "-" rarities that the scale has no row for; their plain row is
+// outlined, and on the smallest window it is scrolled into view.
+void TestRarityPage::plusOrMinusOutlinesItsPlainRowInView()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, outlined);
+    QQuickWindow *window = m_app->window();
+    const QSize before = window->size();
+    const auto restore = qScopeGuard([&] { window->resize(before); });
+    window->resize(800, 600);
+    QTRY_COMPARE(window->height(), 600);
+    openRarityPage(selected);
+    QCOMPARE(outlinedRows(), outlined.isEmpty() ? QStringList{} : QStringList{outlined});
+    if (outlined.isEmpty())
+        return;
+    QQuickItem *scroller = find(u"rarityScroller"_s);
+    QVERIFY(scroller);
+    const auto inView = [&] {
+        const QRectF shown = row(outlined)->mapRectToItem(scroller, QRectF(0, 0, row(outlined)->width(),
+                                                                          row(outlined)->height()));
+        return shown.top() >= 0 && shown.bottom() <= scroller->height();
+    };
+    QTRY_VERIFY(inView());
 }
 
 QTEST_MAIN(TestRarityPage)

@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <cstdio>
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
@@ -49,44 +52,77 @@ struct Options
         parser.addOption(screenshot);
         parser.addOption(delay);
         CollectionCommand::addOptions(parser);
+        // The toolkit's own options, which its application object takes out of the arguments:
+        // ours are read before that object exists. As the toolkit reads them, a single-dash word
+        // is one option (-reverse is not -r -e -v ...).
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                                 "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+                                 "name", "title", "style", "stylesheet"})
+            addToolkitOption(parser, QCommandLineOption(QString::fromLatin1(name), QString(), u"value"_s));
+        for (const char *name : {"reverse", "nograb", "dograb", "sync"})
+            addToolkitOption(parser, QCommandLineOption(QString::fromLatin1(name)));
+    }
+
+    static void addToolkitOption(QCommandLineParser &parser, QCommandLineOption option)
+    {
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
 };
 
-// --help and --version are answered without a window system, so that they work on a terminal
-// with no display (over ssh, in a package check). Only long-option reading is used here, so
-// that a Qt option such as -reverse is not mistaken for a bundle of -r -e -v ...
-bool asksForHelpOrVersion(int argc, char *argv[])
+// What is wrong with the command line, "" when nothing is; fills in the collection command it
+// asks for, if any, and the store.
+QString mistakeIn(const QCommandLineParser &parser, const Options &options,
+                  std::optional<CollectionCommand::Command> *command, StoreChoice *choice)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const Options options(parser);
-    parser.parse(arguments);
-    return parser.isSet(u"help"_s) || parser.isSet(u"version"_s);
+    QString mistake;
+    *command = CollectionCommand::fromParser(parser, &mistake);
+    if (!mistake.isEmpty())
+        return mistake;
+    // Only the collection commands take arguments that are not options.
+    if (!*command && !parser.positionalArguments().isEmpty())
+        return u"Unexpected argument '%1'."_s.arg(parser.positionalArguments().constFirst());
+    bool whole = false;
+    const int delay = parser.value(options.delay).toInt(&whole);
+    if (!whole || delay < 0)
+        return u"--screenshot-delay takes a whole number of milliseconds, not '%1'."_s.arg(parser.value(options.delay));
+    if (!StoreChoice::parse(parser.value(options.store), choice))
+        return u"Unknown --store value '%1'."_s.arg(parser.value(options.store));
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (asksForHelpOrVersion(argc, argv)) {
+    // The options are read before any application object exists: --help, --version and a
+    // mistake are answered on a terminal without a display, and nothing has started yet that an
+    // early end would cut short.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const Options options(parser);
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(u"help"_s) || parser.isSet(u"version"_s)) {
         QCoreApplication console(argc, argv);
         Startup::setIdentity();
-        QCommandLineParser parser;
-        const Options options(parser);
-        // Qt's own options (-reverse, -platform ...) are not ours to refuse here.
-        parser.parse(console.arguments());
         if (parser.isSet(u"version"_s))
             parser.showVersion();
         parser.showHelp(); // both print their answer and end the process
     }
+    std::optional<CollectionCommand::Command> command;
+    StoreChoice choice;
+    const QString mistake = parsed ? mistakeIn(parser, options, &command, &choice) : parser.errorText();
+    if (!mistake.isEmpty()) {
+        std::fprintf(stderr, "%s See --help.\n", qPrintable(mistake));
+        return 2;
+    }
 
     // The collection commands run without a window, so they need no display.
-    const std::unique_ptr<QCoreApplication> app = CollectionCommand::isRequested(argc, argv)
-                                                      ? std::make_unique<QCoreApplication>(argc, argv)
-                                                      : std::make_unique<QGuiApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = command ? std::make_unique<QCoreApplication>(argc, argv)
+                                                          : std::make_unique<QGuiApplication>(argc, argv);
     Startup::prepareToolkit(Startup::IconFonts::InBackground);
     // However main ends, the fonts' worker is done before the application object goes.
     const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
@@ -97,23 +133,6 @@ int main(int argc, char *argv[])
         for (const QFileInfo &size : QDir(u":/icons"_s).entryInfoList(QDir::Files))
             icon.addFile(size.filePath());
         QGuiApplication::setWindowIcon(icon);
-    }
-
-    QCommandLineParser parser;
-    const Options options(parser);
-    parser.process(*app);
-
-    QString commandError;
-    const std::optional<CollectionCommand::Command> command = CollectionCommand::fromParser(parser, &commandError);
-    if (!commandError.isEmpty()) {
-        qCritical("%s See --help.", qPrintable(commandError));
-        return 2;
-    }
-
-    StoreChoice choice;
-    if (!StoreChoice::parse(parser.value(options.store), &choice)) {
-        qCritical("Unknown --store value '%s'; see --help.", qPrintable(parser.value(options.store)));
-        return 2;
     }
 
     // Before anything reads or writes the data folder: a second app over the same journal would

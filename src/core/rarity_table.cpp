@@ -1,5 +1,7 @@
 #include "core/rarity_table.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const QList<RarityScaleEntry> &rarityScale()
@@ -17,6 +19,20 @@ const QList<RarityScaleEntry> &rarityScale()
         {u"R2"_s, u"501 to 1250"_s}, {u"R1"_s, u"Common"_s},
     };
     return scale;
+}
+
+int rarityScaleRow(QStringView rarity)
+{
+    const QList<RarityScaleEntry> &scale = rarityScale();
+    const auto rowOf = [&scale](QStringView label) {
+        const auto it = std::find_if(scale.begin(), scale.end(),
+                                     [label](const RarityScaleEntry &entry) { return entry.rarity == label; });
+        return it == scale.end() ? -1 : int(it - scale.begin());
+    };
+    const int row = rarity.isEmpty() ? -1 : rowOf(rarity);
+    if (row >= 0 || !(rarity.endsWith(u'+') || rarity.endsWith(u'-')))
+        return row;
+    return rowOf(rarity.chopped(1));
 }
 
 int rarityNumber(QStringView label)

@@ -16,6 +16,13 @@ Window {
     visible: true
     color: AppState.themeProvider.pageBackground
 
+    // The desktop's usual way to quit, on every page; the program ends with its window.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: root.close()
+    }
+
     Loader {
         id: frame
         objectName: "frameLoader"

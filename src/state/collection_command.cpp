@@ -49,17 +49,6 @@ Reply await(Start &&start)
 
 } // namespace
 
-bool isRequested(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView arg(argv[i]);
-        for (const QByteArrayView name : {QByteArrayView("--export-collection"), QByteArrayView("--import-collection")})
-            if (arg == name || arg.startsWith(QByteArray(name.toByteArray() + '=')))
-                return true;
-    }
-    return false;
-}
-
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOption({kExport, u"Write the collection of <userid> to the CSV file given after the options, and quit."_s,

@@ -28,9 +28,6 @@ struct Command
     int retryFirstMs = RetryBackoff::DefaultFirstMs;
 };
 
-// Whether the command line asks for a collection command, before any application object exists:
-// those commands run without a window, and so without a display.
-bool isRequested(int argc, char *argv[]);
 void addOptions(QCommandLineParser &parser);
 // None when no collection command was asked for; a command with an empty user ID or file is
 // refused with a reason in `error`.

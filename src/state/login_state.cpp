@@ -16,6 +16,12 @@ QString noConnectionMessage()
     return u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s;
 }
 QString contactSupport() { return u"Please contact "_s + AppConfig::supportEmail() + u" for assistance."_s; }
+// A store that never answers ends at the sign-in's deadline, and the code's number alone does not
+// tell the user so.
+QString noAnswerLine(int code)
+{
+    return code == GrpcCode::DeadlineExceeded ? u"\nThe server did not answer in time."_s : QString();
+}
 } // namespace
 
 LoginState::LoginState(AppState *app) : QObject(app), m_app(app) {}
@@ -33,7 +39,7 @@ QString LoginState::loginMessage(const StoreError &error)
         return u"This User ID cannot be used: "_s + error.message + u"\nPlease check the User ID, or contact "_s
                + AppConfig::supportEmail() + u" for assistance."_s;
     default:
-        return u"Unknown error (%1).\n"_s.arg(error.code) + contactSupport();
+        return u"Unknown error (%1).\n"_s.arg(error.code) + contactSupport() + noAnswerLine(error.code);
     }
 }
 
@@ -43,7 +49,7 @@ QString LoginState::loadCoinsMessage(const StoreError &error)
         return noConnectionMessage();
     if (error.code == GrpcCode::NoStatus)
         return u"The coin catalogue could not be read: "_s + error.message + u"\n"_s + contactSupport();
-    return u"Unknown error (%1) loading coins.\n"_s.arg(error.code) + contactSupport();
+    return u"Unknown error (%1) loading coins.\n"_s.arg(error.code) + contactSupport() + noAnswerLine(error.code);
 }
 
 QString LoginState::emptyCatalogueMessage()

@@ -14,6 +14,7 @@ void RarityTableModel::setSelectedRarity(const QString &rarity)
     if (rarity == m_selected)
         return;
     m_selected = rarity;
+    m_selectedRow = rarityScaleRow(rarity);
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
     emit selectedRarityChanged();
@@ -68,7 +69,7 @@ QVariant RarityTableModel::data(const QModelIndex &index, int role) const
     case ColorRole:
         return rarityColor(entry.rarity);
     case SelectedRole:
-        return !m_selected.isEmpty() && entry.rarity == m_selected;
+        return index.row() == m_selectedRow;
     case HasDividerRole:
         // "R1" closes the scale; nothing follows it to divide from.
         return entry.rarity != QLatin1StringView("R1");

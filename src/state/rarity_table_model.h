@@ -40,5 +40,6 @@ signals:
 
 private:
     QString m_selected;
+    int m_selectedRow = -1; // the row outlined for it
     QPointer<ThemeNotifier> m_theme;
 };

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
+#include "ui/splash_picture.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -85,6 +86,8 @@ void beginLoadingWindow(QQmlEngine &engine)
 {
     // Owned by the engine, it keeps what has been read until the window is made from it.
     new QQmlComponent(&engine, windowUrl(), QQmlComponent::Asynchronous, &engine);
+    // The splash's built-in picture decodes meanwhile, for the window's first frame.
+    engine.addImageProvider(u"splash"_s, new SplashPicture(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
 }
 
 void prepareText(const QList<QFont> &fonts)

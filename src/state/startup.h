@@ -27,9 +27,9 @@ void waitForIconFonts();
 // the toolkit's controls and the pages is read and made behind it.
 QUrl windowUrl();
 
-// Starts reading the window's QML types on the engine's loader thread and returns at once, so
-// that the rest of the start runs beside it; loading windowUrl() on the engine later picks up what
-// has been read and waits for the rest.
+// Starts reading the window's QML types on the engine's loader thread, and decoding the splash's
+// built-in picture on a worker, and returns at once, so that the rest of the start runs beside
+// them; loading windowUrl() on the engine later picks up what has been read and waits for the rest.
 void beginLoadingWindow(QQmlEngine &engine);
 
 // Makes this thread's font engines for `fonts` and shapes a word in each, so that text items on

@@ -255,7 +255,8 @@ void appPages(Tour &tour, AppHarness &app, int year)
     tour.resize(wide);
     tour.back();
 
-    state.selectedRarityProvider()->setValue(u"R5"_s);
+    // A rarity the scale has no row of its own for: its plain row is outlined, scrolled into view.
+    state.selectedRarityProvider()->setValue(u"R2+"_s);
     tour.push(u"/rarity"_s);
     tour.shot(u"rarity"_s);
     tour.back();

@@ -144,9 +144,10 @@ Page {
 
         // The status bar: how many varieties the picks leave, and the way to drop them all.
         Rectangle {
+            objectName: "drnStatusBar"
             Layout.fillWidth: true
             Layout.preferredHeight: 56
-            color: root.theme.appBarColor
+            color: root.theme.appBarBackground
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16

@@ -30,6 +30,24 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // On a small window the outlined row can lie below the fold: it is kept in view while
+        // the rows are laid out, until the user scrolls.
+        property Item selectedEntry: null
+        onSelectedEntryChanged: Qt.callLater(showSelected)
+        property bool userScrolled: false
+        onMovementStarted: userScrolled = true
+        function showSelected() {
+            const entry = selectedEntry
+            if (userScrolled || !entry || entry.height <= 0 || height <= 0)
+                return
+            const bottom = card.y + rows.y + entry.y + entry.height + 8
+            if (bottom > contentY + height)
+                contentY = Math.min(bottom - height, contentHeight - height)
+        }
+        // Later in the same turn, after the layout passes that move it.
+        onHeightChanged: Qt.callLater(showSelected)
+        onContentHeightChanged: Qt.callLater(showSelected)
+
         Rectangle {
             id: card
             width: scroller.width
@@ -71,6 +89,10 @@ Page {
                         required property bool selected
                         required property bool hasDivider
                         width: rows.width
+                        // Outlined now or once the rarity is read in.
+                        Component.onCompleted: if (selected) scroller.selectedEntry = entry
+                        onSelectedChanged: if (selected) scroller.selectedEntry = entry
+                        onYChanged: if (selected) Qt.callLater(scroller.showSelected)
 
                         Rectangle {
                             objectName: "rarityRow_" + entry.rarity

@@ -6,8 +6,10 @@ Column {
     id: root
     readonly property real pictureWidth: Math.min(350, (Window.width > 0 ? Window.width : 800) / 0.75)
     readonly property url storedPicture: AppState.splashImageUrl()
-    // The picture cannot be decoded in time for the window's first frame, and decoding it during
-    // that frame only takes the processor from it: its page turns this on once the frame is out.
+    readonly property bool builtInPicture: String(root.storedPicture).startsWith("qrc:/assets/")
+    // A picture the catalogue names comes through the image cache, which cannot have it for the
+    // window's first frame and would only take the processor from it: its page turns this on once
+    // the frame is out. The built-in picture is decoded beside the window's loading and shows at once.
     property bool pictureShown: true
 
     TextCm {
@@ -21,11 +23,11 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.pictureWidth
         height: width
-        active: root.pictureShown
-        // The picture the catalogue names goes through the image cache, whose controls are
-        // compiled only when there is such a picture: most starts show the built-in one.
+        active: root.builtInPicture || root.pictureShown
+        // The controls of the image cache are compiled only when there is such a picture: most
+        // starts show the built-in one.
         Component.onCompleted: {
-            if (String(root.storedPicture).startsWith("qrc:/assets/"))
+            if (root.builtInPicture)
                 sourceComponent = builtIn
             else
                 setSource("SplashStoredPicture.qml", { url: root.storedPicture })
@@ -35,9 +37,8 @@ Column {
         id: builtIn
         Image {
             objectName: "splashPicture"
-            source: "qrc:/assets/splash.png"
+            source: "image://splash/built-in"
             fillMode: Image.PreserveAspectFit
-            asynchronous: true
         }
     }
 }
