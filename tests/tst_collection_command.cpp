@@ -1,6 +1,7 @@
 #include "state/collection_command.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
+#include "support/store_warnings.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -43,6 +44,7 @@ private:
 
 void TestCollectionCommand::init()
 {
+    failOnStoreWarnings();
     m_store.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<LocalStore>(path(u"store.sqlite"_s));

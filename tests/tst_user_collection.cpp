@@ -6,6 +6,7 @@
 #include "store/local_store.h"
 #include "store/pending_journal.h"
 #include "support/firestore_test_server.h"
+#include "support/store_warnings.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -125,7 +126,11 @@ private:
     }
 
 private slots:
-    void init() { m_journal = std::make_unique<PendingJournal>(); }
+    void init()
+    {
+        failOnStoreWarnings();
+        m_journal = std::make_unique<PendingJournal>();
+    }
 
     void decode_data()
     {
@@ -564,7 +569,8 @@ private slots:
         auto notifier = makeNotifier(&uid);
         uid.setValue(u"bob"_s);
         QTRY_VERIFY(!notifier->loading());
-        QTest::qWait(50);
+        // A round trip through the store: alice's late answer, had it been asked, came first.
+        QVERIFY(StoreTest::getDocument(*m_backend.store, u"collections"_s, u"alice"_s).ok());
         QCOMPARE(notifier->userID(), u"bob"_s);
         QCOMPARE(notifier->years(), QList<int>{1820});
     }
