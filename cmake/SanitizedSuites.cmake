@@ -10,10 +10,11 @@ set(CM_ASAN_SUITES
     tst_variety_search
     tst_field_writes tst_firestore_codec tst_firestore_store tst_local_store tst_pending_journal)
 # ThreadSanitizer (./build-tsan): the suites whose code under test runs on more than one thread
-# without the pages: the store's answer decoder and its reads in pieces, and the journal. The
-# offline copy (tst_offline), the photo decoder (tst_image_cache) and the collection state
-# (tst_user_collection) need the state objects and pages built here too.
-set(CM_TSAN_SUITES tst_firestore_store tst_pending_journal)
+# without the pages: the store's answer decoder and its reads in pieces. The offline copy
+# (tst_offline), the photo decoder (tst_image_cache) and the collection state
+# (tst_user_collection) need the state objects and pages built here too. tst_pending_journal
+# cannot run here: its crash test forks, which clang 14's ThreadSanitizer does not survive.
+set(CM_TSAN_SUITES tst_firestore_store)
 
 # Compiles the project's own libraries with `flags` (the core and the store with `core_flags`
 # added) and builds each of `suites` against them as sanitized_<suite>, run by ctest with the
