@@ -4,10 +4,10 @@
 # which roughly doubles what the tree compiles.
 #
 # AddressSanitizer and UndefinedBehaviorSanitizer (./build-fuzz, beside the fuzzers): every suite
-# of the rules and the store, the journal included.
+# of the rules and the store, the journal included (tst_drn_wizard_rules checks the pictures the
+# QML module ships, so it needs that module).
 set(CM_ASAN_SUITES
-    tst_collection_csv tst_collection_score tst_completeness tst_drn tst_drn_wizard_rules tst_grade_map
-    tst_variety_search
+    tst_collection_csv tst_collection_score tst_completeness tst_drn tst_grade_map tst_variety_search
     tst_field_writes tst_firestore_codec tst_firestore_store tst_local_store tst_pending_journal)
 # ThreadSanitizer (./build-tsan): the suites whose code under test runs on more than one thread
 # without the pages: the store's answer decoder and its reads in pieces. The offline copy
