@@ -4,6 +4,7 @@
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
+#include "support/store_warnings.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -51,6 +52,7 @@ class TestCoinNotes : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init() { failOnStoreWarnings(); }
     void varietyLines_data();
     void varietyLines();
     void unreadableDocumentStoresNothing_data();
@@ -240,7 +242,8 @@ void TestCoinNotes::providerFetchesEachDateOnce()
     QCOMPARE(family.of(1795) == holder, false);
     QTRY_VERIFY(family.of(1795)->loaded()); // no document for 1795: catalogue lines
     QCOMPARE(family.of(1795)->coinInfoTextLines(u"S-9"_s), QStringList{u"<h>1795 S-9</h> <linkrc>R2</linkrc>"_s});
-    QTest::qWait(20);
+    // A round trip through the store: a second fetch of either date would have been asked first.
+    QVERIFY(StoreTest::getDocument(store, u"coinNotes"_s, u"1794"_s).ok());
     QCOMPARE(fetches, 2);
     QCOMPARE(changed.size(), 1);
 }

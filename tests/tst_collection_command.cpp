@@ -5,6 +5,7 @@
 #include "store/pending_journal.h"
 #include "support/firestore_test_server.h"
 #include "support/journal_fault.h"
+#include "support/store_warnings.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -56,6 +57,7 @@ private:
 
 void TestCollectionCommand::init()
 {
+    failOnStoreWarnings();
     m_store.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<LocalStore>(path(u"store.sqlite"_s));

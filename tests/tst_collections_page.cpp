@@ -230,8 +230,7 @@ void TestCollectionsPage::summaryCardsFollowTheCollection()
 
     // A grade set elsewhere shows at once (the rows are rebuilt; the old ones go on a later turn).
     m_app->state().userCollectionProvider()->addGrade(1793, u"S-1"_s, 45);
-    QTest::qWait(0);
-    QCOMPARE(value(u"Total varieties"_s), u"1"_s);
+    QTRY_COMPARE(value(u"Total varieties"_s), u"1"_s);
     QCOMPARE(value(u"Percent complete"_s), u"33.33%"_s);
     QCOMPARE(value(u"Grade total"_s), u"45"_s);
     QCOMPARE(value(u"Average grade"_s), u"45"_s);

@@ -1,6 +1,7 @@
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
+#include "support/store_warnings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,7 @@ private:
     }
 
 private slots:
+    void init() { failOnStoreWarnings(); }
     void backend_data()
     {
         QTest::addColumn<bool>("rest");

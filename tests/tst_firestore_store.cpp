@@ -4,11 +4,14 @@
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
 #include "support/hostile_names.h"
+#include "support/store_warnings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +53,7 @@ private slots:
     void foreignDocumentAnswer();
     void answersAreCapped();
     void dropsAnswersForDestroyedContext();
+    void lostAnswerToAnIncrementIsNotResent();
     void followsEmulatorHostVariable();
 
 private:
@@ -66,7 +70,9 @@ void TestFirestoreStore::initTestCase()
 
 void TestFirestoreStore::init()
 {
+    failOnStoreWarnings();
     m_server.setFault(Fault::None);
+    m_server.setFaultOnly({});
     m_server.resetRequestCount();
     m_store = std::make_unique<FirestoreStore>(m_server.clientOptions());
 }
@@ -508,16 +514,43 @@ void TestFirestoreStore::answersAreCapped()
 
 void TestFirestoreStore::dropsAnswersForDestroyedContext()
 {
+    auto *network = m_store->findChild<QNetworkAccessManager *>();
+    QVERIFY(network);
+    QSignalSpy finished(network, &QNetworkAccessManager::finished);
     int answered = 0;
     auto *gone = new QObject;
     m_store->getDocument(u"coins"_s, u"1794"_s, gone, [&](const StoreReply<Document> &) { ++answered; });
     m_store->getDocument(u"coins"_s, u"a/b"_s, gone, [&](const StoreReply<Document> &) { ++answered; });
     delete gone;
     QTRY_COMPARE(m_server.requestCount(), 1); // the request still went out
-    // Wait until a later request has been answered; by then the first answer has arrived too.
+    // Once its answer is in, a request sent after it has been answered: answers are read one at a
+    // time in the order they came, so the first one has been dropped by then.
+    QTRY_COMPARE(finished.size(), 1);
     QVERIFY(StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s).ok());
-    QTest::qWait(100);
     QCOMPARE(answered, 0);
+}
+
+// The server applies the write, then the connection drops without an answer. The network layer
+// sends a plain field write again (applying it twice does no harm), but never an increment: that
+// one fails as unreachable, counted once.
+void TestFirestoreStore::lostAnswerToAnIncrementIsNotResent()
+{
+    QVERIFY(StoreTest::updateFields(*m_server.store(), u"login"_s, u"ann"_s, {{u"tries"_s, qint64(41)}}).ok());
+    m_server.setFault(Fault::AppliedThenDropped);
+    m_server.resetRequestCount();
+
+    const auto set = StoreTest::updateFields(*m_store, u"login"_s, u"ann"_s, {{u"note"_s, u"x"_s}});
+    QVERIFY(!set.ok());
+    QVERIFY2(m_server.requestCount() > 1, qPrintable(QString::number(m_server.requestCount())));
+
+    m_store = std::make_unique<FirestoreStore>(m_server.clientOptions());
+    m_server.resetRequestCount();
+    const auto counted = StoreTest::commit(*m_store, {u"login"_s, u"ann"_s, {}, {{FieldPath{u"tries"_s}, 1}}});
+    QCOMPARE(counted.error.code, int(GrpcCode::Unavailable));
+    QCOMPARE(m_server.requestCount(), 1);
+    const auto stored = StoreTest::getDocument(*m_server.store(), u"login"_s, u"ann"_s);
+    QVERIFY(stored.ok());
+    QCOMPARE(stored.value->fields.value(u"tries"_s), QVariant::fromValue<qint64>(42));
 }
 
 void TestFirestoreStore::followsEmulatorHostVariable()

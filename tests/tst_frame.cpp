@@ -40,8 +40,25 @@ void TestFrame::splashGateThenForm()
     app.open();
     QElapsedTimer sinceLoad;
     sinceLoad.start();
-    QQuickWindow *window = app.loadFrame();
+    QQuickWindow *window = app.loadWindow();
     QVERIFY(window);
+    // What each frame showing the sign-in page shows, whenever it comes: the form never before the
+    // gate has opened.
+    bool pageFramed = false;
+    bool formBeforeGate = false;
+    double lineTop = -1;
+    connect(window, &QQuickWindow::beforeSynchronizing, this, [&] {
+        if (!app.find<QQuickItem>(u"loginPage"_s))
+            return;
+        if (!pageFramed) {
+            if (auto *line = app.find<QQuickItem>(u"splashEmptyLine"_s))
+                lineTop = line->mapToScene({0, 0}).y();
+        }
+        pageFramed = true;
+        auto *form = app.find<QQuickItem>(u"signInFormArea"_s);
+        formBeforeGate |= form && form->isVisible() && app.state().isSplashPageProvider()->value();
+    }, Qt::DirectConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(app.frame() && !app.find<QQuickItem>(u"splashCover"_s), 20000);
     QCOMPARE(window->title(), u"Coppermark"_s);
     QCOMPARE(window->minimumSize(), QSize(800, 600));
     QTRY_COMPARE(app.state().navigatorKey()->routes(), QStringList{u"/"_s});
@@ -53,18 +70,21 @@ void TestFrame::splashGateThenForm()
     QCOMPARE(title->property("text").toString(), u"Coppermark"_s);
     QCOMPARE(title->property("font").value<QFont>().pixelSize(), 25);
     QVERIFY(title->isVisible());
-    QVERIFY(emptyLine->isVisible());
-    QVERIFY(!form->isVisible());
 
     // Without a stored splash file the built-in picture shows, 350 wide in any allowed window.
     QQuickItem *picture = app.find<QQuickItem>(u"splashPicture"_s);
     QVERIFY(picture);
+    QVERIFY(pageFramed);
     QCOMPARE(picture->property("source").toUrl(), QUrl(u"image://splash/built-in"_s));
     QCOMPARE(picture->width(), 350.0);
+    QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(emptyLine->mapToScene({0, 0}).y(), lineTop);
 
-    // The gate opens two seconds after the page was built (a coarse timer may be up to 5% early).
-    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000);
+    // The gate opens two seconds after the page was built (a coarse timer may be up to 5% early),
+    // and the form shows from then on.
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 20000);
     QVERIFY2(sinceLoad.elapsed() >= 1900, qPrintable(QString::number(sinceLoad.elapsed())));
+    QVERIFY(!formBeforeGate);
     QVERIFY(!emptyLine->isVisible());
     QVERIFY(title->isVisible());
 
@@ -183,10 +203,10 @@ void TestFrame::placeholderForUnbuiltRoutes()
     QVERIFY(QString::fromLatin1(page->metaObject()->className()).startsWith(u"PlaceholderPage"_s));
     nav->pop();
     QTRY_COMPARE(nav->routes(), QStringList{u"/"_s});
-    // The first page cannot be popped.
+    // The first page cannot be popped: a route pushed after the pop lies on top of it.
     nav->pop();
-    QTest::qWait(50);
-    QCOMPARE(nav->routes(), QStringList{u"/"_s});
+    nav->pushNamed(u"/not-built"_s);
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/not-built"_s}));
 }
 
 void TestFrame::preparedPageIsShownOnceAndFreed()

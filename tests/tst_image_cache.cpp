@@ -1,6 +1,7 @@
 #include "store/image_cache.h"
 #include "support/app_harness.h"
 #include "support/http_test_server.h"
+#include "support/store_warnings.h"
 #include "ui/cached_image.h"
 
 #include <QBuffer>
@@ -103,6 +104,7 @@ class TestImageCache : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init() { failOnStoreWarnings(); }
     void oneRequestPerPhoto();
     void preconnectedHostCarriesTheFirstPhoto();
     void hiddenOrSizelessAsksNothing();
@@ -211,7 +213,9 @@ void TestImageCache::hiddenOrSizelessAsksNothing()
     hidden->setVisible(false);
     hidden->setSource(m_server.url(path));
     auto sizeless = item(cache, path, 0);
-    QTest::qWait(200); // give a wrongly started request time to reach the server
+    // A picture asked for after them, shown: a wrongly started request would have gone first.
+    auto shown = item(cache, u"/photos/a.png"_s, 50);
+    QTRY_COMPARE(shown->status(), CachedImage::Ready);
     QCOMPARE(m_server.requestCount(path), 0);
 
     // Shown, it loads.
@@ -245,7 +249,9 @@ void TestImageCache::scrolledOutOfViewAsksNothingAndLetsGo()
     window.show();
     // What shows and half a view beyond it loads; the rest asks nothing.
     QTRY_COMPARE(images.at(2)->status(), CachedImage::Ready);
-    QTest::qWait(200);
+    // A picture shown after them: a wrongly started request would have gone first.
+    auto probe = item(cache, u"/photos/a.png"_s, 50);
+    QTRY_COMPARE(probe->status(), CachedImage::Ready);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(m_server.requestCount(path(i)), i < 3 ? 1 : 0);
 
@@ -324,11 +330,11 @@ void TestImageCache::failedDownloadEndsInErrorAndALaterVisitRetries()
     QTRY_COMPARE(image->status(), CachedImage::Error);
     QVERIFY(image->imageSize().isEmpty());
     QVERIFY(!cache.isCached(m_server.url(path)));
-    // The control does not try again by itself.
-    QTest::qWait(limits.stallMillis + 100);
     QCOMPARE(m_server.requestCount(path), 1);
+    QTRY_VERIFY(!image->findChild<PhotoRequest *>()); // the failed request is let go, not kept to retry
 
-    // A later visit asks again, and gets the photo once the server has it whole.
+    // Only a later visit asks again (the failed control asked nothing more meanwhile), and gets
+    // the photo once the server has it whole.
     m_server.serve(path, photo(64, 4), "image/jpeg");
     auto later = item(cache, path, 64);
     QTRY_COMPARE(later->status(), CachedImage::Ready);
@@ -377,8 +383,8 @@ void TestImageCache::resizedItemDecodesAgain()
     QTRY_COMPARE(image->imageSize(), QSize(416, 416));
     // A little smaller: the picture held still does.
     image->setSize(QSizeF(350, 350));
-    QTest::qWait(100);
     QCOMPARE(image->imageSize(), QSize(416, 416));
+    QVERIFY(!image->findChild<PhotoRequest *>()); // nothing asked of the cache
     // Much smaller, then larger: decoded again each time, shown meanwhile.
     image->setSize(QSizeF(100, 100));
     QCOMPARE(image->status(), CachedImage::Ready);

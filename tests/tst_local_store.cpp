@@ -2,6 +2,7 @@
 #include "store/not_open_store.h"
 #include "support/firestore_test_server.h"
 #include "support/hostile_names.h"
+#include "support/store_warnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,7 @@ private:
 
 void TestLocalStore::init()
 {
+    failOnStoreWarnings();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_store = std::make_unique<LocalStore>(path());

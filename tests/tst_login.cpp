@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QQuickItem>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -38,6 +39,9 @@ private slots:
     void attemptCounter_data();
     void attemptCounter();
     void stalledStoreEndsTheAttempt();
+    void countsOnlyRegisteredTriesOnceLookedUp();
+    void twoSignInsAtOnceCountTwice();
+    void lostCounterAnswerIsToldNotResent();
     void readsGoSideBySide();
     void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
     void keyboardAloneSignsIn();
@@ -51,6 +55,10 @@ private:
     // What the app asks of the server, in order: each read by the document it reads, anything
     // else by its method.
     void recordRequests(FirestoreTestServer &server, QStringList &asked);
+    // The loopback server with the demo catalogue, where "demo" has tried `tries` times before.
+    static bool serveDemo(FirestoreTestServer &server, qint64 tries);
+    // The app over `server`, its sign-in form shown.
+    static bool openForm(AppHarness &app, FirestoreTestServer &server);
 
     QTemporaryDir m_dir;
 };
@@ -119,6 +127,20 @@ void TestLogin::recordRequests(FirestoreTestServer &server, QStringList &asked)
             });
 }
 
+bool TestLogin::serveDemo(FirestoreTestServer &server, qint64 tries)
+{
+    return server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath))
+        && StoreTest::updateFields(*server.store(), u"login"_s, u"demo"_s, {{u"tries"_s, tries}}).ok();
+}
+
+bool TestLogin::openForm(AppHarness &app, FirestoreTestServer &server)
+{
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    return app.loadFrame()
+        && QTest::qWaitFor([&app] { return app.find<QQuickItem>(u"signInFormArea"_s)->isVisible(); });
+}
+
 void TestLogin::successCountsStoresAndHandsOver()
 {
     const QString storePath = m_dir.filePath(u"success.sqlite"_s);
@@ -172,9 +194,9 @@ void TestLogin::successCountsStoresAndHandsOver()
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
     QCOMPARE(app.state().fbUserIDProvider()->value(), u"demo"_s);
     QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"demo"_s);
-    QTest::qWait(100);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    // A round trip through the store: a sign-in started by the page would have asked first.
     QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
+    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     clickLogin(app);
     QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
     QCOMPARE(tries(app.state().store(), u"demo"_s), 2);
@@ -210,8 +232,8 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
     QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"Nobody"_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
     QCOMPARE(app.state().userIDProvider()->value(), u"nobody"_s);
-    // Attempts with unregistered ids are counted too.
-    QCOMPARE(tries(app.state().store(), u"nobody"_s), 1);
+    // Only a registered User ID's tries are counted.
+    QCOMPARE(tries(app.state().store(), u"nobody"_s), -1);
     QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
 }
 
@@ -224,8 +246,8 @@ void TestLogin::blankOrHostileIds()
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
+    // A sign-in says so as it starts, before the click returns.
     QVERIFY(typeAndLogin(app, u"   "_s));
-    QTest::qWait(100);
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
     QVERIFY(app.state().fbUserIDProvider()->isNull());
@@ -438,22 +460,27 @@ void TestLogin::longMessageStaysInTheWindow()
     QVERIFY(text->property("lineCount").toInt() > 5); // wrapped into many lines, not cut to one
 }
 
-// The counter is raised by the server in one request, over whatever is stored there.
+// The counter is raised over whatever is stored there; a count that is not a whole number counts
+// as none.
 void TestLogin::attemptCounter_data()
 {
     QTest::addColumn<QVariant>("before"); // invalid: no document
-    QTest::addColumn<qint64>("after");
+    QTest::addColumn<QVariant>("after");
     const qint64 max = std::numeric_limits<qint64>::max();
-    QTest::newRow("first attempt") << QVariant() << qint64(1);
-    QTest::newRow("counted before") << QVariant::fromValue<qint64>(41) << qint64(42);
-    QTest::newRow("not a number") << QVariant(u"41"_s) << qint64(1);
-    QTest::newRow("at the limit") << QVariant::fromValue<qint64>(max) << max;
+    const auto whole = [](qint64 n) { return QVariant::fromValue<qint64>(n); };
+    QTest::newRow("first attempt") << QVariant() << whole(1);
+    QTest::newRow("counted before") << whole(41) << whole(42);
+    QTest::newRow("not a number") << QVariant(u"41"_s) << whole(1);
+    QTest::newRow("at the limit") << whole(max) << whole(max);
+    QTest::newRow("a fraction") << QVariant(2.5) << whole(1);
+    QTest::newRow("not a real number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << whole(1);
+    QTest::newRow("a whole real") << QVariant(41.0) << QVariant(42.0);
 }
 
 void TestLogin::attemptCounter()
 {
     QFETCH(QVariant, before);
-    QFETCH(qint64, after);
+    QFETCH(QVariant, after);
     FirestoreTestServer server;
     QVERIFY(server.start());
     QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
@@ -472,7 +499,8 @@ void TestLogin::attemptCounter()
 
     const auto stored = StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s);
     QVERIFY(stored.ok());
-    QVERIFY(StoreTest::sameTyped(stored.value->fields.value(u"tries"_s), QVariant::fromValue<qint64>(after)));
+    QVERIFY2(StoreTest::sameTyped(stored.value->fields.value(u"tries"_s), after),
+             qPrintable(StoreTest::describe(stored.value->fields.value(u"tries"_s))));
     QCOMPARE(stored.value->fields.value(u"note"_s).toString(), before.isValid() ? u"kept"_s : QString());
 }
 
@@ -506,9 +534,75 @@ void TestLogin::stalledStoreEndsTheAttempt()
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
 }
 
-// The sign-in asks two things at a time, not one after the other: the try is counted while the
-// user is looked up, and the catalogue is read while the general settings are. A failure of the
-// first of a pair is the one told, even when the other has answered.
+// The User ID is looked up before anything is written: an unregistered one leaves no counter
+// behind, a registered one's try is counted before the catalogue is loaded.
+void TestLogin::countsOnlyRegisteredTriesOnceLookedUp()
+{
+    FirestoreTestServer server;
+    QVERIFY(serveDemo(server, 41));
+    QStringList asked;
+    recordRequests(server, asked);
+    AppHarness app;
+    QVERIFY(openForm(app, server));
+
+    QVERIFY(typeAndLogin(app, u"nobody"_s));
+    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::NotFound, {}}));
+    QVERIFY(!asked.contains(u"commit"_s));
+    QCOMPARE(StoreTest::getDocument(*server.store(), u"login"_s, u"nobody"_s).error.code, int(GrpcCode::NotFound));
+
+    asked.clear();
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QCOMPARE(asked.count(u"commit"_s), 1);
+    const qsizetype counted = asked.indexOf(u"commit"_s);
+    QVERIFY2(asked.indexOf(u"users/demo"_s) < counted, qPrintable(asked.join(u", "_s)));
+    QVERIFY2(asked.indexOf(u"general/settings"_s) > counted, qPrintable(asked.join(u", "_s)));
+    QVERIFY2(asked.indexOf(u"runQuery"_s) > counted, qPrintable(asked.join(u", "_s)));
+    QCOMPARE(tries(server.store(), u"demo"_s), 42);
+}
+
+// Two machines signing in with one User ID at the same moment: both tries count.
+void TestLogin::twoSignInsAtOnceCountTwice()
+{
+    FirestoreTestServer server;
+    QVERIFY(serveDemo(server, 41));
+    AppHarness first, second;
+    for (AppHarness *app : {&first, &second}) {
+        app->open(std::make_unique<FirestoreStore>(server.clientOptions()));
+        app->state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    }
+    // Both read the stored count before either writes.
+    QVERIFY(first.state().login()->pressLogin(u"demo"_s));
+    QVERIFY(second.state().login()->pressLogin(u"demo"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(first.state().loginStatusProvider()->value(), LoginState::kSuccess, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state().loginStatusProvider()->value(), LoginState::kSuccess, 10000);
+    QCOMPARE(tries(server.store(), u"demo"_s), 43);
+}
+
+// The store applies the count and the connection drops before its answer: the press is counted
+// once, and the page says that the store could not be reached.
+void TestLogin::lostCounterAnswerIsToldNotResent()
+{
+    FirestoreTestServer server;
+    QVERIFY(serveDemo(server, 41));
+    QStringList asked;
+    recordRequests(server, asked);
+    AppHarness app;
+    QVERIFY(openForm(app, server));
+
+    server.setFault(FirestoreTestServer::Fault::AppliedThenDropped);
+    server.setFaultOnly(u"commit"_s);
+    QVERIFY(typeAndLogin(app, u"demo"_s));
+    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::Unavailable, {}}));
+    QCOMPARE(asked.count(u"commit"_s), 1);
+    QCOMPARE(tries(server.store(), u"demo"_s), 42);
+    QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
+    QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
+}
+
+// The sign-in asks two things at a time where it can: the stored count is read while the user is
+// looked up, and the catalogue is read while the general settings are. A failure of the first of
+// a pair is the one told, even when the other has answered.
 void TestLogin::readsGoSideBySide()
 {
     FirestoreTestServer server;
@@ -523,13 +617,15 @@ void TestLogin::readsGoSideBySide()
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
-    // The count never answers, yet the user is looked up.
+    // The stored count never comes, yet the user is looked up; nothing is counted without it.
     server.setFault(FirestoreTestServer::Fault::Stall);
-    server.setFaultOnly(u"commit"_s);
+    server.setFaultOnly(u"batchGet"_s, "login/");
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_COMPARE(asked, (QStringList{u"commit"_s, u"users/demo"_s}));
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
     QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::DeadlineExceeded, {}}));
+    QVERIFY(!asked.contains(u"commit"_s));
 
     // The settings never answer, yet the catalogue is read; it is not taken without them.
     asked.clear();
@@ -579,15 +675,17 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     };
     QTRY_VERIFY(prepared());
     const QPointer<QObject> early = prepared();
-    QTest::qWait(200);
-    QCOMPARE(asked, QStringList());
+    // A read of the app's own, answered: what the page had asked for would have come first.
+    QCOMPARE(StoreTest::getDocument(*app.state().store(), u"general"_s, u"settings"_s).error.code, 0);
+    QCOMPARE(asked, QStringList{u"general/settings"_s});
+    asked.clear();
 
     // While the user is looked up, their collection is not read.
     server.setFault(FirestoreTestServer::Fault::Stall);
     server.setFaultOnly(u"batchGet"_s, "users/");
     clickLogin(app);
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(asked, (QStringList{u"commit"_s, u"users/demo"_s}));
+    QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
 
     // Once the user is known, it is, beside the catalogue, and the page built early is the one shown.
     asked.clear();

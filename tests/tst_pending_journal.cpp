@@ -1,5 +1,6 @@
 #include "store/pending_journal.h"
 #include "support/journal_fault.h"
+#include "support/store_warnings.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,6 +53,7 @@ class TestPendingJournal : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnStoreWarnings(); }
     // Before any file is opened (the app opens it after its first frame) the journal still keeps
     // what it is given, in memory.
     void worksInMemoryUntilOpened()

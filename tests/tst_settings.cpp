@@ -1,4 +1,5 @@
 #include "state/persistent_state.h"
+#include "support/store_warnings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnStoreWarnings(); }
     void roundTripAndRunMap();
     void typesSurviveARestart();
     void misuseBeforeOpeningIsRefused();

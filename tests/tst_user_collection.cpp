@@ -8,6 +8,7 @@
 #include "store/pending_journal.h"
 #include "support/firestore_test_server.h"
 #include "support/journal_fault.h"
+#include "support/store_warnings.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -157,6 +158,7 @@ private:
 private slots:
     void init()
     {
+        failOnStoreWarnings();
         static int n = 0;
         m_journal = std::make_unique<PendingJournal>();
         QVERIFY(m_journal->open(m_dir.filePath(u"journal%1.sqlite"_s.arg(++n))));
@@ -779,7 +781,8 @@ private slots:
         auto notifier = makeNotifier(&uid);
         uid.setValue(u"bob"_s);
         QTRY_VERIFY(!notifier->loading());
-        QTest::qWait(50);
+        // A round trip through the store: alice's late answer, had it been asked, came first.
+        QVERIFY(StoreTest::getDocument(*m_backend.store, u"collections"_s, u"alice"_s).ok());
         QCOMPARE(notifier->userID(), u"bob"_s);
         QCOMPARE(notifier->years(), QList<int>{1820});
     }

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -132,30 +134,31 @@ void LoginState::_login(std::function<void(bool)> done)
     });
     deadline->start(m_signInDeadlineMs);
 
-    // The try is counted and the user looked up side by side: one round trip, not two. The try's
-    // failure, when both fail, is the one told.
+    // The user is looked up first and only a registered user's try is counted; the stored count
+    // is read beside the lookup, so counting costs one write after it, not a read and a write.
     struct Answers
     {
-        std::optional<std::optional<StoreError>> logged;
         std::optional<StoreReply<Document>> user;
+        std::optional<StoreReply<Document>> count;
     };
     auto answers = std::make_shared<Answers>();
-    const auto settle = [this, userId, answers, finish] {
-        if (!answers->logged || !answers->user)
-            return;
-        if (*answers->logged)
-            return finish(**answers->logged);
-        if (!answers->user->ok())
+    const auto settle = [this, userId, attempt, answers, finish] {
+        if (answers->user && !answers->user->ok())
             return finish(answers->user->error);
-        m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
-        finish(std::nullopt);
+        if (!answers->user || !answers->count)
+            return;
+        countTry(userId, *answers->count, attempt.data(), [this, userId, finish](std::optional<StoreError> failure) {
+            if (!failure)
+                m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
+            finish(failure);
+        });
     };
-    _logLoginTry(userId, [answers, settle](std::optional<StoreError> failure) {
-        answers->logged = failure;
-        settle();
-    });
     m_app->store()->getDocument(u"users"_s, userId, attempt, [answers, settle](const StoreReply<Document> &reply) {
         answers->user = reply;
+        settle();
+    });
+    m_app->store()->getDocument(u"login"_s, userId, attempt, [answers, settle](const StoreReply<Document> &reply) {
+        answers->count = reply;
         settle();
     });
     // Told once the requests are on their way: what the page redraws for it need not hold them
@@ -165,15 +168,29 @@ void LoginState::_login(std::function<void(bool)> done)
 
 void LoginState::_logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done)
 {
-    // One atomic increment on the server: no read that could fail and reset the count, no count
-    // lost to another machine signing in at the same moment. The server creates the document and
-    // the field when missing, turns a value that is no number into 1, and stops at the 64-bit
-    // limit instead of wrapping. Sign-in never resends it, so it cannot count one press twice.
-    const DocumentWrite write{u"login"_s, userId, {}, {{FieldPath{u"tries"_s}, 1}}};
-    m_app->store()->commit(write, m_attempt ? static_cast<QObject *>(m_attempt) : this,
-                           [done](const StoreReply<WriteDone> &written) {
-                               done(written.ok() ? std::nullopt : std::optional<StoreError>(written.error));
-                           });
+    m_app->store()->getDocument(u"login"_s, userId, this,
+                                [this, userId, done = std::move(done)](const StoreReply<Document> &stored) {
+                                    countTry(userId, stored, this, done);
+                                });
+}
+
+void LoginState::countTry(const QString &userId, const StoreReply<Document> &stored, QObject *context,
+                          std::function<void(std::optional<StoreError>)> done)
+{
+    // A whole number is raised by one atomic increment on the server: no count lost to another
+    // machine signing in at the same moment. The server also turns a missing field or one that
+    // is no number into 1, and stops at the 64-bit limit instead of wrapping; a stored count that
+    // could not be read is left to it too. Only a real with a fraction (or no value at all, such
+    // as NaN) would stay one, so it is written over with 1.
+    const QVariant tries = stored.ok() ? stored.value->fields.value(u"tries"_s) : QVariant();
+    const bool fractional = tries.metaType().id() == QMetaType::Double
+        && !(std::isfinite(tries.toDouble()) && std::floor(tries.toDouble()) == tries.toDouble());
+    const DocumentWrite write = fractional
+        ? DocumentWrite{u"login"_s, userId, {{FieldPath{u"tries"_s}, QVariant::fromValue<qint64>(1)}}, {}}
+        : DocumentWrite{u"login"_s, userId, {}, {{FieldPath{u"tries"_s}, 1}}};
+    m_app->store()->commit(write, context, [done = std::move(done)](const StoreReply<WriteDone> &written) {
+        done(written.ok() ? std::nullopt : std::optional<StoreError>(written.error));
+    });
 }
 
 void LoginState::_loadCoins(std::function<void(bool)> done)

@@ -10,8 +10,8 @@
 
 class AppState;
 
-// The User ID sign-in and the catalogue loading that follows it. Each step waits for its store
-// request before the next one starts; the page shows the progress and the messages through the
+// The User ID sign-in and the catalogue loading that follows it. The User ID is checked before its
+// try is counted, and counted before the catalogue is loaded; the page shows the progress and the messages through the
 // app's loginStatusProvider and loginErrorProvider.
 class LoginState : public QObject
 {
@@ -35,7 +35,7 @@ public:
     // The whole sign-in for the User ID in fbUserIDProvider; `done` gets whether it succeeded.
     void signin(std::function<void(bool)> done = {});
     void _login(std::function<void(bool)> done);
-    // Raises "login"/<userId>."tries"; `done` gets the write's failure, if any.
+    // Reads "login"/<userId> and raises its "tries"; `done` gets the write's failure, if any.
     void _logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done);
     void _loadCoins(std::function<void(bool)> done);
 
@@ -50,6 +50,9 @@ public:
     static QString emptyCatalogueMessage();
 
 private:
+    // Raises "tries" over `stored`, the counter document as read; `done` gets the write's failure.
+    void countTry(const QString &userId, const StoreReply<Document> &stored, QObject *context,
+                  std::function<void(std::optional<StoreError>)> done);
     // `cause` is the store's failure behind the message, when there was one.
     void fail(const QString &message, const std::optional<StoreError> &cause = std::nullopt);
 

@@ -5,6 +5,7 @@
 #include "store/store_delivery.h"
 #include "store/store_ids.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,32 @@ struct RequestState
     bool timedOut = false;
     bool tooLarge = false;
     bool certificateProblem = false;
+};
+
+// A request body that the network layer can read once and never rewind. (Not a QBuffer: the
+// network layer reads a QBuffer's bytes directly, and rewinds them at will.)
+class OneReadBody : public QIODevice
+{
+public:
+    explicit OneReadBody(const QByteArray &data) : m_data(data) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return m_data.size(); }
+    bool seek(qint64 pos) override { return (!m_read || pos >= this->pos()) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_data.size() - pos());
+        if (n <= 0)
+            return n < 0 ? -1 : 0;
+        m_read = true;
+        std::memcpy(data, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_data;
+    bool m_read = false;
 };
 
 Answer failure(int code, const QString &message)
@@ -96,6 +124,7 @@ std::optional<int> codeForTransportError(QNetworkReply::NetworkError error, cons
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // the connection closed before the answer came
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -311,7 +340,7 @@ QString FirestoreStore::documentName(const QString &collection, const QString &i
     return u"%1/%2/%3"_s.arg(databasePath(), collection, id);
 }
 
-void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick)
+void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick, Resend resend)
 {
     QUrl url = m_baseUrl;
     QString path = url.path();
@@ -325,7 +354,21 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader re
 #ifdef COPPERMARK_VERSION
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Coppermark/" COPPERMARK_VERSION));
 #endif
-    QNetworkReply *reply = m_nam->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = nullptr;
+    if (resend == Resend::Allowed) {
+        reply = m_nam->post(request, payload);
+    } else {
+        // HTTP/1.1 connections resend a request whose connection closed before its answer (a
+        // kept-alive connection the server had just closed, or one that broke after the server
+        // took the request), provided they can read its body again. This body cannot be, so such
+        // a request fails instead (ContentReSendError) and is never applied twice.
+        auto *once = new OneReadBody(payload);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply = m_nam->post(request, once);
+        once->setParent(reply);
+    }
 
     // Our own deadline rather than the transfer timeout: that one only measures silence and ends
     // as an ordinary cancel, which must never be mistaken for a user's cancel.
@@ -437,11 +480,15 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
     }
     if (!write.ifUpdateTime.isEmpty())
         request.insert("currentDocument"_L1, QJsonObject{{"updateTime"_L1, write.ifUpdateTime}});
-    send(u"commit"_s, {{"writes"_L1, QJsonArray{request}}}, replyTo<WriteDone>(pending, [](const QJsonDocument &json) {
-             const QJsonValue results = json.object().value("writeResults"_L1);
-             if (!results.isArray())
-                 return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
-             return StoreReply<WriteDone>::success(
-                 {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
-         }));
+    send(
+        u"commit"_s, {{"writes"_L1, QJsonArray{request}}},
+        replyTo<WriteDone>(pending,
+                           [](const QJsonDocument &json) {
+                               const QJsonValue results = json.object().value("writeResults"_L1);
+                               if (!results.isArray())
+                                   return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
+                               return StoreReply<WriteDone>::success(
+                                   {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
+                           }),
+        {}, write.increments.isEmpty() ? Resend::Allowed : Resend::Never);
 }

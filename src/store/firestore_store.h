@@ -33,7 +33,8 @@ struct FirestoreOptions
 
 // The cloud document store over its REST interface: one POST per operation to :batchGet,
 // :runQuery or :commit. Ids and field names travel only inside the JSON bodies, never in the
-// URL. No request is retried here: callers decide (sign-in shows the error, grade changes wait in
+// URL. No request is retried here, and a write that is not safe to apply twice (an increment) is
+// never resent by the network layer either: a lost answer is a failure. Callers decide (sign-in shows the error, grade changes wait in
 // their journal), and nothing is remembered from a failed request.
 class FirestoreStore : public DocumentStore
 {
@@ -69,8 +70,13 @@ public:
     // empty function), leaving it to the Reader.
     using QuickReader = std::function<std::function<void()>(const QByteArray &)>;
 
+    // Whether the network layer may send a request again by itself when its connection closes
+    // before the answer: only where the store applying it twice does no harm.
+    enum class Resend { Allowed, Never };
+
 private:
-    void send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick = {});
+    void send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick = {},
+              Resend resend = Resend::Allowed);
     QString documentName(const QString &collection, const QString &id) const;
 
     QNetworkAccessManager *m_nam;

@@ -19,6 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Set on a connection whose answer is to be lost: it is dropped instead.
+constexpr char kDropAnswer[] = "dropAnswer";
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
@@ -49,6 +52,8 @@ void respond(QTcpSocket *socket, int status, const QByteArray &body,
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (socket->property(kDropAnswer).toBool())
+        return socket->abort();
     socket->write(httpHead(status, contentType, body.size()) + body);
     socket->disconnectFromHost();
 }
@@ -201,8 +206,11 @@ void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
     const QString prefix = u"/v1/%1:"_s.arg(databasePath());
     const QString rpc = request.path.startsWith(prefix) ? request.path.mid(prefix.size()) : QString();
     if (m_fault != Fault::None && (m_faultRpc.isEmpty() || rpc == m_faultRpc)
-        && (m_faultHolding.isEmpty() || request.body.contains(m_faultHolding)))
-        return answerFault(socket);
+        && (m_faultHolding.isEmpty() || request.body.contains(m_faultHolding))) {
+        if (m_fault != Fault::AppliedThenDropped)
+            return answerFault(socket);
+        socket->setProperty(kDropAnswer, true);
+    }
     QJsonParseError parseError;
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);
     if (request.method != "POST" || rpc.isEmpty()) {
@@ -230,6 +238,7 @@ void FirestoreTestServer::answerFault(QTcpSocket *socket)
         case Fault::None:
         case Fault::Refuse:
         case Fault::Stall:
+        case Fault::AppliedThenDropped:
             return;
         case Fault::ResetMidBody: {
             const QByteArray part = R"([{"document":{"name":"projects/coppermark/databases/(default)/doc)";

@@ -38,6 +38,7 @@ public:
         MalformedDocument,  // 200 whose JSON holds a document without a name (and no write results)
         NotJson,            // 200 with an HTML page
         Canned,             // 200 with the body given to setCannedAnswer: crafted or hostile answers
+        AppliedThenDropped, // serve the request (a commit is applied), then drop the connection unanswered
     };
     Q_ENUM(Fault)
 
