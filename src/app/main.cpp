@@ -147,10 +147,11 @@ int main(int argc, char *argv[])
     QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine->load(Startup::windowUrl());
-    Startup::afterFirstFrame(engine->rootObjects().isEmpty()
-                                 ? nullptr
-                                 : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()),
-                             state, remote, Startup::defaultDataDir());
+    QQuickWindow *window = engine->rootObjects().isEmpty()
+                               ? nullptr
+                               : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    Startup::fitWindowToScreen(window);
+    Startup::afterFirstFrame(window, state, remote, Startup::defaultDataDir());
 
     if (parser.isSet(options.screenshot)) {
         const QString file = parser.value(options.screenshot);

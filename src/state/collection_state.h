@@ -39,6 +39,9 @@ class UserCollectionNotifier : public QObject
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY saveStateTextChanged)
     Q_PROPERTY(bool needsAttention READ needsAttention NOTIFY needsAttentionChanged)
+    // Whether the save state has something to say: saving, waiting or a problem, and for a moment
+    // after a save "All changes saved"; otherwise the pages show nothing.
+    Q_PROPERTY(bool saveStateShown READ saveStateShown NOTIFY saveStateShownChanged)
     Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
 public:
@@ -67,6 +70,10 @@ public:
     // The collection could not be loaded, or changes wait and nothing is being sent: the pages
     // show the notice with its Retry.
     bool needsAttention() const { return loadFailed() || (pendingChanges() > 0 && !saving()); }
+    bool saveStateShown() const { return m_saveStateShown; }
+    // How long "All changes saved" stays after a save (tests shorten or lengthen it).
+    static constexpr int DefaultSavedNoticeMs = 3000;
+    void setSavedNoticeMs(int ms);
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
@@ -111,6 +118,7 @@ signals:
     void savingChanged();
     void saveStateTextChanged();
     void needsAttentionChanged();
+    void saveStateShownChanged();
     // Any grade of the held collection changed (set, replaced, cleared, or a new collection).
     void gradesChanged();
 
@@ -152,6 +160,8 @@ private:
     int m_unrecorded = 0; // changes the journal could not take; they live in memory only
     RetryBackoff m_backoff;
     QTimer *m_retryTimer;
+    QTimer *m_savedNotice;
+    bool m_saveStateShown = false;
 
     // What watchers last saw, so each property signals only a real change.
     struct Shown

@@ -1,6 +1,7 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
+#include "state/store_choice.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
 
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextLayout>
 #include <QThread>
@@ -106,6 +108,34 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
     QString copyError;
     if (remote && !state.openOfflineCopy(dataDir, &copyError))
         qWarning("%s", qPrintable(copyError));
+}
+
+bool openDemoStore(AppState &state, QString *error)
+{
+    std::unique_ptr<DocumentStore> store = openStore(StoreChoice{StoreChoice::Backend::Local, {}}, error);
+    if (!store)
+        return false;
+    state.openStore(std::move(store));
+    // The demo keeps its photos inside the app, and needs no copy for working offline.
+    state.coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    openLocalData(state, false, defaultDataDir());
+    return true;
+}
+
+void fitWindowToScreen(QQuickWindow *window)
+{
+    if (!window || !window->screen())
+        return;
+    // In the screen's own units, which already hold the scale factor.
+    const QRect room = window->screen()->availableGeometry();
+    const QSize minimum = window->minimumSize().boundedTo(room.size());
+    window->setMinimumSize(minimum);
+    const QSize size = window->size().boundedTo(room.size()).expandedTo(minimum);
+    if (size != window->size()) {
+        window->resize(size);
+        window->setPosition(room.topLeft() + QPoint((room.width() - size.width()) / 2,
+                                                     (room.height() - size.height()) / 2));
+    }
 }
 
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)

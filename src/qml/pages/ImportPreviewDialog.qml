@@ -20,6 +20,7 @@ Dialog {
     title: "Import " + root.fileState.previewFile
 
     onClosed: root.fileState.discard()
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
 
     ColumnLayout {
         anchors.fill: parent
