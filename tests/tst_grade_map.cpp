@@ -1,4 +1,5 @@
 #include "core/grade_map.h"
+#include "core/spoken_text.h"
 
 #include <QTest>
 
@@ -72,6 +73,31 @@ private slots:
         for (int g = 1; g <= 70; ++g)
             offScale += GradeMap::gradeToIndex(g) < 0 ? 1 : 0;
         QCOMPARE(offScale, 70 - 32);
+    }
+
+    // What a screen reader says for a grade and for a graded variety: the scale's letters apart
+    // from the number, so "VF20" is read as a grade and not as one word.
+    void spoken_data()
+    {
+        QTest::addColumn<QVariant>("grade"); // invalid: not graded
+        QTest::addColumn<QString>("said");
+        QTest::newRow("VF 20") << QVariant(20) << u"1794 S-45, VF 20"_s;
+        QTest::newRow("lowest") << QVariant(1) << u"1794 S-45, PR 1"_s;
+        QTest::newRow("highest") << QVariant(70) << u"1794 S-45, MS 70"_s;
+        QTest::newRow("single letter") << QVariant(4) << u"1794 S-45, G 4"_s;
+        QTest::newRow("off the scale") << QVariant(9) << u"1794 S-45, grade 9"_s;
+        QTest::newRow("none") << QVariant() << u"1794 S-45, not graded"_s;
+    }
+    void spoken()
+    {
+        QFETCH(QVariant, grade);
+        QFETCH(QString, said);
+        const std::optional<qint64> g = grade.isValid() ? std::optional<qint64>(grade.toInt()) : std::nullopt;
+        QCOMPARE(SpokenText::gradedCoin(1794, u"S-45"_s, g), said);
+        if (g)
+            QCOMPARE(SpokenText::pickerSet(1794, u"S-45"_s, *g), u"Set 1794 S-45 to "_s + said.mid(11));
+        QCOMPARE(SpokenText::photo(1794, u"S-45"_s, 0), u"1794 S-45, obverse"_s);
+        QCOMPARE(SpokenText::photo(1794, u"S-45"_s, 1), u"1794 S-45, reverse"_s);
     }
 };
 

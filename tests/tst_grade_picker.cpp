@@ -145,7 +145,9 @@ void TestGradePicker::click(QQuickItem *item, Qt::MouseButton button)
 void TestGradePicker::dialogStepsAndAnswers_data()
 {
     QTest::addColumn<int>("initial");
-    QTest::addColumn<QStringList>("steps"); // "lower" / "higher" clicked, "+" / "-" typed, in order
+    // "lower" / "higher" clicked, "+" / "-" typed, "higher space" / "lower enter" a key on the button
+    // the keyboard is on, in order
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("close");      // "Set", "Clear", "outside", "escape" or "enter"
     QTest::addColumn<int>("shown");
     QTest::addColumn<QVariant>("answer");     // invalid: no answer
@@ -161,6 +163,8 @@ void TestGradePicker::dialogStepsAndAnswers_data()
                                                << 53 << QVariant(53);
     QTest::newRow("minus key at the bottom") << 1 << QStringList{u"-"_s} << u"enter"_s << 1 << QVariant(1);
     QTest::newRow("keys, then escape") << 45 << QStringList{u"-"_s} << u"escape"_s << 40 << QVariant();
+    QTest::newRow("space and enter on the buttons")
+        << 45 << QStringList{u"higher space"_s, u"higher space"_s, u"lower enter"_s} << u"Set"_s << 50 << QVariant(50);
 }
 
 void TestGradePicker::dialogStepsAndAnswers()
@@ -182,9 +186,15 @@ void TestGradePicker::dialogStepsAndAnswers()
     QSignalSpy closed(dialog, SIGNAL(closed()));
 
     for (const QString &step : steps) {
-        if (step == u"+"_s || step == u"-"_s)
+        if (step == u"+"_s || step == u"-"_s) {
             QTest::keyClick(m_app->window(), step.at(0).toLatin1());
-        else
+        } else if (step.contains(u' ')) {
+            const QStringList parts = step.split(u' ');
+            auto *button = AppHarness::findIn(AppHarness::findIn(content, parts[0] + u"Button"_s), u"iconButton"_s);
+            QVERIFY(button);
+            button->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_app->window(), parts[1] == u"space"_s ? Qt::Key_Space : Qt::Key_Return);
+        } else
             click(AppHarness::findIn(content, step + u"Button"_s));
     }
     QCOMPARE(text->property("text").toString(), QString::number(shown));

@@ -1,6 +1,7 @@
 #include "support/app_harness.h"
 #include "support/page_driver.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void noMatchSaysSo();
     void datesCardsAndTurning();
     void enterOpensTheCardAndEscapeComesBack();
+    void thePickerGivesTheKeysBack();
+    void tabFollowsThePageAndShowsEachCard();
     // Last: it closes the window.
     void ctrlQClosesTheWindow();
 
@@ -211,6 +214,62 @@ void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
     QTRY_VERIFY(m_app->window()->activeFocusItem());
     key(Qt::Key_Down);
     QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+}
+
+// A card's Add button, reached by the keyboard, opens the picker with Space; whichever way the
+// picker closes, the keys are back on the button and Down steps the date again.
+void TestKeyboard::thePickerGivesTheKeysBack()
+{
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        m_app->state().selectedYearProvider()->reset(1793);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = m_app->find<QQuickItem>(u"coinCard_S-3"_s)));
+        auto *add = AppHarness::findIn(AppHarness::findIn(card, u"addToCollectionButton"_s), u"iconButton"_s);
+        QVERIFY(add && add->isVisible());
+        add->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QPointer<QObject> dialog;
+        QTRY_VERIFY((dialog = m_app->findObject(u"gradePickerDialog"_s)) && dialog->property("opened").toBool());
+        key(close);
+        QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
+        // Set by Enter, the grade replaces the Add button: the keys go to the card's grade line.
+        QTRY_VERIFY(m_app->window()->activeFocusItem() == add
+                    || (!add->isVisible() && AppHarness::findIn(card, u"gradeLine"_s)->hasActiveFocus()));
+        key(Qt::Key_Down);
+        QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+    }
+}
+
+// Tab goes through the page in the order it is seen, the bar first, then the cards, the footer
+// last; a card's control that Tab reaches is scrolled into view.
+void TestKeyboard::tabFollowsThePageAndShowsEachCard()
+{
+    m_app->state().selectedYearProvider()->reset(1794);
+    QTRY_VERIFY(cardInView(u"S-50"_s));
+    QStringList order;
+    for (int i = 0; i < 100 && !order.contains(u"myCollectionButton"_s); ++i) {
+        key(Qt::Key_Tab);
+        QQuickItem *item = m_app->window()->activeFocusItem();
+        QVERIFY(item);
+        // The named control, and the card it lies on.
+        QString control = item->objectName();
+        QString card;
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (control == u"iconButton"_s || control == u"appBarButton"_s)
+                control = p->objectName();
+            if (p->objectName().startsWith(u"coinCard_"_s)) {
+                card = p->objectName().mid(9);
+                break;
+            }
+        }
+        order << control;
+        if (!card.isEmpty())
+            QTRY_VERIFY2(cardInView(card), qPrintable(card + u" not in view for "_s + control));
+    }
+    const qsizetype bar = order.indexOf(u"findVarietyButton"_s);
+    const qsizetype firstCard = order.indexOf(u"hideButton"_s);
+    const qsizetype footer = order.indexOf(u"myCollectionButton"_s);
+    QVERIFY2(bar >= 0 && bar < firstCard && firstCard < footer, qPrintable(order.join(u", "_s)));
 }
 
 void TestKeyboard::ctrlQClosesTheWindow()

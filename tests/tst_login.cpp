@@ -31,6 +31,7 @@ private slots:
     void catalogueFailureAfterCheck_data();
     void catalogueFailureAfterCheck();
     void noConnectionThenRetry();
+    void noConnectionOffersTheDemo();
     void coinsReadFailureKeepsSettings();
     void hostileCatalogueAnswers_data();
     void hostileCatalogueAnswers();
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<LocalStore> seededStore(const QString &path);
     bool typeAndLogin(AppHarness &app, const QString &text);
     static void clickLogin(AppHarness &app);
+    // The app on the cloud store of a loopback server holding the demo catalogue, its form shown.
+    static bool openOnDemoServer(FirestoreTestServer &server, AppHarness &app);
     qint64 tries(DocumentStore *store, const QString &userId);
     // What the app asks of the server, in order: each read by the document it reads, anything
     // else by its method.
@@ -85,14 +88,18 @@ bool TestLogin::typeAndLogin(AppHarness &app, const QString &text)
     field->forceActiveFocus();
     for (const QChar c : text)
         QTest::keyClick(app.window(), c.toLatin1());
-    // Enter in the field must not sign in.
+    // Enter in the field signs in, as "Login" does.
     QTest::keyClick(app.window(), Qt::Key_Return);
-    if (app.state().loginStatusProvider()->value() != u""_s) {
-        qWarning() << "Enter started a sign-in";
-        return false;
-    }
-    clickLogin(app);
     return true;
+}
+
+bool TestLogin::openOnDemoServer(FirestoreTestServer &server, AppHarness &app)
+{
+    if (!server.start() || !server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)))
+        return false;
+    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
+    return app.loadFrame()
+           && QTest::qWaitFor([&] { return app.find<QQuickItem>(u"signInFormArea"_s)->isVisible(); });
 }
 
 void TestLogin::clickLogin(AppHarness &app)
@@ -222,9 +229,9 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
     QTRY_VERIFY2(shownBottom() <= barTop, qPrintable(u"message ends at %1, the bar starts at %2"_s
                                                          .arg(shownBottom()).arg(barTop)));
     QVERIFY(message->mapToScene(QPointF(0, 0)).y() >= 0);
+    // The demo store has no support address to write to: it names its own User IDs.
     QCOMPARE(app.state().loginErrorProvider()->value(),
-             u"This User ID has not been registered.\nPlease contact "_s + AppConfig::supportEmail()
-                 + u" for assistance."_s);
+             u"This User ID is not in the demo catalogue.\nThe demo's User IDs are: demo, guest."_s);
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
     QVERIFY(app.find<QQuickItem>(u"signInError"_s)->isVisible());
@@ -309,12 +316,8 @@ void TestLogin::catalogueFailureAfterCheck()
 void TestLogin::noConnectionThenRetry()
 {
     FirestoreTestServer server;
-    QVERIFY(server.start());
-    QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
     AppHarness app;
-    app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
-    QVERIFY(app.loadFrame());
-    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    QVERIFY(openOnDemoServer(server, app));
 
     server.setFault(FirestoreTestServer::Fault::Refuse);
     QVERIFY(typeAndLogin(app, u"demo"_s));
@@ -329,6 +332,34 @@ void TestLogin::noConnectionThenRetry()
     QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
     QCOMPARE(tries(server.store(), u"demo"_s), 1);
+}
+
+// Where the cloud cannot be reached, the form offers the demo catalogue beside the message; taking
+// it opens the embedded store and signs in to it. An unknown User ID is not offered it.
+void TestLogin::noConnectionOffersTheDemo()
+{
+    FirestoreTestServer server;
+    AppHarness app;
+    QVERIFY(openOnDemoServer(server, app));
+    auto *offer = app.find<QQuickItem>(u"openDemoButtons"_s);
+    QVERIFY(offer);
+
+    QVERIFY(typeAndLogin(app, u"nobody"_s));
+    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QVERIFY(!offer->isVisible());
+
+    server.setFault(FirestoreTestServer::Fault::Refuse);
+    QVERIFY(typeAndLogin(app, u"someone"_s));
+    QTRY_VERIFY(app.state().loginErrorProvider()->value().startsWith(u"No Internet connection detected."_s));
+    QTRY_VERIFY(offer->isVisible());
+    auto *button = AppHarness::findIn(offer, u"button_Open the demo catalogue"_s);
+    QVERIFY(button);
+    QTest::mouseClick(app.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QVERIFY(qobject_cast<LocalStore *>(app.state().store()));
+    QCOMPARE(app.state().userIDProvider()->value(), u"demo"_s);
+    QVERIFY(!app.state().login()->demoOffered());
 }
 
 void TestLogin::coinsReadFailureKeepsSettings()

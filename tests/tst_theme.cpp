@@ -20,6 +20,9 @@ private slots:
     void readableInBothModes_data();
     void readableInBothModes();
     void switchingIsAnnouncedAndKept();
+    void highContrast_data();
+    void highContrast();
+    void highContrastIsKeptAndLeavesTheStandardColours();
     void requestGoesThroughTheFrame();
     void secondaryColor_data();
     void secondaryColor();
@@ -104,6 +107,127 @@ void TestTheme::readableInBothModes()
     QVERIFY(theme.textStyleB().weight() > theme.textStyle().weight());
     QVERIFY(theme.textStyleH2Bold().weight() > theme.textStyleH2().weight());
     QCOMPARE(theme.textStyleH2BoldVal().color, theme.textStyleH2Val().color);
+}
+
+namespace {
+// A colour with some transparency as it shows over `ground`.
+QColor over(const QColor &color, const QColor &ground)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(float(color.redF() * a + ground.redF() * (1 - a)),
+                            float(color.greenF() * a + ground.greenF() * (1 - a)),
+                            float(color.blueF() * a + ground.blueF() * (1 - a)));
+}
+
+using Pick = QColor (*)(const ThemeNotifier &);
+struct Pair
+{
+    const char *what;
+    Pick ink;
+    Pick ground;
+    double least; // 4.5 for text, 3 for controls and chart marks
+};
+
+// Every text and every control or mark of the pages, on each ground it is drawn on.
+const Pair kPairs[] = {
+    {"text on page", [](const ThemeNotifier &t) { return t.textColor(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 4.5},
+    {"text on list ground", [](const ThemeNotifier &t) { return t.textColor(); }, [](const ThemeNotifier &t) { return t.cardBkgColor(); }, 4.5},
+    {"text on card", [](const ThemeNotifier &t) { return t.textColor(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"text on date list", [](const ThemeNotifier &t) { return t.textColor(); }, [](const ThemeNotifier &t) { return t.primaryColor(); }, 4.5},
+    {"date tile selected", [](const ThemeNotifier &t) { return t.textColor(); }, [](const ThemeNotifier &t) { return getSecondaryColor(t.primaryColor()); }, 4.5},
+    {"secondary text on page", [](const ThemeNotifier &t) { return t.textColorN(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 4.5},
+    {"secondary text on list ground", [](const ThemeNotifier &t) { return t.textColorN(); }, [](const ThemeNotifier &t) { return t.cardBkgColor(); }, 4.5},
+    {"secondary text on card", [](const ThemeNotifier &t) { return t.textColorN(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"value on list ground", [](const ThemeNotifier &t) { return t.textStyleH2BoldVal().color; }, [](const ThemeNotifier &t) { return t.cardBkgColor(); }, 4.5},
+    {"value on card", [](const ThemeNotifier &t) { return t.textStyleBoldVal().color; }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"value on page", [](const ThemeNotifier &t) { return t.textStyleH2Val().color; }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 4.5},
+    {"button label", [](const ThemeNotifier &t) { return t.onBlue(); }, [](const ThemeNotifier &t) { return t.accent(); }, 4.5},
+    {"bar title", [](const ThemeNotifier &t) { return t.iconColor(true); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 4.5},
+    {"footer text", [](const ThemeNotifier &t) { return t.iconColor(true); }, [](const ThemeNotifier &t) { return t.appBarColor(); }, 4.5},
+    {"footer quiet text", [](const ThemeNotifier &t) { return t.textColorNLight(); }, [](const ThemeNotifier &t) { return t.appBarColor(); }, 4.5},
+    {"version", [](const ThemeNotifier &t) { return t.textStyleVersion().color; }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 4.5},
+    {"common rarity", [](const ThemeNotifier &t) { return t.rarityGreen(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"scarce rarity", [](const ThemeNotifier &t) { return t.rarityOrange(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"rare rarity", [](const ThemeNotifier &t) { return t.rarityRed(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 4.5},
+    {"rarity on page", [](const ThemeNotifier &t) { return t.rarityRed(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 4.5},
+    {"button on page", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
+    {"field outline", [](const ThemeNotifier &t) { return t.fieldOutline(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
+    {"empty grade cell", [](const ThemeNotifier &t) { return over(t.cellOutline(), over(t.cardFgColor(), t.cardBkgColor())); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"graded cell", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"switch off", [](const ThemeNotifier &t) { return t.switchOffColor(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"switch off on page", [](const ThemeNotifier &t) { return t.switchOffColor(); }, [](const ThemeNotifier &t) { return t.cardBkgColor(); }, 3},
+    {"switch on", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return t.cardBkgColor(); }, 3},
+    {"add button", [](const ThemeNotifier &t) { return t.mutedIconColor(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"warning sign", [](const ThemeNotifier &t) { return t.warningColor(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
+    {"chart bar on track", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return t.chartTrackColor(); }, 3},
+    {"chart bar on card", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"focus ring on page", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
+    {"focus ring on card", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"focus ring on bar", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 3},
+    {"focus ring on footer", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarColor(); }, 3},
+};
+} // namespace
+
+void TestTheme::highContrast_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("pair");
+    for (bool dark : {true, false}) {
+        for (int i = 0; i < int(std::size(kPairs)); ++i)
+            QTest::addRow("%s: %s", dark ? "dark" : "light", kPairs[i].what) << dark << i;
+    }
+}
+
+// With high contrast on, every text stands out 4.5:1 from its ground and every control, focus
+// ring and chart mark 3:1, in both modes. The figures are printed for the record.
+void TestTheme::highContrast()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, pair);
+    ThemeNotifier theme(nullptr);
+    theme.setTheme(dark ? ThemeNotifier::Dark : ThemeNotifier::Light);
+    theme.setHighContrast(true);
+    const Pair &p = kPairs[pair];
+    const QColor ink = p.ink(theme), ground = p.ground(theme);
+    const double ratio = contrast(ink, ground);
+    const QString seen = u"%1 on %2: %3:1"_s.arg(ink.name(), ground.name()).arg(ratio, 0, 'f', 2);
+    qInfo("%s", qPrintable(seen));
+    QVERIFY2(ratio >= p.least, qPrintable(seen));
+}
+
+void TestTheme::highContrastIsKeptAndLeavesTheStandardColours()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"s.ini"_s);
+    {
+        PersistentSettings prefs;
+        prefs.initPersistentSettingsCm(file);
+        ThemeNotifier theme(&prefs);
+        QVERIFY(!theme.highContrast());
+        // The standard colours stay what they are until it is asked for.
+        QCOMPARE(theme.textColorN(), QColor(0xFFB0BEC5u));
+        QCOMPARE(theme.textStyleH2Val().color, ThemeNotifier::blue());
+        QSignalSpy spy(&theme, &ThemeNotifier::themeChanged);
+        theme.setHighContrast(true);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(theme.highContrast());
+        QVERIFY(theme.textColorN() != QColor(0xFFB0BEC5u));
+        // Independent of the mode, and kept across a switch of it.
+        theme.setTheme(ThemeNotifier::Light);
+        QVERIFY(theme.highContrast());
+    }
+    {
+        PersistentSettings prefs;
+        prefs.initPersistentSettingsCm(file);
+        ThemeNotifier theme(&prefs);
+        QVERIFY(theme.highContrast());
+        QVERIFY(!theme.isDarkMode());
+        theme.setHighContrast(false);
+        QCOMPARE(theme.textColorN(), QColor(0xFF607D8Bu));
+    }
+    PersistentSettings prefs;
+    prefs.initPersistentSettingsCm(file);
+    QVERIFY(!ThemeNotifier(&prefs).highContrast());
 }
 
 void TestTheme::switchingIsAnnouncedAndKept()

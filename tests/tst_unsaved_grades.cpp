@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,8 @@ private:
         app->open(std::make_unique<FirestoreStore>(server.clientOptions()));
         app->state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
         app->state().userCollectionProvider()->setRetryRange(20, 200);
+        // "All changes saved" stays until the test has seen it.
+        app->state().userCollectionProvider()->setSavedNoticeMs(600000);
         if (!app->loadFrame())
             return nullptr;
         return app;
@@ -109,7 +112,7 @@ private slots:
             QVERIFY(signIn(*app, u"demo"_s));
             UserCollectionNotifier *collection = app->state().userCollectionProvider();
             QTRY_COMPARE(collection->userID(), u"demo"_s);
-            QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+            QTRY_COMPARE(collection->saveStateText(), u"All changes saved"_s);
             const QString kept = app->state().journal()->setAsidePath();
             QVERIFY(kept.startsWith(journalFile.chopped(QStringLiteral(".sqlite").size()) + u"-unreadable-"_s));
             QCOMPARE(QFileInfo(kept).size(), qint64(5000));
@@ -191,9 +194,10 @@ private slots:
         QCOMPARE(AppHarness::findIn(page, u"saveStateText"_s)->property("text").toString(), u"All changes saved"_s);
     }
 
-    // The save state sits in the bottom corner over the cards; the last of them, scrolled to the
-    // end, comes out from under it, on the main page and on the collections page's List tab.
-    void nothingStaysUnderTheSaveState()
+    // The save state says nothing while all is saved; after a save, "All changes saved" shows for
+    // the given time, then goes. While it shows, the page keeps its room free: it lies over none
+    // of the cards or dates, on the main page or on the collections page's List tab.
+    void saveStateShowsOnlyWhenThereIsSomethingToSay()
     {
         FirestoreTestServer server;
         QVERIFY(server.start() && server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
@@ -201,23 +205,27 @@ private slots:
         QVERIFY(app);
         app->window()->resize(1000, 700);
         QVERIFY(signIn(*app, u"demo"_s));
-        QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+        UserCollectionNotifier *collection = app->state().userCollectionProvider();
+        QTRY_COMPARE(collection->saveStateText(), u"All changes saved"_s);
+        QTRY_COMPARE(collection->userID(), u"demo"_s);
+        QCOMPARE(barText(*app), u"<not shown>"_s);
+        QVERIFY(!collection->saveStateShown());
+
         const auto bottomOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
         const auto topOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
-
+        const int year = app->state().currentYearProvider()->year();
+        const QString variety = app->state().currentYearProvider()->varietyFilteredList().value(0);
+        collection->addGrade(year, variety, 20);
+        QTRY_COMPARE(barText(*app), u"All changes saved"_s);
+        QVERIFY(collection->saveStateShown());
         auto *chip = app->find<QQuickItem>(u"saveStateBar"_s);
-        auto *list = app->find<QQuickItem>(u"photoList"_s);
-        const QStringList varieties = app->state().currentYearProvider()->varietyFilteredList();
-        QVERIFY(varieties.size() > 2);
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QQuickItem *last = nullptr;
-        QTRY_VERIFY((last = app->find<QQuickItem>(u"coinCard_"_s + varieties.constLast())));
-        QTRY_VERIFY(!list->property("moving").toBool());
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        const auto where = [&](qreal bottom) {
-            return u"the card ends at %1, the save state starts at %2"_s.arg(bottom).arg(topOf(chip));
-        };
-        QTRY_VERIFY2(bottomOf(last) <= topOf(chip), qPrintable(where(bottomOf(last))));
+        for (const char *name : {"photoList", "datePickerList"}) {
+            auto *area = app->find<QQuickItem>(QString::fromLatin1(name));
+            QVERIFY(area);
+            QTRY_VERIFY2(bottomOf(area) <= topOf(chip),
+                         qPrintable(u"%1 ends at %2, the save state starts at %3"_s.arg(QString::fromLatin1(name))
+                                        .arg(bottomOf(area)).arg(topOf(chip))));
+        }
 
         QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
         auto *page = qobject_cast<QQuickItem *>(app->currentPage());
@@ -225,19 +233,17 @@ private slots:
         QQuickItem *listTab = nullptr;
         QTRY_VERIFY((listTab = AppHarness::findIn(page, u"collectionListPage"_s)));
         chip = AppHarness::findIn(page, u"saveStateBar"_s);
-        QVERIFY(chip && chip->isVisible());
-        auto *flick = listTab->childItems().constFirst();
-        QTRY_VERIFY(flick->property("contentHeight").toReal() > flick->height());
-        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
-        // Cards of a row differ in height: the lowest of them is the one that must come out.
-        const auto lowest = [&] {
-            qreal bottom = 0;
-            for (int year : app->state().coinStaticInfoProvider()->yearList())
-                if (QQuickItem *card = AppHarness::findIn(listTab, u"listCard_%1"_s.arg(year)))
-                    bottom = std::max(bottom, bottomOf(card));
-            return bottom;
-        };
-        QTRY_VERIFY2(lowest() <= topOf(chip), qPrintable(where(lowest())));
+        QTRY_VERIFY(chip && chip->isVisible());
+        QTRY_VERIFY2(bottomOf(listTab) <= topOf(chip),
+                     qPrintable(u"the List ends at %1, the save state starts at %2"_s.arg(bottomOf(listTab)).arg(topOf(chip))));
+
+        // Said once, it goes, and the tab has its room back.
+        collection->setSavedNoticeMs(1);
+        QSignalSpy shown(collection, &UserCollectionNotifier::saveStateShownChanged);
+        collection->addGrade(year, variety, 25);
+        QTRY_VERIFY(!shown.isEmpty() && !collection->saveStateShown());
+        QTRY_VERIFY(!chip->isVisible());
+        QTRY_COMPARE(bottomOf(listTab), bottomOf(page->property("contentItem").value<QQuickItem *>()));
     }
 };
 

@@ -205,6 +205,7 @@ int main(int argc, char *argv[])
     QQuickWindow *window = engine->rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    Startup::fitWindowToScreen(window);
     Startup::afterFirstFrame(window, state, remote, Startup::defaultDataDir());
     if (window) {
         // A later start over this folder asks for the window instead of opening its own.

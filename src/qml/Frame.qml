@@ -128,15 +128,22 @@ Item {
         return page
     }
 
+    // The item that had the keyboard on each page under the top one, given back to it when the
+    // page above goes: the stack would give it to the page as a whole.
+    property var focusBelow: []
+
     Connections {
         target: root.navigator
         function onPushRequested(route, page, properties) {
+            const item = root.Window.window ? root.Window.window.activeFocusItem : null
+            root.focusBelow.push({ item: item, visual: item !== null && item.visualFocus === true })
             stack.push(root.preparedPage(route) || page, properties)
             root.publishRoutes()
         }
         // A replace starts afresh (the sign-in gives way to the main page): the new page is shown
         // whole at once, not slid in over one that is gone for good.
         function onReplaceRequested(route, page, properties) {
+            root.focusBelow = []
             stack.replace(null, root.preparedPage(route) || page, properties, StackView.Immediate)
             root.publishRoutes()
         }
@@ -171,8 +178,11 @@ Item {
                 incubate()
         }
         function onPopRequested() {
+            const before = root.focusBelow.pop()
             stack.pop()
             root.publishRoutes()
+            if (before && before.item && before.item.visible)
+                before.item.forceActiveFocus(before.visual ? Qt.TabFocusReason : Qt.OtherFocusReason)
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/collection_page.h"
 #include "core/collection_score.h"
+#include "core/spoken_text.h"
 #include "state/collection_state.h"
 #include "state/date_state.h"
 
@@ -13,7 +14,8 @@ CollectionYearModel::CollectionYearModel(int year, CoinStaticInfoNotifier *catal
     : RowListModel({field(VarietyRole, "variety", &CollectionVarietyRow::variety),
                     field(GradedRole, "graded", &CollectionVarietyRow::graded),
                     field(GradeTextRole, "gradeText", &CollectionVarietyRow::gradeText),
-                    field(FinestTextRole, "finestText", &CollectionVarietyRow::finestText)},
+                    field(FinestTextRole, "finestText", &CollectionVarietyRow::finestText),
+                    field(SpokenNameRole, "spokenName", &CollectionVarietyRow::spokenName)},
                    parent),
       m_year(year),
       m_catalogue(catalogue),
@@ -40,7 +42,8 @@ QList<CollectionVarietyRow> CollectionYearModel::build() const
         const std::optional<qint64> grade =
             m_collection ? m_collection->collection().getGrade(m_year, variety) : std::nullopt;
         rows.append({variety, grade.has_value(), CollectionPage::gradeNumberText(grade),
-                     CollectionPage::finestKnownText(entry->record(variety))});
+                     CollectionPage::finestKnownText(entry->record(variety)),
+                     SpokenText::gradedCoin(m_year, variety, grade)});
     }
     return rows;
 }

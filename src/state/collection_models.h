@@ -15,6 +15,7 @@ struct CollectionVarietyRow
     bool graded = false;
     QString gradeText;  // the bare Sheldon number, or "-"
     QString finestText; // the catalogue's finest known grade, or "?"
+    QString spokenName; // "1794 S-45, VF 20" or "1794 S-45, not graded", for a screen reader
     bool operator==(const CollectionVarietyRow &) const = default;
 };
 
@@ -27,7 +28,7 @@ class CollectionYearModel : public RowListModel<CollectionVarietyRow>
     QML_UNCREATABLE("Made by CollectionsPageState")
     Q_PROPERTY(int year READ year CONSTANT)
 public:
-    enum Role { VarietyRole = Qt::UserRole + 1, GradedRole, GradeTextRole, FinestTextRole };
+    enum Role { VarietyRole = Qt::UserRole + 1, GradedRole, GradeTextRole, FinestTextRole, SpokenNameRole };
     Q_ENUM(Role)
 
     CollectionYearModel(int year, CoinStaticInfoNotifier *catalogue, UserCollectionNotifier *collection,

@@ -53,8 +53,15 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
       m_catalogue(std::move(catalogue)),
       m_journal(journal),
       m_collection(m_catalogue, QString()),
-      m_retryTimer(new QTimer(this))
+      m_retryTimer(new QTimer(this)),
+      m_savedNotice(new QTimer(this))
 {
+    m_savedNotice->setSingleShot(true);
+    m_savedNotice->setInterval(DefaultSavedNoticeMs);
+    connect(m_savedNotice, &QTimer::timeout, this, [this] {
+        m_saveStateShown = false;
+        emit saveStateShownChanged();
+    });
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, [this] {
         if (m_load == Load::Failed)
@@ -68,6 +75,8 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
 }
 
 UserCollectionNotifier::~UserCollectionNotifier() = default;
+
+void UserCollectionNotifier::setSavedNoticeMs(int ms) { m_savedNotice->setInterval(ms); }
 
 void UserCollectionNotifier::reload() { rebuild(); }
 
@@ -502,8 +511,20 @@ void UserCollectionNotifier::publish()
         emit pendingChangesChanged();
     if (now.saving != before.saving)
         emit savingChanged();
-    if (now.saveStateText != before.saveStateText)
+    if (now.saveStateText != before.saveStateText) {
+        // "All changes saved" is news only when something was on its way; said once, it goes.
+        const bool saved = now.saveStateText == ::saveStateText(SaveStatus{true});
+        const bool shown = !now.saveStateText.isEmpty() && (!saved || !before.saveStateText.isEmpty());
+        if (saved && shown)
+            m_savedNotice->start();
+        else
+            m_savedNotice->stop();
+        if (shown != m_saveStateShown) {
+            m_saveStateShown = shown;
+            emit saveStateShownChanged();
+        }
         emit saveStateTextChanged();
+    }
     if (now.needsAttention != before.needsAttention)
         emit needsAttentionChanged();
     if (now.journalNotice != before.journalNotice)

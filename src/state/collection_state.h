@@ -41,6 +41,9 @@ class UserCollectionNotifier : public QObject
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY saveStateTextChanged)
     Q_PROPERTY(bool needsAttention READ needsAttention NOTIFY needsAttentionChanged)
     Q_PROPERTY(QString journalNotice READ journalNotice NOTIFY journalNoticeChanged)
+    // Whether the save state has something to say: saving, waiting or a problem, and for a moment
+    // after a save "All changes saved"; otherwise the pages show nothing.
+    Q_PROPERTY(bool saveStateShown READ saveStateShown NOTIFY saveStateShownChanged)
     Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
 public:
@@ -71,6 +74,10 @@ public:
     bool needsAttention() const;
     // Names the file the journal set aside because it could not be read; "" when it set none aside.
     QString journalNotice() const;
+    bool saveStateShown() const { return m_saveStateShown; }
+    // How long "All changes saved" stays after a save (tests shorten or lengthen it).
+    static constexpr int DefaultSavedNoticeMs = 3000;
+    void setSavedNoticeMs(int ms);
     int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
@@ -129,6 +136,7 @@ signals:
     void saveStateTextChanged();
     void needsAttentionChanged();
     void journalNoticeChanged();
+    void saveStateShownChanged();
     // Any grade of the held collection changed (set, replaced, cleared, or a new collection).
     void gradesChanged();
 
@@ -185,6 +193,8 @@ private:
     QHash<QString, qint64> m_confirmedUpTo;
     RetryBackoff m_backoff;
     QTimer *m_retryTimer;
+    QTimer *m_savedNotice;
+    bool m_saveStateShown = false;
 
     // What watchers last saw, so each property signals only a real change.
     struct Shown

@@ -4,7 +4,9 @@
 #include "state/app_state.h"
 #include "state/date_state.h"
 #include "state/offline_state.h"
+#include "state/startup.h"
 #include "store/image_cache.h"
+#include "store/local_store.h"
 
 #include <QTimer>
 
@@ -107,6 +109,27 @@ bool LoginState::workOffline()
         m_busy = false;
     });
     return true;
+}
+
+bool LoginState::openDemo()
+{
+    if (m_busy || !m_demoOffered)
+        return false;
+    QString error;
+    if (!Startup::openDemoStore(*m_app, &error)) {
+        fail(u"The demo catalogue could not be opened: "_s + error);
+        return false;
+    }
+    setDemoOffered(false);
+    return pressLogin(u"demo"_s);
+}
+
+void LoginState::setDemoOffered(bool offered)
+{
+    if (offered == m_demoOffered)
+        return;
+    m_demoOffered = offered;
+    emit demoOfferedChanged();
 }
 
 void LoginState::_login(std::function<void(bool)> done)
@@ -255,11 +278,34 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
     m_app->navigatorKey()->prepare(u"/home"_s);
 }
 
+QString LoginState::demoUnknownUserMessage(const QStringList &userIds)
+{
+    return u"This User ID is not in the demo catalogue.\nThe demo's User IDs are: "_s + userIds.join(u", "_s) + u"."_s;
+}
+
 // Ends the attempt: the form comes back with the message.
 void LoginState::fail(const QString &message, const std::optional<StoreError> &cause)
 {
     if (cause)
         m_app->offlineProvider()->signInFailed(m_app->fbUserIDProvider()->value(), *cause);
+    const bool local = qobject_cast<LocalStore *>(m_app->store()) != nullptr;
+    setDemoOffered(!local && cause
+                   && (cause->code == GrpcCode::Unavailable || cause->code == GrpcCode::DeadlineExceeded));
+    // The demo catalogue has no support to write to: a User ID it does not know is told the
+    // demo's own, once they are read. The form stays on the attempt until then.
+    const bool unknownUser = m_app->loginStatusProvider()->value() == kAuthenticating;
+    if (cause && cause->code == GrpcCode::NotFound && local && unknownUser) {
+        m_app->store()->getCollection(u"users"_s, this, [this, message](const StoreReply<DocumentList> &users) {
+            QStringList ids;
+            if (users.ok()) {
+                for (const Document &user : *users.value)
+                    ids << user.id;
+            }
+            m_app->loginStatusProvider()->setValue(u""_s);
+            m_app->loginErrorProvider()->setValue(ids.isEmpty() ? message : demoUnknownUserMessage(ids));
+        });
+        return;
+    }
     m_app->loginStatusProvider()->setValue(u""_s);
     m_app->loginErrorProvider()->setValue(message);
 }

@@ -18,6 +18,8 @@ class LoginState : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
+    // The last attempt could not reach the cloud: the form offers the embedded demo catalogue.
+    Q_PROPERTY(bool demoOffered READ demoOffered NOTIFY demoOfferedChanged)
 public:
     static inline const QString kAuthenticating = QStringLiteral("Authenticating...");
     static inline const QString kLoadingCoinData = QStringLiteral("Loading Coin Data...");
@@ -31,6 +33,10 @@ public:
     // The "Work Offline" button: opens the main page from this machine's copy of the data of the
     // User ID whose sign-in could not reach the store. Returns whether it started.
     Q_INVOKABLE bool workOffline();
+    // "Open the demo catalogue": switches to the embedded demo store and signs in as its "demo".
+    // Returns whether it started.
+    Q_INVOKABLE bool openDemo();
+    bool demoOffered() const { return m_demoOffered; }
 
     // The whole sign-in for the User ID in fbUserIDProvider; `done` gets whether it succeeded.
     void signin(std::function<void(bool)> done = {});
@@ -48,11 +54,17 @@ public:
     static QString loginMessage(const StoreError &error);
     static QString loadCoinsMessage(const StoreError &error);
     static QString emptyCatalogueMessage();
+    // On the embedded demo store: an unknown User ID is told the ones the demo has.
+    static QString demoUnknownUserMessage(const QStringList &userIds);
+
+signals:
+    void demoOfferedChanged();
 
 private:
     // Raises "tries" over `stored`, the counter document as read; `done` gets the write's failure.
     void countTry(const QString &userId, const StoreReply<Document> &stored, QObject *context,
                   std::function<void(std::optional<StoreError>)> done);
+    void setDemoOffered(bool offered);
     // `cause` is the store's failure behind the message, when there was one.
     void fail(const QString &message, const std::optional<StoreError> &cause = std::nullopt);
 
@@ -60,4 +72,5 @@ private:
     bool m_busy = false;
     QPointer<QObject> m_attempt;
     int m_signInDeadlineMs = DefaultSignInDeadlineMs;
+    bool m_demoOffered = false;
 };

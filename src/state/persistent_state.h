@@ -21,6 +21,7 @@ class PersistentSettings : public QObject
 public:
     static constexpr auto kEmail = "email";
     static constexpr auto kTheme = "theme";
+    static constexpr auto kHighContrast = "highContrast";
     static constexpr auto kSplashFile = "splashFile";
     static constexpr auto kIsCollectionsActive = "isCollectionsActive";
     static constexpr auto kIsDefaultGridView = "isDefaultGridView";

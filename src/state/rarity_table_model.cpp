@@ -27,9 +27,18 @@ void RarityTableModel::setTheme(ThemeNotifier *theme)
     if (m_theme)
         disconnect(m_theme, nullptr, this, nullptr);
     m_theme = theme;
-    if (m_theme)
+    if (m_theme) {
         connect(m_theme, &ThemeNotifier::themeChanged, this, &RarityTableModel::themeChanged);
+        connect(m_theme, &ThemeNotifier::themeChanged, this, &RarityTableModel::recolour);
+    }
+    recolour();
     emit themeChanged();
+}
+
+void RarityTableModel::recolour()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ColorRole});
 }
 
 QColor RarityTableModel::dividerColor() const
@@ -38,15 +47,17 @@ QColor RarityTableModel::dividerColor() const
     return QColor::fromRgba(dark ? 0x60606060u : 0x20202020u);
 }
 
-QColor RarityTableModel::rarityColor(const QString &rarity)
+QColor RarityTableModel::rarityColor(const QString &rarity) const
 {
+    if (!m_theme)
+        return {};
     switch (CoinNotes::rarityLinkTag(rarityNumber(rarity))) {
     case StyledTag::linkrr:
-        return RarityColors::red();
+        return m_theme->rarityRed();
     case StyledTag::linkrs:
-        return RarityColors::orange();
+        return m_theme->rarityOrange();
     default:
-        return RarityColors::green();
+        return m_theme->rarityGreen();
     }
 }
 

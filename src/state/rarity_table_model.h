@@ -28,7 +28,9 @@ public:
     void setTheme(ThemeNotifier *theme);
     QColor dividerColor() const;
 
-    static QColor rarityColor(const QString &rarity);
+    QColor rarityColor(const QString &rarity) const;
+    // The rarity colours follow the theme's mode and contrast.
+    void recolour();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

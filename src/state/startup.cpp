@@ -1,6 +1,7 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
+#include "state/store_choice.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
 #include "ui/splash_picture.h"
@@ -13,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextLayout>
 #include <QThread>
@@ -111,6 +113,34 @@ void openLocalData(AppState &state, bool remote, const QString &dataDir)
                  qPrintable(state.journal()->setAsidePath()));
     if (remote && !state.openOfflineCopy(dataDir))
         qWarning("The offline copy cannot be kept: the folder %s cannot be made.", qPrintable(dataDir));
+}
+
+bool openDemoStore(AppState &state, QString *error)
+{
+    std::unique_ptr<DocumentStore> store = openStore(StoreChoice{StoreChoice::Backend::Local, {}}, error);
+    if (!store)
+        return false;
+    state.openStore(std::move(store));
+    // The demo keeps its photos inside the app, and needs no copy for working offline.
+    state.coinStaticInfoProvider()->setAllowLocalUrlBase(true);
+    openLocalData(state, false, defaultDataDir());
+    return true;
+}
+
+void fitWindowToScreen(QQuickWindow *window)
+{
+    if (!window || !window->screen())
+        return;
+    // In the screen's own units, which already hold the scale factor.
+    const QRect room = window->screen()->availableGeometry();
+    const QSize minimum = window->minimumSize().boundedTo(room.size());
+    window->setMinimumSize(minimum);
+    const QSize size = window->size().boundedTo(room.size()).expandedTo(minimum);
+    if (size != window->size()) {
+        window->resize(size);
+        window->setPosition(room.topLeft() + QPoint((room.width() - size.width()) / 2,
+                                                     (room.height() - size.height()) / 2));
+    }
 }
 
 void afterFirstFrame(QQuickWindow *window, AppState &state, bool remote, const QString &dataDir)

@@ -42,6 +42,15 @@ void prepareText(const QList<QFont> &fonts);
 // a journal grades cannot be changed, and without the offline copy there is none.
 void openLocalData(AppState &state, bool remote, const QString &dataDir);
 
+// Replaces the store with the embedded one holding the demo catalogue (in the app's data folder),
+// with its own journal of unsaved changes. False, saying why in `error`, when it cannot open.
+bool openDemoStore(AppState &state, QString *error);
+
+// Shrinks the window's size and its minimum to what its screen has room for, at whatever scale
+// the screen is shown: a window larger than the screen hides its lower controls (the form's
+// "Login" at twice the size of a small screen). The layout follows any size.
+void fitWindowToScreen(QQuickWindow *window);
+
 // Call once the window is loaded. Waits for the icon fonts, then leaves for after the window's
 // first frame what nothing before the sign-in form needs: openLocalData, then on worker threads
 // the image cache's sweep and, when `remote`, loading the TLS library.

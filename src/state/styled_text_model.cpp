@@ -47,13 +47,13 @@ TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme)
     case StyledTag::hval:
         return theme.textStyleH2BoldVal();
     case StyledTag::link:
-        return recoloured(theme.textStyleH2Bold(), ThemeNotifier::blue());
+        return recoloured(theme.textStyleH2Bold(), theme.accent());
     case StyledTag::linkrc:
-        return recoloured(theme.textStyleH2Bold(), RarityColors::green());
+        return recoloured(theme.textStyleH2Bold(), theme.rarityGreen());
     case StyledTag::linkrs:
-        return recoloured(theme.textStyleH2Bold(), RarityColors::orange());
+        return recoloured(theme.textStyleH2Bold(), theme.rarityOrange());
     case StyledTag::linkrr:
-        return recoloured(theme.textStyleH2Bold(), RarityColors::red());
+        return recoloured(theme.textStyleH2Bold(), theme.rarityRed());
     case StyledTag::nalt:
         return recoloured(theme.textStyleN(), theme.textColorNLight());
     case StyledTag::w:

@@ -11,13 +11,6 @@
 class Navigation;
 class StringHolder;
 
-// The toolkit's standard shades that colour the rarity links and the rarity page's labels.
-namespace RarityColors {
-inline QColor green() { return QColor(0xFF4CAF50u); }
-inline QColor orange() { return QColor(0xFFFF9800u); }
-inline QColor red() { return QColor(0xFFF44336u); }
-} // namespace RarityColors
-
 // The style of a tag under the theme's present mode.
 TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme);
 

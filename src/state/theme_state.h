@@ -36,13 +36,34 @@ class ThemeNotifier : public QObject
     QML_UNCREATABLE("Owned by AppState")
     Q_PROPERTY(Mode mode READ mode NOTIFY themeChanged)
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY themeChanged)
-    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    // Colours where every text stands out at least 4.5:1 from its ground and every control and
+    // chart mark 3:1, in either mode; off, the standard colours.
+    Q_PROPERTY(bool highContrast READ highContrast NOTIFY themeChanged)
+    // The blue of values, buttons and marks: the standard blue, or one that stands out enough
+    // from the mode's grounds in high contrast.
+    Q_PROPERTY(QColor blue READ accent NOTIFY themeChanged)
+    // Text and icons drawn on `blue` (a button's label, a graded cell's number).
+    Q_PROPERTY(QColor onBlue READ onBlue NOTIFY themeChanged)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY themeChanged)
     Q_PROPERTY(QColor textColorN READ textColorN NOTIFY themeChanged)
     Q_PROPERTY(QColor textColorNLight READ textColorNLight NOTIFY themeChanged)
     Q_PROPERTY(QColor cardBkgColor READ cardBkgColor NOTIFY themeChanged)
     Q_PROPERTY(QColor cardFgColor READ cardFgColor NOTIFY themeChanged)
     Q_PROPERTY(QColor appBarColor READ appBarColor NOTIFY themeChanged)
+    // The outline of a text field and of an empty grade cell, and an icon that only hints.
+    Q_PROPERTY(QColor fieldOutline READ fieldOutline NOTIFY themeChanged)
+    Q_PROPERTY(QColor cellOutline READ cellOutline NOTIFY themeChanged)
+    Q_PROPERTY(QColor mutedIconColor READ mutedIconColor NOTIFY themeChanged)
+    // A switch turned off: its knob and the edge of its track.
+    Q_PROPERTY(QColor switchOffColor READ switchOffColor NOTIFY themeChanged)
+    // The warning sign beside a message.
+    Q_PROPERTY(QColor warningColor READ warningColor NOTIFY themeChanged)
+    // The empty part of a chart's bar.
+    Q_PROPERTY(QColor chartTrackColor READ chartTrackColor NOTIFY themeChanged)
+    // Rarity from common to rare, and the finest known grade (green).
+    Q_PROPERTY(QColor rarityGreen READ rarityGreen NOTIFY themeChanged)
+    Q_PROPERTY(QColor rarityOrange READ rarityOrange NOTIFY themeChanged)
+    Q_PROPERTY(QColor rarityRed READ rarityRed NOTIFY themeChanged)
     // iconColor() for an icon on the page's own ground, which follows the mode.
     Q_PROPERTY(QColor plainIconColor READ plainIconColor NOTIFY themeChanged)
     // Appearance definition pieces the frame applies to the toolkit's standard look.
@@ -78,10 +99,27 @@ public:
     // What a control calls to change the look: whoever shows the app (the frame) may fade to the
     // new mode through themeRequested; without one it applies at once.
     Q_INVOKABLE void requestTheme(ThemeNotifier::Mode mode);
+    bool highContrast() const { return m_highContrast; }
+    // Turns high contrast on or off and stores "on"/"off" under "highContrast" like the theme.
+    Q_INVOKABLE void setHighContrast(bool on);
     Q_INVOKABLE QColor iconColor(bool altBkg = false) const;
+    // The ring round the item the keyboard is on; `altBkg` for one on a bar or a coloured ground.
+    Q_INVOKABLE QColor focusColor(bool altBkg = false) const;
     QColor plainIconColor() const { return iconColor(false); }
 
+    // The standard blue of both modes.
     static QColor blue() { return QColor(0xFF2196F3u); }
+    QColor accent() const;
+    QColor onBlue() const;
+    QColor fieldOutline() const;
+    QColor cellOutline() const;
+    QColor mutedIconColor() const;
+    QColor switchOffColor() const;
+    QColor warningColor() const;
+    QColor chartTrackColor() const;
+    QColor rarityGreen() const;
+    QColor rarityOrange() const;
+    QColor rarityRed() const;
     QColor textColor() const;
     QColor textColorN() const;
     QColor textColorNLight() const;
@@ -99,16 +137,19 @@ public:
     TextStyleCm textStyle() const { return style(14, QFont::Normal, textColor()); }
     TextStyleCm textStyleB() const { return style(14, QFont::Bold, textColor()); }
     TextStyleCm textStyleN() const { return style(14, QFont::Normal, textColorN()); }
-    TextStyleCm textStyleBoldVal() const { return style(14, QFont::Bold, blue()); }
+    TextStyleCm textStyleBoldVal() const { return style(14, QFont::Bold, accent()); }
     TextStyleCm textStyleH1() const { return style(18, QFont::Bold, textColor()); }
     TextStyleCm textStyleH2() const { return style(16, QFont::Normal, textColor()); }
     TextStyleCm textStyleH2Bold() const { return style(16, QFont::Bold, textColor()); }
-    TextStyleCm textStyleH2Val() const { return style(16, QFont::Normal, blue()); }
-    TextStyleCm textStyleH2BoldVal() const { return style(16, QFont::Bold, blue()); }
+    TextStyleCm textStyleH2Val() const { return style(16, QFont::Normal, accent()); }
+    TextStyleCm textStyleH2BoldVal() const { return style(16, QFont::Bold, accent()); }
     // The splash's title, and the version in the corner of the copyright bar (blue-grey in both
     // modes).
     TextStyleCm textStyleTitle() const { return style(25, QFont::DemiBold, textColor()); }
-    TextStyleCm textStyleVersion() const { return style(12, QFont::Normal, QColor(0x607D8B)); }
+    TextStyleCm textStyleVersion() const
+    {
+        return style(12, QFont::Normal, m_highContrast ? textColorN() : QColor(0x607D8B));
+    }
     // Every font on the splash's first frame, which start-up readies while the window loads.
     QList<QFont> splashFonts() const { return {textStyleTitle().font, textStyleN().font, textStyleVersion().font}; }
 
@@ -119,7 +160,13 @@ signals:
 private:
     static TextStyleCm style(int size, QFont::Weight weight, const QColor &color);
     QColor pick(QRgb dark, QRgb light) const { return QColor::fromRgba(m_mode == Dark ? dark : light); }
+    // The standard colours, or in high contrast the second pair.
+    QColor pick(QRgb dark, QRgb light, QRgb contrastDark, QRgb contrastLight) const
+    {
+        return m_highContrast ? pick(contrastDark, contrastLight) : pick(dark, light);
+    }
 
     PersistentSettings *m_settings;
     Mode m_mode = Dark;
+    bool m_highContrast = false;
 };

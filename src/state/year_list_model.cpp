@@ -67,10 +67,17 @@ void DatePickerListModel::reloadYears()
     beginResetModel();
     m_years = years;
     endResetModel();
+    emit selectedRowChanged();
+}
+
+int DatePickerListModel::selectedRow() const
+{
+    return m_selectedYear ? int(m_years.indexOf(m_selectedYear->value())) : -1;
 }
 
 void DatePickerListModel::recolour()
 {
+    emit selectedRowChanged();
     if (!m_years.isEmpty())
         emit dataChanged(index(0), index(int(m_years.size()) - 1), {TileColorRole, IsSelectedRole});
 }

@@ -22,6 +22,8 @@ class DatePickerListModel : public QAbstractListModel
     Q_PROPERTY(ThemeNotifier *theme READ theme WRITE setTheme NOTIFY themeChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY themeChanged)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY themeChanged)
+    // The row of the selected date, -1 when it is not in the list: the list keeps it in view.
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 public:
     enum Role { YearRole = Qt::UserRole + 1, TileColorRole, IsSelectedRole };
     Q_ENUM(Role)
@@ -39,6 +41,7 @@ public:
     QColor backgroundColor() const;
     // The toolkit's standard divider for the mode: black or white at 12 % opacity.
     QColor dividerColor() const;
+    int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -52,6 +55,7 @@ signals:
     void catalogueChanged();
     void selectedYearChanged();
     void themeChanged();
+    void selectedRowChanged();
 
 private:
     void reloadYears();

@@ -3,6 +3,9 @@
 // the offscreen platform leaves out toolbars, button backgrounds and shadows.
 //
 //   cm_screenshot_tour <output dir> [WIDTHxHEIGHT ...]
+//
+// With CM_TOUR_HIGH_CONTRAST set, the pictures are taken with High Contrast on and named
+// <page>-hc-<theme>-<width>.png.
 #include "state/store_choice.h"
 #include "support/app_harness.h"
 #include "support/page_driver.h"
@@ -34,8 +37,9 @@ public:
 
     void setLook(ThemeNotifier::Mode mode, Size size)
     {
-        m_app.state().themeProvider()->setTheme(mode);
-        m_theme = mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s;
+        ThemeNotifier *theme = m_app.state().themeProvider();
+        theme->setTheme(mode);
+        m_theme = (theme->highContrast() ? u"hc-"_s : QString()) + (mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s);
         resize(size);
     }
 
@@ -349,6 +353,7 @@ int main(int argc, char **argv)
 
     Tour tour(app, out);
     AppState &state = app.state();
+    state.themeProvider()->setHighContrast(qEnvironmentVariableIsSet("CM_TOUR_HIGH_CONTRAST"));
     // The first frame waits for the splash picture, which loads on its own thread.
     tour.settle();
     tour.settle();

@@ -10,8 +10,6 @@ Rectangle {
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
     readonly property var years: AppState.coinStaticInfoProvider.yearList
     readonly property var folded: pageState._isExpandedProvider.foldedPositions
-    // Room below the lines for what lies over the tab's bottom corner (the save state).
-    property real bottomClearance: 0
     color: theme.cardBkgColor
 
     GradeChangeFlow {
@@ -19,11 +17,14 @@ Rectangle {
         objectName: "gridGradeFlow"
     }
 
+    // Tab through the cells scrolls each into view.
+    readonly property FocusInView cellsInView: FocusInView { flickable: flick }
+
     Flickable {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: lines.implicitHeight + 16 + root.bottomClearance
+        contentHeight: lines.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -72,6 +73,7 @@ Rectangle {
                                 required property string variety
                                 required property bool graded
                                 required property string gradeText
+                                required property string spokenName
                                 objectName: "gridCard_" + variety
                                 width: 64
                                 height: 64 + name.implicitHeight + 4
@@ -87,6 +89,8 @@ Rectangle {
                                     radius: 32
                                     color: varietyCard.graded ? root.theme.blue : "transparent"
                                     onTap: flow.onChangeGrade(line.year, varietyCard.variety)
+                                    Accessible.name: varietyCard.spokenName
+                                    Accessible.description: "Change Grade"
                                     // A faint ring shows where to tap while there is no grade.
                                     Rectangle {
                                         objectName: "gradeCellOutline"
@@ -95,14 +99,13 @@ Rectangle {
                                         radius: width / 2
                                         color: "transparent"
                                         border.width: 1
-                                        border.color: Qt.rgba(root.theme.textColorN.r, root.theme.textColorN.g,
-                                                              root.theme.textColorN.b, 0.45)
+                                        border.color: root.theme.cellOutline
                                     }
                                     TextCm {
                                         objectName: "gradeCellText"
                                         anchors.centerIn: parent
                                         textStyle: root.theme.textStyle
-                                        color: varietyCard.graded ? "white" : root.theme.textColor
+                                        color: varietyCard.graded ? root.theme.onBlue : root.theme.textColor
                                         font.weight: varietyCard.graded ? Font.Bold : Font.Normal
                                         font.pixelSize: varietyCard.graded ? 18 : root.theme.textStyle.size
                                         text: varietyCard.gradeText

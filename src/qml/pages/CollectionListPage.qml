@@ -12,15 +12,13 @@ Rectangle {
     readonly property var years: AppState.coinStaticInfoProvider.yearList
     readonly property bool showFinest: pageState._showFinestKnownProvider.value
     readonly property var folded: pageState._isExpandedProvider.foldedPositions
-    // Room below the cards for what lies over the tab's bottom corner (the save state).
-    property real bottomClearance: 0
     color: theme.cardBkgColor
 
     Flickable {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: cards.implicitHeight + 16 + root.bottomClearance
+        contentHeight: cards.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -64,7 +62,7 @@ Rectangle {
                     // band: "53" beside "65" never reads as "5365".
                     readonly property real finestUnit: width / 5
                     readonly property real numberGap: 3
-                    readonly property color finestColor: "#4CAF50"
+                    readonly property color finestColor: root.theme.rarityGreen
 
                     TextCm {
                         objectName: "listHeader"

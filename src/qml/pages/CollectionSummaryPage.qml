@@ -7,15 +7,13 @@ Rectangle {
     id: root
     objectName: "collectionSummaryPage"
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
-    // Room below the chart for what lies over the tab's bottom corner (the save state).
-    property real bottomClearance: 0
     color: AppState.themeProvider.cardBkgColor
 
     Flickable {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: chart.y + chart.height + 8 + root.bottomClearance
+        contentHeight: chart.y + chart.height + 8
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}

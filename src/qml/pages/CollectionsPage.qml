@@ -7,6 +7,8 @@ import Coppermark
 Page {
     id: root
     objectName: "collectionsPage"
+    // What a screen reader calls the page.
+    title: "My Collection"
     property string routeName: "collections"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
@@ -31,6 +33,8 @@ Page {
             Label {
                 text: "My Collection"
                 font.pixelSize: 20
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 color: "white"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
@@ -67,6 +71,8 @@ Page {
         id: body
         objectName: "collectionsBody"
         anchors.fill: parent
+        // The save state's room, while it shows.
+        anchors.bottomMargin: saveState.clearance
         sourceComponent: [summaryTab, listTab, gridTab, settingsTab][root.tab] || listTab
     }
     SaveStateBar {
@@ -74,9 +80,9 @@ Page {
         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
         z: 1
     }
-    Component { id: summaryTab; CollectionSummaryPage { bottomClearance: saveState.clearance } }
-    Component { id: listTab; CollectionListPage { bottomClearance: saveState.clearance } }
-    Component { id: gridTab; CollectionGridPage { bottomClearance: saveState.clearance } }
+    Component { id: summaryTab; CollectionSummaryPage {} }
+    Component { id: listTab; CollectionListPage {} }
+    Component { id: gridTab; CollectionGridPage {} }
     Component { id: settingsTab; CollectionSettingsPage {} }
 
     footer: Rectangle {
@@ -101,6 +107,13 @@ Page {
                     Layout.fillHeight: true
                     hoverEnabled: true
                     onClicked: root.pageState.selectTab(index)
+                    Accessible.onPressAction: root.pageState.selectTab(index)
+                    Keys.onReturnPressed: root.pageState.selectTab(index)
+                    Keys.onEnterPressed: root.pageState.selectTab(index)
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: destination.modelData[0]
+                    Accessible.checkable: true
+                    Accessible.checked: destination.selected
                     contentItem: Column {
                         spacing: 2
                         topPadding: 6
@@ -113,6 +126,8 @@ Page {
                             color: destination.selected ? root.theme.toggleSelected
                                    : destination.pressed ? root.theme.toggleFill
                                    : destination.hovered ? root.theme.toggleHover : "transparent"
+                            border.width: destination.visualFocus ? 2 : 0
+                            border.color: root.theme.focusColor(true)
                             MaterialIcon {
                                 objectName: "destinationIcon"
                                 anchors.centerIn: parent

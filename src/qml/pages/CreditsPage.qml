@@ -8,6 +8,8 @@ import Coppermark
 Page {
     id: root
     objectName: "creditsPage"
+    // What a screen reader calls the page.
+    title: "Contributors"
     property string routeName: "/credits"
     readonly property ThemeNotifier theme: AppState.themeProvider
     background: Rectangle { color: root.theme.cardBkgColor }

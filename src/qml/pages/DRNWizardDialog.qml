@@ -9,6 +9,8 @@ import Coppermark
 Page {
     id: root
     objectName: "drnWizard"
+    // What a screen reader calls the page.
+    title: "DRN Filter"
     property string routeName: "wiz"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
@@ -49,6 +51,7 @@ Page {
             visible: root.current.drnCounts.length > 1
             Layout.fillWidth: true
             value: root.current.drnCount === 6
+            accessibleName: "Display 6 DRN Columns"
             onChanged: wizard.toggleDRNCount()
             TextCm {
                 textStyle: root.theme.textStyleH2Bold

@@ -10,6 +10,8 @@ import Coppermark
 Page {
     id: root
     objectName: "filtersWizard"
+    // What a screen reader calls the page.
+    title: "Set Filters"
     property string routeName: "filters"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
@@ -65,6 +67,7 @@ Page {
                 objectName: "filterRow_" + modelData
                 width: rows.width
                 value: root.current.userFilters.includes(modelData)
+                accessibleName: modelData
                 onChanged: root.current.toggleUserFilter(modelData)
                 Text {
                     objectName: "filterLabel"

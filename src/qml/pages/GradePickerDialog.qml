@@ -9,6 +9,9 @@ Dialog {
     id: root
     objectName: "gradePickerDialog"
     property int initialGrade: 4
+    // The variety whose grade is set, named to a screen reader.
+    property int year: 0
+    property string variety
     readonly property int grade: picker.grade
     signal answered(int grade)
 
@@ -16,6 +19,10 @@ Dialog {
 
     modal: true
     focus: true
+    // The title names the dialog to a screen reader; the page shows its own "Enter Grade" instead
+    // of the style's title bar.
+    title: Spoken.pickerTitle(root.year, root.variety)
+    header: null
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     padding: 16
@@ -36,6 +43,7 @@ Dialog {
     }
 
     onClosed: picker.release()
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
 
     contentItem: ColumnLayout {
         spacing: 8
@@ -64,9 +72,12 @@ Dialog {
         }
 
         TextCm {
+            objectName: "gradePickerTitle"
             Layout.alignment: Qt.AlignHCenter
             textStyle: root.theme.textStyleH2Bold
             text: "Enter Grade"
+            Accessible.role: Accessible.Heading
+            Accessible.name: Spoken.pickerTitle(root.year, root.variety)
         }
 
         // The step buttons act on the pointer going down and up, not on a click, so that holding
@@ -81,6 +92,9 @@ Dialog {
                 icon: "remove"
                 iconSize: 28
                 tooltip: "Lower"
+                accessibleName: "Lower grade"
+                pointerKeys: true
+                onKeyActivated: { picker.pressLower(); picker.release() }
                 // Above the button and passive: it sees the press and the release while the
                 // button underneath still gets them.
                 Item {
@@ -98,6 +112,7 @@ Dialog {
                 textStyle: root.theme.textStyleH2Bold
                 font.pixelSize: 32
                 text: root.grade
+                Accessible.name: Spoken.grade(root.grade)
             }
             Item { Layout.fillWidth: true }
             IconButtonCm {
@@ -105,6 +120,9 @@ Dialog {
                 icon: "add"
                 iconSize: 28
                 tooltip: "Higher"
+                accessibleName: "Higher grade"
+                pointerKeys: true
+                onKeyActivated: { picker.pressHigher(); picker.release() }
                 // Above the button and passive: it sees the press and the release while the
                 // button underneath still gets them.
                 Item {
@@ -122,8 +140,10 @@ Dialog {
         HorizontalButtonList {
             Layout.alignment: Qt.AlignHCenter
             entries: [
-                { label: "Set", action: function () { root.answer(root.grade) } },
-                { label: "Clear", action: function () { root.answer(0) } }
+                { label: "Set", action: function () { root.answer(root.grade) },
+                  spoken: function () { return Spoken.pickerSet(root.year, root.variety, root.grade) } },
+                { label: "Clear", action: function () { root.answer(0) },
+                  spoken: function () { return Spoken.pickerClear(root.year, root.variety) } }
             ]
         }
     }

@@ -40,6 +40,7 @@ Dialog {
     }
 
     onClosed: root.fileState.discard()
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
 
     ColumnLayout {
         anchors.fill: parent

@@ -6,6 +6,8 @@ import Coppermark
 Page {
     id: root
     objectName: "loginPage"
+    // What a screen reader calls the page.
+    title: "Sign In"
     property string routeName: "/"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property bool isSplash: AppState.isSplashPageProvider.value

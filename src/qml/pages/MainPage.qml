@@ -9,6 +9,8 @@ import Coppermark
 Page {
     id: root
     objectName: "mainPage"
+    // What a screen reader calls the page.
+    title: "Coppermark"
     property string routeName: "/home"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
@@ -37,6 +39,8 @@ Page {
             Label {
                 text: "Coppermark"
                 font.pixelSize: 20
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 color: "white"
                 Layout.fillWidth: true
             }
@@ -112,6 +116,8 @@ Page {
                 wrapMode: Text.Wrap
                 color: "#3E2723"
                 text: offlineBanner.text
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
             IconButtonCm {
                 objectName: "dismissNoticeButton"
@@ -126,6 +132,8 @@ Page {
 
     RowLayout {
         anchors { left: parent.left; right: parent.right; top: offlineBanner.bottom; bottom: parent.bottom }
+        // The save state's room, while it shows.
+        anchors.bottomMargin: saveState.clearance
         visible: root.loaded
         spacing: 0
 
@@ -155,10 +163,9 @@ Page {
                 anchors.fill: parent
                 visible: root.pageState.photoListMessage === ""
                 // Above and below the cards as a header and footer rather than margins: a list
-                // keeping its first card in view then shows the space above it too. Below, room
-                // for the save state in the corner, so the last card can be scrolled clear of it.
+                // keeping its first card in view then shows the space above it too.
                 header: Item { height: 4 }
-                footer: Item { height: 4 + saveState.clearance }
+                footer: Item { height: 4 }
                 leftMargin: 4
                 rightMargin: 4
                 spacing: 4
@@ -299,6 +306,20 @@ Page {
         })
     }
 
+    // Tab goes through the page as it is seen: the bar, the dates, the cards, the footer. The page
+    // makes its bars after its content, which would put them first and last the wrong way round.
+    Component.onCompleted: {
+        FocusOrder.placeBefore(root.header, root.contentItem)
+        FocusOrder.placeAfter(root.footer, root.contentItem)
+    }
+
+    // A control the keyboard reaches on a card out of view (Tab onto a Hide button below) brings
+    // it into view, so that Space never acts on what the user cannot see.
+    readonly property FocusInView cardsInView: FocusInView {
+        flickable: photoList
+        onScrolled: root.followingCard = false
+    }
+
     focus: true
     Keys.onPressed: (event) => {
         if (!root.loaded)
@@ -378,6 +399,8 @@ Page {
             color: root.theme.isDarkMode ? "black" : "white"
             font.pixelSize: 14
             text: statusToast.text
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         Timer {
             id: hideTimer

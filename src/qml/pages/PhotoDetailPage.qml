@@ -8,6 +8,8 @@ import Coppermark
 Page {
     id: root
     objectName: "photoDetailPage"
+    // What a screen reader calls the page.
+    title: "Photographs"
     property string routeName: "detail"
     // The photograph tapped; the page's state starts from it.
     property string variety

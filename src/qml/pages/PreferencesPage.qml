@@ -7,6 +7,8 @@ import Coppermark
 Page {
     id: root
     objectName: "preferencesPage"
+    // What a screen reader calls the page.
+    title: "Settings"
     property string routeName: "/preferences"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property StringHolder userID: AppState.fbUserIDProvider
@@ -38,6 +40,15 @@ Page {
         SelectThemeCheckbox {
             objectName: "selectThemeCheckbox"
             Layout.fillWidth: true
+        }
+
+        SwitchListTileCm {
+            objectName: "highContrastSwitch"
+            Layout.fillWidth: true
+            title: "High Contrast"
+            value: root.theme.highContrast
+            color: root.theme.cardBkgColor
+            onChanged: (on) => root.theme.setHighContrast(on)
         }
     }
 

@@ -6,6 +6,8 @@ import Coppermark
 Page {
     id: root
     objectName: "rarityPage"
+    // What a screen reader calls the page.
+    title: "Rarity Table"
     property string routeName: "/rarity"
     readonly property ThemeNotifier theme: AppState.themeProvider
     background: Rectangle { color: root.theme.cardBkgColor }

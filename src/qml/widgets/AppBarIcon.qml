@@ -9,6 +9,8 @@ Item {
     id: root
     default property alias icon: holder.data
     property string tooltip
+    // What a screen reader says for the button: the tooltip unless something more is to be said.
+    property string accessibleName: tooltip
     signal pressed()
 
     implicitWidth: 40
@@ -21,7 +23,10 @@ Item {
         hoverEnabled: true
         ToolTip.visible: hovered && root.tooltip.length > 0
         ToolTip.text: root.tooltip
+        Accessible.name: root.accessibleName
         onClicked: root.pressed()
+        // A screen reader's "press".
+        Accessible.onPressAction: root.pressed()
         // Space presses any button; Enter does too, so a keyboard user need not know which.
         Keys.onReturnPressed: root.pressed()
         Keys.onEnterPressed: root.pressed()
@@ -44,7 +49,7 @@ Item {
             radius: width / 2
             color: "transparent"
             border.width: 2
-            border.color: AppState.themeProvider.blue
+            border.color: AppState.themeProvider.focusColor(true)
             visible: button.visualFocus
         }
         background: Ripple {

@@ -22,6 +22,8 @@ ToolBar {
             objectName: "pageTitle"
             text: root.title
             font.pixelSize: 20
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             color: "white"
             elide: Text.ElideRight
             Layout.fillWidth: true

@@ -9,7 +9,11 @@ ItemDelegate {
     id: root
     default property alias title: titleHolder.data
     property bool value: false
+    // What a screen reader says for the row; the title is an item of any kind.
+    property string accessibleName
     signal changed(bool value)
+
+    Accessible.name: accessibleName
 
     onClicked: root.changed(!root.value)
     // Built at once rather than deferred: the title alias points into it.
@@ -23,6 +27,7 @@ ItemDelegate {
         CheckBox {
             objectName: "checkBox"
             checked: root.value
+            Accessible.name: root.accessibleName
             Material.accent: AppState.themeProvider.blue
             onToggled: {
                 const v = checked

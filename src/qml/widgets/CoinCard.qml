@@ -144,6 +144,7 @@ Rectangle {
             icon: "delete_outline"
             iconSize: 24
             tooltip: "Hide"
+            accessibleName: Spoken.action("Hide", AppState.currentYearProvider.year, root.variety)
             onPressed: root.hide()
         }
     }

@@ -19,6 +19,10 @@ Item {
     readonly property alias url: image.source
     signal tap()
 
+    // The photographs are all of the selected date.
+    Accessible.role: Accessible.Graphic
+    Accessible.name: Spoken.photo(AppState.currentYearProvider.year, root.variety, root.side)
+
     implicitWidth: image.coinSide
     implicitHeight: image.stripHeight
     width: implicitWidth

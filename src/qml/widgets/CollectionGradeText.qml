@@ -26,8 +26,9 @@ Item {
         icon: "add"
         iconSize: 24
         boxSize: 28
-        color: "grey"
+        color: root.theme.mutedIconColor
         tooltip: "Add to Collection"
+        accessibleName: Spoken.action("Add to Collection", root.year, root.variety)
         onPressed: flow.onChangeGrade(root.year, root.variety)
     }
 
@@ -41,6 +42,8 @@ Item {
         color: "transparent"
         radius: 0
         tooltip: "Change Grade"
+        Accessible.name: Spoken.action("Change Grade", root.year, root.variety)
+        Accessible.description: Spoken.gradeLabel(true, root.gradeLabel)
         onTap: flow.onChangeGrade(root.year, root.variety)
         TextCm {
             objectName: "gradeLabel"
@@ -48,6 +51,7 @@ Item {
             rightPadding: 4
             textStyle: root.theme.textStyleH2BoldVal
             text: root.gradeLabel
+            Accessible.name: Spoken.gradeLabel(true, root.gradeLabel)
         }
     }
 

@@ -11,7 +11,7 @@ Rectangle {
     objectName: "completenessChart"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property alias model: bars
-    readonly property color trackColor: theme.isDarkMode ? "#4a4a4a" : "#e3e3e3"
+    readonly property color trackColor: theme.chartTrackColor
 
     radius: 8
     color: theme.cardFgColor
@@ -69,6 +69,7 @@ Rectangle {
                 enabled: bars.range < 0
                 focusPolicy: bars.range < 0 ? Qt.StrongFocus : Qt.NoFocus
                 onClicked: bars.range = index
+                Accessible.name: Spoken.share(bar.label, bar.graded, bar.total, bar.percent)
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
 

@@ -6,11 +6,16 @@ import Coppermark
 Rectangle {
     id: root
     required property int year
+    required property bool isSelected
     property color dividerColor
 
     objectName: "dateTile" + year
     implicitWidth: label.implicitWidth + 8
     implicitHeight: label.implicitHeight + 16
+    Accessible.role: Accessible.ListItem
+    Accessible.name: String(root.year)
+    Accessible.selectable: true
+    Accessible.selected: root.isSelected
 
     Text {
         id: label

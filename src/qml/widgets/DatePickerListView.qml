@@ -19,6 +19,13 @@ Rectangle {
         anchors.fill: parent
         clip: true
         model: dates
+        Accessible.role: Accessible.List
+        Accessible.name: "Dates"
+        // The selected date stays in view, however it was chosen (Up and Down, a find, a tap).
+        currentIndex: dates.selectedRow
+        highlightFollowsCurrentItem: false
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        onCountChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: DatePickerListTile {
             required property color tileColor
             width: ListView.view.width

@@ -11,7 +11,8 @@ Item {
     function onChangeGrade(year, variety) {
         const state = root.pageState
         const picker = pickerComponent.createObject(root.Overlay.overlay,
-                                                    { initialGrade: state.initialGradeFor(year, variety) })
+                                                    { initialGrade: state.initialGradeFor(year, variety),
+                                                      year: year, variety: variety })
         picker.answered.connect(function (answer) { state.applyGradeAnswer(year, variety, answer) })
         picker.closed.connect(function () { picker.destroy() })
         picker.open()

@@ -14,8 +14,21 @@ Item {
     property color color: "transparent"
     property real boxSize: iconSize + 4
     property string tooltip
+    // What a screen reader says for the button: the tooltip unless something more is to be said.
+    property string accessibleName: tooltip
     property bool altBkg: false
+    // A button that acts on the pointer going down and up (pointerKeys) hears the keyboard's Space
+    // and Enter as keyActivated instead of pressed, which a click also sends.
+    property bool pointerKeys: false
     signal pressed()
+    signal keyActivated()
+
+    function keyPress(event) {
+        if (root.pointerKeys)
+            root.keyActivated()
+        else
+            root.pressed()
+    }
 
     readonly property color effectiveColor: {
         const t = AppState.themeProvider
@@ -33,10 +46,19 @@ Item {
         hoverEnabled: true
         ToolTip.visible: hovered && root.tooltip.length > 0
         ToolTip.text: root.tooltip
+        Accessible.name: root.accessibleName
         onClicked: root.pressed()
+        // A screen reader's "press" steps a button that acts on the pointer as a key would.
+        Accessible.onPressAction: root.pointerKeys ? root.keyActivated() : root.pressed()
         // Space presses any button; Enter does too, so a keyboard user need not know which.
-        Keys.onReturnPressed: root.pressed()
-        Keys.onEnterPressed: root.pressed()
+        Keys.onReturnPressed: (event) => root.keyPress(event)
+        Keys.onEnterPressed: (event) => root.keyPress(event)
+        Keys.onSpacePressed: (event) => {
+            if (root.pointerKeys)
+                root.keyPress(event)
+            else
+                event.accepted = false
+        }
 
         contentItem: MaterialIcon {
             name: root.icon
@@ -50,7 +72,7 @@ Item {
             radius: width / 2
             color: "transparent"
             border.width: 2
-            border.color: AppState.themeProvider.blue
+            border.color: AppState.themeProvider.focusColor(root.altBkg)
             visible: button.visualFocus
         }
         background: Ripple {

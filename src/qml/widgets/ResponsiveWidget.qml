@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Coppermark
 
 // A tappable tile with a rounded surface and the toolkit's ripple.
 AbstractButton {
@@ -10,13 +11,21 @@ AbstractButton {
     property color color: Material.background
     property real radius: 0
     property string tooltip
+    // Set for a tile on a bar or a coloured ground: its focus ring is then light.
+    property bool altBkg: false
     signal tap()
 
     hoverEnabled: true
     padding: 0
     ToolTip.visible: hovered && tooltip.length > 0
     ToolTip.text: tooltip
+    Accessible.name: tooltip
     onClicked: root.tap()
+    // A screen reader's "press".
+    Accessible.onPressAction: root.tap()
+    // Space presses any button; Enter does too, so a keyboard user need not know which.
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
@@ -36,6 +45,17 @@ AbstractButton {
             anchor: root
             active: root.down || root.hovered
             color: root.Material.rippleColor
+        }
+        // Where the keyboard is, in both themes and without the ripple's shader.
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: root.radius > 0 ? root.radius + 3 : 0
+            color: "transparent"
+            border.width: 2
+            border.color: AppState.themeProvider.focusColor(root.altBkg)
+            visible: root.visualFocus
         }
     }
 }

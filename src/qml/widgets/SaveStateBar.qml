@@ -3,8 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Coppermark
 
-// Where the collector's changes stand. A quiet line in the corner while all is well; a banner
-// across the page, with Retry, when changes wait or the collection could not be loaded.
+// Where the collector's changes stand, when there is something to say. A quiet line in the corner
+// while a change is saved, and "All changes saved" for a moment after, fading; a banner across
+// the page, with Retry, when changes wait or the collection could not be loaded. The page keeps
+// the room it takes free (clearance), so it never lies over what the page shows.
 Rectangle {
     id: root
     objectName: "saveStateBar"
@@ -12,12 +14,16 @@ Rectangle {
     // asking for it reads it.
     property UserCollectionNotifier collection: AppState.userCollectionProvider
     readonly property bool alert: collection !== null && (collection.needsAttention || collection.journalNotice !== "")
-    // What a scrolling page lets its content run on by so that nothing stays under this: its
-    // height and the margin it is placed with.
-    readonly property real clearance: visible ? height + anchors.bottomMargin : 0
+    // The room the page keeps free below its content while this shows: its height and the margin
+    // above and below it.
+    readonly property real clearance: visible ? height + 2 * anchors.bottomMargin : 0
+    readonly property bool shown: collection !== null
+                                  && (collection.saveStateShown || collection.loadErrorText !== ""
+                                      || collection.journalNotice !== "")
 
-    visible: collection !== null
-             && (collection.saveStateText !== "" || collection.loadErrorText !== "" || collection.journalNotice !== "")
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 300 } }
     width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
     implicitHeight: content.implicitHeight + 8
     radius: 4
@@ -52,6 +58,8 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.collection ? root.collection.loadErrorText : ""
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 wrapMode: Text.WordWrap
                 font.pixelSize: 14
                 font.bold: true
@@ -62,6 +70,8 @@ Rectangle {
                 objectName: "saveStateText"
                 Layout.fillWidth: root.alert
                 text: root.collection ? root.collection.saveStateText : ""
+                Accessible.role: root.alert ? Accessible.AlertMessage : Accessible.StaticText
+                Accessible.name: text
                 wrapMode: root.alert ? Text.WordWrap : Text.NoWrap
                 font.pixelSize: 13
                 color: root.alert ? "#5D4037" : "white"

@@ -33,14 +33,16 @@ Column {
             topPadding: 12
             bottomPadding: 12
             selectByMouse: true
-            // Only the button signs in; Enter in the field does nothing.
-            Keys.onReturnPressed: (event) => event.accepted = true
-            Keys.onEnterPressed: (event) => event.accepted = true
+            Accessible.name: "User ID"
+            Accessible.description: "Please enter your User ID"
+            // Enter signs in, as the button does.
+            Keys.onReturnPressed: AppState.login.pressLogin(userIdField.text)
+            Keys.onEnterPressed: AppState.login.pressLogin(userIdField.text)
             background: Rectangle {
                 radius: 4
                 color: "transparent"
                 border.width: userIdField.activeFocus ? 2 : 1
-                border.color: userIdField.activeFocus ? root.theme.blue : "black"
+                border.color: userIdField.activeFocus ? root.theme.blue : root.theme.fieldOutline
                 MaterialIcon {
                     name: "send"
                     size: 22
@@ -80,7 +82,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "warning"
             size: 36
-            color: "#FFC107"
+            color: root.theme.warningColor
         }
         TextCm {
             objectName: "signInErrorText"
@@ -89,12 +91,21 @@ Column {
             wrapMode: Text.Wrap
             textStyle: root.theme.textStyleH2
             text: root.error
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.error
         }
         HorizontalButtonList {
             objectName: "workOfflineButtons"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: AppState.offlineProvider.canWorkOffline
             entries: [{ label: "Work Offline", action: function () { AppState.login.workOffline() } }]
+        }
+        // Where the cloud cannot be reached, the demo catalogue inside the app can be.
+        HorizontalButtonList {
+            objectName: "openDemoButtons"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: AppState.login.demoOffered
+            entries: [{ label: "Open the demo catalogue", action: function () { AppState.login.openDemo() } }]
         }
     }
 
@@ -109,6 +120,8 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             textStyle: root.theme.textStyleH2
             text: root.status === "Success" ? "" : root.status
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         CircularProgressIndicatorCm {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -40,12 +40,15 @@ Item {
             Text {
                 required property int index
                 required property string html
+                required property string plainText
                 objectName: "styledParagraph" + index
                 width: column.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 horizontalAlignment: root.horizontalAlignment
                 text: html
+                Accessible.role: Accessible.StaticText
+                Accessible.name: plainText
                 onLinkActivated: (link) => paragraphs.activateLink(index, link)
 
                 HoverHandler {

@@ -6,7 +6,7 @@ import Coppermark
 Switch {
     id: root
     property bool value: false
-    property color color: "#9E9E9E"
+    property color color: AppState.themeProvider.switchOffColor
     signal changed(bool value)
 
     checked: value
@@ -32,7 +32,7 @@ Switch {
             radius: 8
             color: root.checked ? AppState.themeProvider.blue : root.color
             border.width: root.checked ? 0 : 1
-            border.color: "#40808080"
+            border.color: AppState.themeProvider.highContrast ? AppState.themeProvider.switchOffColor : "#40808080"
         }
         Rectangle {
             objectName: "switchKnob"
@@ -40,9 +40,20 @@ Switch {
             height: 22
             radius: 11
             x: root.checked ? parent.width - width + 2 : -2
-            color: root.checked ? "white" : "#9E9E9E"
+            color: root.checked ? AppState.themeProvider.onBlue : AppState.themeProvider.switchOffColor
             border.color: "#30000000"
             Behavior on x { NumberAnimation { duration: 120 } }
+        }
+        // Where the keyboard is, in both themes.
+        Rectangle {
+            objectName: "switchFocusRing"
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: height / 2
+            color: "transparent"
+            border.width: 2
+            border.color: AppState.themeProvider.focusColor()
+            visible: root.visualFocus
         }
     }
 }

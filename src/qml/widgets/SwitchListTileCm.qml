@@ -27,6 +27,7 @@ Rectangle {
             objectName: "switch"
             value: root.value
             color: root.color
+            Accessible.name: root.title
             onChanged: (v) => root.changed(v)
         }
     }

@@ -48,6 +48,8 @@ Popup {
             objectName: "varietySearchField"
             Layout.fillWidth: true
             placeholderText: "Find a variety: S-45, 1794 S-63, NC-3, N10"
+            Accessible.name: "Find a variety"
+            Accessible.description: placeholderText
             selectByMouse: true
             Keys.onDownPressed: list.incrementCurrentIndex()
             Keys.onUpPressed: list.decrementCurrentIndex()
@@ -80,6 +82,7 @@ Popup {
                 width: ListView.view.width
                 highlighted: ListView.isCurrentItem
                 focusPolicy: Qt.NoFocus
+                Accessible.name: suggestion.label
                 onClicked: search.choose(suggestion.index)
                 contentItem: RowLayout {
                     TextCm {

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Gives the keyboard back to the item that had it when `popup` opened, once the popup closes: the
+// toolkit hands it to the window's root instead, where no page's keys are heard. An item hidden
+// meanwhile (an "Add" button that became the grade) passes it to its nearest shown parent.
+QtObject {
+    id: root
+    required property T.Popup popup
+    property Item before: null
+    // The ring comes back with the focus when the keyboard had brought it there.
+    property bool visual: false
+
+    function restore() {
+        let item = root.before
+        root.before = null
+        while (item && !item.visible)
+            item = item.parent
+        if (item)
+            item.forceActiveFocus(root.visual ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
+    property Connections watcher: Connections {
+        target: root.popup
+        function onAboutToShow() {
+            const over = root.popup.parent
+            root.before = over && over.Window.window ? over.Window.window.activeFocusItem : null
+            root.visual = root.before !== null && root.before.visualFocus === true
+        }
+        function onClosed() { root.restore() }
+    }
+}
