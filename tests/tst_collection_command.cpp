@@ -280,6 +280,8 @@ void TestCollectionCommand::importThatCannotBeRecordedChangesNothing()
              qPrintable(r.err));
     QVERIFY(journal.pending(u"ann"_s).isEmpty());
     QCOMPARE(stored(u"collections"_s, u"ann"_s), before);
+}
+
 // A file too large to be a collection is refused before anything else; a long field is quoted
 // short; a pipe is neither read nor replaced.
 void TestCollectionCommand::hostileFiles()

@@ -291,6 +291,8 @@ void TestLocalStore::upgradesFirstSchema()
     const auto written = StoreTest::getDocument(store, u"users"_s, u"ann"_s);
     QVERIFY(written.ok());
     QVERIFY(written.value->updateTime > old.value->updateTime);
+}
+
 // A database of another program given by mistake is left exactly as it was.
 void TestLocalStore::refusesAnotherProgramsFile_data()
 {
