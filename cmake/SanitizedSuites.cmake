@@ -13,9 +13,10 @@ set(CM_ASAN_SUITES
 # without the pages: the store's answer decoder and its reads in pieces, and the journal (its
 # crash test skips itself here: clang 14's ThreadSanitizer aborts a process with threads that
 # starts a child). The offline copy (tst_offline) and the photo decoder (tst_image_cache) stay
-# out: they need the state objects and pages built here too, about 5 more minutes of compiling
-# on two cores (10 instead of 5), past what the whole test command may take; and ThreadSanitizer
-# reads Qt's own queued-call objects, made on one thread and run on another, as races there.
+# out: they need the state objects and pages built here too, which takes this tree from about
+# 1.5 to about 6 minutes on two cores, past what the whole test command may take; and
+# ThreadSanitizer reads Qt's own queued-call objects, made on one thread and run on another, as
+# races there.
 set(CM_TSAN_SUITES tst_firestore_store tst_pending_journal)
 
 # Compiles the project's own libraries with `flags` (the core and the store with `core_flags`
