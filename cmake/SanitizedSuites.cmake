@@ -10,11 +10,14 @@ set(CM_ASAN_SUITES
     tst_collection_csv tst_collection_score tst_completeness tst_drn tst_grade_map tst_variety_search
     tst_field_writes tst_firestore_codec tst_firestore_store tst_local_store tst_pending_journal)
 # ThreadSanitizer (./build-tsan): the suites whose code under test runs on more than one thread
-# without the pages: the store's answer decoder and its reads in pieces. The offline copy
-# (tst_offline), the photo decoder (tst_image_cache) and the collection state
-# (tst_user_collection) need the state objects and pages built here too. tst_pending_journal
-# cannot run here: its crash test forks, which clang 14's ThreadSanitizer does not survive.
-set(CM_TSAN_SUITES tst_firestore_store)
+# without the pages: the store's answer decoder and its reads in pieces, and the journal (its
+# crash test skips itself here: clang 14's ThreadSanitizer aborts a process with threads that
+# starts a child). The offline copy (tst_offline) and the photo decoder (tst_image_cache) stay
+# out: they need the state objects and pages built here too, which takes this tree from about
+# 1.5 to about 6 minutes on two cores, past what the whole test command may take; and
+# ThreadSanitizer reads Qt's own queued-call objects, made on one thread and run on another, as
+# races there.
+set(CM_TSAN_SUITES tst_firestore_store tst_pending_journal)
 
 # Compiles the project's own libraries with `flags` (the core and the store with `core_flags`
 # added) and builds each of `suites` against them as sanitized_<suite>, run by ctest with the
@@ -32,7 +35,8 @@ function(cm_sanitized_suites label flags core_flags environment)
     set(support ${PROJECT_SOURCE_DIR}/tests/support)
     add_library(cm_sanitized_support STATIC
         ${support}/firestore_test_server.cpp ${support}/firestore_test_server.h
-        ${support}/hostile_names.cpp ${support}/hostile_names.h ${support}/store_warnings.h)
+        ${support}/hostile_names.cpp ${support}/hostile_names.h ${support}/store_warnings.h
+        ${support}/journal_fault.cpp ${support}/journal_fault.h)
     set_target_properties(cm_sanitized_support PROPERTIES AUTOMOC ON)
     target_include_directories(cm_sanitized_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     target_compile_options(cm_sanitized_support PUBLIC ${flags})

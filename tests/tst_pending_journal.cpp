@@ -1,3 +1,4 @@
+#include "core/thread_handoff.h"
 #include "store/pending_journal.h"
 #include "support/journal_fault.h"
 #include "support/store_warnings.h"
@@ -71,6 +72,10 @@ private slots:
     // append returns, not in a buffer that closing would flush.
     void survivesKill()
     {
+#ifdef CM_THREAD_SANITIZER
+        QSKIP("clang 14's ThreadSanitizer aborts a process that starts a child once it has threads; "
+              "the plain build runs this test.");
+#endif
         QTemporaryDir dir;
         const QString path = dir.filePath(u"journal.sqlite"_s);
         QProcess child;

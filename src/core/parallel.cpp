@@ -1,5 +1,7 @@
 #include "core/parallel.h"
 
+#include "core/thread_handoff.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -28,6 +30,7 @@ void forEach(int count, const std::function<void(int)> &work)
     for (int h = 1; h < count && h < pool->maxThreadCount(); ++h) {
         if (!pool->tryStart([shared, drain] {
                 drain();
+                handOffRelease(shared.get());
                 shared->helpersDone.release();
             }))
             break;
@@ -35,7 +38,9 @@ void forEach(int count, const std::function<void(int)> &work)
     }
     drain();
     // A helper may still be running the last piece it took; `work` lives on this stack.
+    // The semaphore hands the helpers' pieces back.
     shared->helpersDone.acquire(helpers);
+    handOffAcquire(shared.get());
 }
 
 } // namespace Parallel
