@@ -116,8 +116,8 @@ private slots:
             const QString kept = app->state().journal()->setAsidePath();
             QVERIFY(kept.startsWith(journalFile.chopped(QStringLiteral(".sqlite").size()) + u"-unreadable-"_s));
             QCOMPARE(QFileInfo(kept).size(), qint64(5000));
-            auto *notice = app->find<QQuickItem>(u"journalNotice"_s);
-            QVERIFY(notice && notice->isVisible());
+            QQuickItem *notice = nullptr;
+            QTRY_VERIFY((notice = app->find<QQuickItem>(u"journalNotice"_s)) && notice->isVisible());
             QCOMPARE(notice->property("text").toString(),
                      u"The record of unsaved changes on this machine could not be read. It was kept as %1, and a "
                      "new one was started."_s.arg(QDir::toNativeSeparators(kept)));

@@ -434,6 +434,12 @@ int UserCollectionNotifier::pendingChanges() const
 {
     if (m_userID.isEmpty() || !m_journal)
         return 0;
+    // Rows the store confirmed that the journal could not take out are not waiting; only then are
+    // the rows read and counted here rather than taken from the journal's running count.
+    if (m_confirmedUpTo.contains(m_userID)) {
+        const std::optional<QList<PendingChange>> changes = waiting();
+        return changes ? int(fold(*changes).order.size()) : 0;
+    }
     return m_journal->waitingVarieties(m_userID);
 }
 

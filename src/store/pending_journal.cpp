@@ -222,6 +222,8 @@ bool PendingJournal::confirm(const QString &userID, qint64 seq)
 
 int PendingJournal::waitingVarieties(const QString &userID) const
 {
+    if (!m_usable)
+        return 0;
     if (const auto known = m_waiting.constFind(userID); known != m_waiting.cend())
         return int(known->size());
     QSqlQuery q(database());
