@@ -132,11 +132,14 @@ Item {
     // page above goes: the stack would give it to the page as a whole.
     property var focusBelow: []
 
+    // Whether the item shows the keyboard's ring: only controls know, so it is asked untyped.
+    function showsFocus(item) { return item !== null && item.visualFocus === true }
+
     Connections {
         target: root.navigator
         function onPushRequested(route, page, properties) {
             const item = root.Window.window ? root.Window.window.activeFocusItem : null
-            root.focusBelow.push({ item: item, visual: item !== null && item.visualFocus === true })
+            root.focusBelow.push({ item: item, visual: root.showsFocus(item) })
             stack.push(root.preparedPage(route) || page, properties)
             root.publishRoutes()
         }

@@ -20,12 +20,15 @@ QtObject {
             item.forceActiveFocus(root.visual ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
+    // Whether the item shows the keyboard's ring: only controls know, so it is asked untyped.
+    function showsFocus(item) { return item !== null && item.visualFocus === true }
+
     property Connections watcher: Connections {
         target: root.popup
         function onAboutToShow() {
             const over = root.popup.parent
             root.before = over && over.Window.window ? over.Window.window.activeFocusItem : null
-            root.visual = root.before !== null && root.before.visualFocus === true
+            root.visual = root.showsFocus(root.before)
         }
         function onClosed() { root.restore() }
     }
