@@ -28,11 +28,15 @@ void forEach(int count, const std::function<void(int)> &work)
     int helpers = 0;
     QThreadPool *pool = QThreadPool::globalInstance();
     for (int h = 1; h < count && h < pool->maxThreadCount(); ++h) {
-        if (!pool->tryStart([shared, drain] {
-                drain();
-                handOffRelease(shared.get());
-                shared->helpersDone.release();
-            }))
+        std::function<void()> helper = [shared, drain] {
+            handOffAcquire(shared.get());
+            drain();
+            handOffRelease(shared.get());
+            shared->helpersDone.release();
+        };
+        // The job is made whole before the pool takes it to another thread.
+        handOffRelease(shared.get());
+        if (!pool->tryStart(std::move(helper)))
             break;
         ++helpers;
     }
