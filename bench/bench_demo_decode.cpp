@@ -46,12 +46,11 @@ QByteArray coinsAnswer(int scale)
     return QJsonDocument(coins).toJson(QJsonDocument::Compact);
 }
 
-// The answer read as a JSON tree and then decoded (`quick` 0), or read straight into documents
-// (`quick` 1), as the cloud store reads a sound one; then the catalogue built from it.
+// The answer read as a JSON tree and decoded, as the cloud store reads it on its decoder thread;
+// then the catalogue built from it, as the UI thread does.
 void BM_DecodeAndBuild(benchmark::State &state)
 {
     const QByteArray answer = coinsAnswer(int(state.range(0)));
-    const bool quick = state.range(1) != 0;
     if (answer.isEmpty()) {
         state.SkipWithError("demo catalogue missing");
         return;
@@ -59,23 +58,12 @@ void BM_DecodeAndBuild(benchmark::State &state)
     const QString collection = QString::fromLatin1(kDatabase) + QStringLiteral("/coins");
     int varieties = 0;
     for (auto _ : state) {
-        DocumentList docs;
-        if (quick) {
-            auto read = FirestoreReplies::readRunQueryQuickly(answer, collection, 1 << 20);
-            if (!read) {
-                state.SkipWithError("answer not read quickly");
-                return;
-            }
-            docs = std::move(*read);
-        } else {
-            QJsonParseError error;
-            const auto read = FirestoreReplies::readRunQuery(FirestoreReplies::parse(answer, &error), collection, 1 << 20);
-            if (!read.ok()) {
-                state.SkipWithError("answer not read");
-                return;
-            }
-            docs = *read.value;
+        const auto read = FirestoreReplies::readRunQuery(QJsonDocument::fromJson(answer), collection, 1 << 20);
+        if (!read.ok()) {
+            state.SkipWithError("answer not read");
+            return;
         }
+        const DocumentList &docs = *read.value;
         IntHolder selected;
         CoinStaticInfoNotifier catalogue(&selected);
         benchmark::DoNotOptimize(catalogue.setCoinData(docs));
@@ -86,7 +74,7 @@ void BM_DecodeAndBuild(benchmark::State &state)
     state.counters["varieties"] = varieties;
     state.counters["answer_kB"] = double(answer.size()) / 1024.0;
 }
-BENCHMARK(BM_DecodeAndBuild)->ArgNames({"scale", "quick"})->ArgsProduct({{1, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndBuild)->ArgNames({"scale"})->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

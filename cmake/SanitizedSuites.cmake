@@ -10,7 +10,7 @@ set(CM_ASAN_SUITES
     tst_collection_csv tst_collection_score tst_completeness tst_drn tst_grade_map tst_variety_search
     tst_field_writes tst_firestore_codec tst_firestore_store tst_local_store tst_pending_journal)
 # ThreadSanitizer (./build-tsan): the suites whose code under test runs on more than one thread
-# without the pages: the store's answer decoder and its reads in pieces, and the journal (its
+# without the pages: the store's answer decoder thread, and the journal (its
 # crash test skips itself here: clang 14's ThreadSanitizer aborts a process with threads that
 # starts a child). The offline copy (tst_offline) and the photo decoder (tst_image_cache) stay
 # out: they need the state objects and pages built here too, which takes this tree from about

@@ -1,5 +1,4 @@
 #include "core/app_config.h"
-#include "store/firestore_replies.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
@@ -46,10 +45,6 @@ private slots:
     void mapsEveryFailure();
     void hostileCollectionAnswers_data();
     void hostileCollectionAnswers();
-    void listsReadInPiecesReadAsWhole_data();
-    void listsReadInPiecesReadAsWhole();
-    void quickReadTakesOnlyWhatTheFullReadTakes_data();
-    void quickReadTakesOnlyWhatTheFullReadTakes();
     void foreignDocumentAnswer();
     void answersAreCapped();
     void dropsAnswersForDestroyedContext();
@@ -329,151 +324,6 @@ void TestFirestoreStore::hostileCollectionAnswers()
     }
     QVERIFY2(list.ok(), qPrintable(list.error.message));
     QCOMPARE(StoreTest::idsOf(*list.value), ids);
-}
-
-void TestFirestoreStore::listsReadInPiecesReadAsWhole_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("values of every kind") << QByteArray(R"([{"a":1},{"b":[1,2,{"c":"]"}]},"x",-0.5e3,null,true])");
-    QTest::newRow("brackets, commas and escapes in strings")
-        << QByteArray(R"(["a\"],[","\\",",{\"}",{"k\"}":"v,]"},"\u005d"])");
-    QTest::newRow("spaces everywhere") << QByteArray(" \n[ 1 ,\t2 ,\r\n3 ] \r\n");
-    QTest::newRow("one element") << QByteArray(R"([ {"a":[1]} ])");
-    QTest::newRow("empty") << QByteArray("[]");
-    QTest::newRow("comma last") << QByteArray("[1,2,]");
-    QTest::newRow("comma first") << QByteArray("[,1,2]");
-    QTest::newRow("two commas") << QByteArray("[1,,2]");
-    QTest::newRow("text after") << QByteArray("[1,2] x");
-    QTest::newRow("two lists") << QByteArray("[1,2][3]");
-    QTest::newRow("not closed") << QByteArray("[1,[2,3]");
-    QTest::newRow("closed by the wrong bracket") << QByteArray(R"([1,{"a":[}],2])");
-    QTest::newRow("string not closed") << QByteArray(R"([1,"abc])");
-    QTest::newRow("line break in a string") << QByteArray("[1,\"a\nb\",2]");
-    QTest::newRow("bad word") << QByteArray("[1,tru,2]");
-    QTest::newRow("an object") << QByteArray(R"({"a":[1,2]})");
-}
-
-// A large collection answer is read in pieces side by side; what comes out, document or error,
-// is what reading it whole gives.
-void TestFirestoreStore::listsReadInPiecesReadAsWhole()
-{
-    QFETCH(QByteArray, body);
-    QJsonParseError wholeError;
-    const QJsonDocument whole = QJsonDocument::fromJson(body, &wholeError);
-    for (int pieces : {2, 3, 8}) {
-        QJsonParseError error{-1, QJsonParseError::UnterminatedObject};
-        const QJsonDocument read = FirestoreReplies::parse(body, &error, pieces, 1);
-        QCOMPARE(read, whole);
-        QCOMPARE(error.error, wholeError.error);
-        QCOMPARE(error.offset, wholeError.offset);
-    }
-}
-
-namespace {
-
-const QString quickCollection = u"projects/p/databases/(default)/documents/coins"_s;
-
-QByteArray documentsAnswer(int count)
-{
-    QByteArray body = "[";
-    for (int i = 0; i < count; ++i) {
-        body += QByteArray(i ? "," : "") + R"({"document":{"name":")" + quickCollection.toUtf8() + '/' + QByteArray::number(1000 + i)
-                + R"(","fields":{"n":{"integerValue":")" + QByteArray::number(i)
-                + R"("},"note":{"stringValue":"a note long enough to make the answer worth cutting"}}}})";
-    }
-    return body + "]";
-}
-
-} // namespace
-
-void TestFirestoreStore::quickReadTakesOnlyWhatTheFullReadTakes_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("taken");
-
-    const QByteArray name = quickCollection.toUtf8() + "/1793";
-    const auto withFields = [&](const QByteArray &fields) {
-        return R"([{"document":{"name":")" + name + R"(","fields":)" + fields
-               + R"(},"readTime":"2024-05-01T10:00:00Z"}])";
-    };
-    const auto withValue = [&](const QByteArray &value) { return withFields(R"({"f":)" + value + "}"); };
-
-    QTest::newRow("every kind") << withFields(R"({"s":{"stringValue":"a"},"t":{"timestampValue":"2024-01-01T00:00:00Z"},
-        "i":{"integerValue":"-42"},"z":{"integerValue":"007"},"b":{"booleanValue":true},"c":{"booleanValue":false},
-        "d":{"doubleValue":2.5},"e":{"doubleValue":-1.25e-3},"w":{"doubleValue":10},"m0":{"doubleValue":-0},
-        "n0":{"doubleValue":-0.0},"n":{"nullValue":null},"N":{"nullValue":"NULL_VALUE"},
-        "m":{"mapValue":{"fields":{"x":{"integerValue":"1"}}}},"em":{"mapValue":{}},"ef":{"mapValue":{"fields":{}}},
-        "a":{"arrayValue":{"values":[{"stringValue":"x"},{"arrayValue":{}}]}},"ea":{"arrayValue":{}}})")
-                                << true;
-    QTest::newRow("escapes and other scripts") << withFields(R"({"q":{"stringValue":"\"q\" \\ \/ \b\f\n\r\t"},
-        "u":{"stringValue":"caf\u00e9 \u20AC \ud83e\ude99"},"r":{"stringValue":"café € 🪙 ǅ"},
-        "k\u00e9y":{"stringValue":"x"},"é":{"stringValue":"y"}})")
-                                               << true;
-    QTest::newRow("spaces everywhere")
-        << QByteArray("\r\n [ {\n \"document\" : {\t\"name\" : \"" + name
-                      + "\" ,\n \"fields\" : { \"f\" : { \"integerValue\" : \"1\" } } } } \n] \n")
-        << true;
-    QTest::newRow("keys the read does not need")
-        << QByteArray(R"([{"transaction":"abc","document":{"createTime":"x","name":")" + name
-                      + R"(","updateTime":{"a":[1,2.5e3,null,true]}},"skippedResults":0}])")
-        << true;
-    QTest::newRow("only a read time") << QByteArray(R"([{"readTime":"2024-05-01T10:00:00Z"}])") << true;
-    QTest::newRow("empty") << QByteArray("[]") << true;
-    QTest::newRow("read in pieces") << documentsAnswer(500) << true;
-
-    QTest::newRow("an error in the list")
-        << QByteArray(R"([{"error":{"code":403,"message":"no","status":"PERMISSION_DENIED"}}])") << false;
-    QTest::newRow("not a list") << QByteArray(R"({"document":{}})") << false;
-    QTest::newRow("element not an object") << QByteArray("[7]") << false;
-    QTest::newRow("not JSON") << QByteArray(R"([{"readTime":"x"},])") << false;
-    QTest::newRow("more than asked") << documentsAnswer(501) << false;
-    QTest::newRow("named elsewhere") << QByteArray(R"([{"document":{"name":"projects/p/databases/(default)/documents/other/1"}}])") << false;
-    QTest::newRow("no name") << QByteArray(R"([{"document":{"fields":{}}}])") << false;
-    QTest::newRow("same document twice")
-        << QByteArray(R"([{"document":{"name":")" + name + R"("}},{"document":{"name":")" + name + R"("}}])") << false;
-    QTest::newRow("field named twice") << withFields(R"({"f":{"stringValue":"a"},"f":{"stringValue":"b"}})") << false;
-    QTest::newRow("key written with an escape")
-        << QByteArray(R"([{"docum\u0065nt":{"name":")" + name + R"("}}])") << false;
-    QTest::newRow("integer as a number") << withValue(R"({"integerValue":42})") << false;
-    QTest::newRow("integer with a plus") << withValue(R"({"integerValue":"+42"})") << false;
-    QTest::newRow("integer out of range") << withValue(R"({"integerValue":"99999999999999999999"})") << false;
-    QTest::newRow("double as text") << withValue(R"({"doubleValue":"2.5"})") << false;
-    QTest::newRow("double out of range") << withValue(R"({"doubleValue":1e400})") << false;
-    QTest::newRow("leading zero") << withValue(R"({"doubleValue":01})") << false;
-    QTest::newRow("no digit after the point") << withValue(R"({"doubleValue":1.})") << false;
-    QTest::newRow("lone surrogate") << withValue(R"({"stringValue":"\ud83e"})") << false;
-    QTest::newRow("overlong UTF-8") << withValue("{\"stringValue\":\"\xc0\xaf\"}") << false;
-    QTest::newRow("NUL") << withValue(R"({"stringValue":"\u0000"})") << false;
-    QTest::newRow("unsupported kind") << withValue(R"({"bytesValue":"AAAA"})") << false;
-    QTest::newRow("two kinds") << withValue(R"({"stringValue":"a","integerValue":"1"})") << false;
-    QTest::newRow("map with another key") << withValue(R"({"mapValue":{"fields":{},"x":1}})") << false;
-    QByteArray deep = R"({"nullValue":null})";
-    for (int i = 0; i < 60; ++i)
-        deep = R"({"arrayValue":{"values":[)" + deep + "]}}";
-    QTest::newRow("nested deeper than the quick read goes") << withValue(deep) << false;
-}
-
-// The quick read of a collection answer takes an answer only when it reads it exactly as the
-// full read does (the same documents, the same kinds of values); anything unusual it leaves to
-// the full read.
-void TestFirestoreStore::quickReadTakesOnlyWhatTheFullReadTakes()
-{
-    QFETCH(QByteArray, body);
-    QFETCH(bool, taken);
-    const int limit = 500;
-    const auto quick = FirestoreReplies::readRunQueryQuickly(body, quickCollection, limit);
-    QCOMPARE(quick.has_value(), taken);
-    if (!quick)
-        return;
-    QJsonParseError error;
-    const auto full = FirestoreReplies::readRunQuery(FirestoreReplies::parse(body, &error), quickCollection, limit);
-    QVERIFY2(full.ok(), qPrintable(full.error.message));
-    QCOMPARE(StoreTest::idsOf(*quick), StoreTest::idsOf(*full.value));
-    for (qsizetype i = 0; i < quick->size(); ++i) {
-        QVERIFY2(StoreTest::sameTyped(quick->at(i).fields, full.value->at(i).fields),
-                 qPrintable(StoreTest::describe(quick->at(i).fields) + u" against "_s
-                            + StoreTest::describe(full.value->at(i).fields)));
-    }
 }
 
 void TestFirestoreStore::foreignDocumentAnswer()

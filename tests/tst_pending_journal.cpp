@@ -1,4 +1,3 @@
-#include "core/thread_handoff.h"
 #include "store/pending_journal.h"
 #include "support/journal_fault.h"
 #include "support/store_warnings.h"
@@ -17,6 +16,12 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -72,7 +77,7 @@ private slots:
     // append returns, not in a buffer that closing would flush.
     void survivesKill()
     {
-#ifdef CM_THREAD_SANITIZER
+#ifdef UNDER_THREAD_SANITIZER
         QSKIP("clang 14's ThreadSanitizer aborts a process that starts a child once it has threads; "
               "the plain build runs this test.");
 #endif

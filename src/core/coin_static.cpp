@@ -1,11 +1,7 @@
 #include "core/coin_static.h"
 
-#include "core/parallel.h"
-
 #include <algorithm>
-#include <optional>
 #include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -298,32 +294,21 @@ int CoinStaticData::parseDate(const QString &id)
 
 int CoinStaticData::addDocuments(const DocumentList &documents, QStringList *leftOut)
 {
-    // Each date is read on its own, side by side; they are taken in order, so a later document of
-    // the same date still wins.
-    std::vector<std::optional<CoinStaticYear>> entries(size_t(documents.size()));
-    Parallel::forEach(int(documents.size()), [&](int i) {
-        const Document &doc = documents.at(i);
-        if (!isMap(doc.fields.value(u"varieties"_s)))
-            return;
-        const int date = parseDate(doc.id);
-        if (date <= 0)
-            return;
-        auto &entry = entries[size_t(i)].emplace();
-        entry.set(date, doc.fields);
-    });
+    // Taken in order, so a later document of the same date wins.
     int taken = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto &entry = entries[i];
-        if (!entry) {
+    for (const Document &doc : documents) {
+        const bool hasVarieties = isMap(doc.fields.value(u"varieties"_s));
+        const int date = hasVarieties ? parseDate(doc.id) : 0;
+        if (date <= 0) {
             if (leftOut) {
-                const Document &doc = documents.at(qsizetype(i));
-                *leftOut << (isMap(doc.fields.value(u"varieties"_s))
-                                 ? u"coins/%1: its name is not a date"_s.arg(doc.id)
-                                 : u"coins/%1: its varieties are not a map"_s.arg(doc.id));
+                *leftOut << (hasVarieties ? u"coins/%1: its name is not a date"_s.arg(doc.id)
+                                          : u"coins/%1: its varieties are not a map"_s.arg(doc.id));
             }
             continue;
         }
-        years.insert(entry->year, *entry);
+        CoinStaticYear entry;
+        entry.set(date, doc.fields);
+        years.insert(date, entry);
         ++taken;
     }
     return taken;

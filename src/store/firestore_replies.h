@@ -6,8 +6,6 @@
 #include <QLoggingCategory>
 #include <QString>
 
-#include <optional>
-
 Q_DECLARE_LOGGING_CATEGORY(lcStoreReplies)
 
 // Reads the JSON answers of the cloud store's :batchGet and :runQuery into documents. The answers
@@ -19,12 +17,6 @@ namespace FirestoreReplies {
 // The failure for an answer that arrived whole but cannot be used.
 StoreError unreadable(const QString &why);
 
-// The body of an answer as JSON, exactly as QJsonDocument::fromJson reads it (the same document,
-// the same error), but a large list (a collection read) is read in pieces side by side.
-QJsonDocument parse(const QByteArray &body, QJsonParseError *error);
-// The same, in at most `maxPieces` pieces of at least `pieceBytes` each.
-QJsonDocument parse(const QByteArray &body, QJsonParseError *error, int maxPieces, qsizetype pieceBytes);
-
 // The answer to a :batchGet of the one document `name` (its full resource name); `path`
 // ("coins/1794") is how messages name it.
 StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name, const QString &path);
@@ -34,11 +26,5 @@ StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name
 // (another project, database or collection, a sub-collection), repeated ones, those past `limit`
 // and those whose values cannot be decoded are left out with a warning; the rest are kept.
 StoreReply<DocumentList> readRunQuery(const QJsonDocument &json, const QString &collectionName, int limit);
-
-// The same read straight from the answer's body, when that body is a sound list the read above
-// would take whole: strict JSON, no error in it, every document decoded, named in the collection,
-// once, and no more than `limit`. Nothing otherwise, also for any answer it is unsure of; the
-// body is then for parse() and readRunQuery().
-std::optional<DocumentList> readRunQueryQuickly(const QByteArray &body, const QString &collectionName, int limit);
 
 } // namespace FirestoreReplies

@@ -202,14 +202,6 @@ Received receive(QNetworkReply *reply, const RequestState &state)
             reply->readAll()};
 }
 
-// Whether the request came back whole with a success status: then its body is the answer, or an
-// error the body tells of.
-bool arrivedWhole(const Received &received)
-{
-    return !received.state.timedOut && !received.state.tooLarge && received.networkError == QNetworkReply::NoError
-        && received.succeeded();
-}
-
 // An answer refused before it is read: the message on screen is the code's, so the reason is kept
 // in the log.
 Answer refused(int code, const QString &message)
@@ -248,7 +240,7 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
     }
 
     QJsonParseError parseError;
-    const QJsonDocument json = FirestoreReplies::parse(received.body, &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(received.body, &parseError);
     const bool isJson = parseError.error == QJsonParseError::NoError;
     if (isJson) {
         if (auto error = errorInBody(json, http))
@@ -272,22 +264,6 @@ FirestoreStore::Reader replyTo(const PendingReply<T> &pending, std::function<Sto
     return [target, read = std::move(read)](const Answer &answer) -> std::function<void()> {
         auto reply = std::make_shared<const StoreReply<T>>(answer.error ? StoreReply<T>::failure(*answer.error)
                                                                         : read(answer.json));
-        return [target, reply] { target->finish(*reply); };
-    };
-}
-
-// A quick reader that hands `pending` the value `read` finds straight in a sound body, or gives
-// up (an empty function) and leaves the answer to the reader made by replyTo.
-template <typename T>
-FirestoreStore::QuickReader quickReplyTo(const PendingReply<T> &pending,
-                                         std::function<std::optional<T>(const QByteArray &)> read)
-{
-    auto target = std::make_shared<const PendingReply<T>>(pending);
-    return [target, read = std::move(read)](const QByteArray &body) -> std::function<void()> {
-        auto value = read(body);
-        if (!value)
-            return {};
-        auto reply = std::make_shared<const StoreReply<T>>(StoreReply<T>::success(std::move(*value)));
         return [target, reply] { target->finish(*reply); };
     };
 }
@@ -340,7 +316,7 @@ QString FirestoreStore::documentName(const QString &collection, const QString &i
     return u"%1/%2/%3"_s.arg(databasePath(), collection, id);
 }
 
-void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick, Resend resend)
+void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, Resend resend)
 {
     QUrl url = m_baseUrl;
     QString path = url.path();
@@ -393,19 +369,32 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader re
     connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
 #endif
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, deadline, state, read = std::move(read), quick = std::move(quick)] {
+            [this, reply, deadline, state, read = std::move(read)] {
                 deadline->stop();
                 reply->deleteLater();
-                m_decoder.start([this, received = receive(reply, *state), read, quick, timeoutMs = m_timeoutMs,
+                m_decoder.start([this, received = receive(reply, *state), read, timeoutMs = m_timeoutMs,
                                  limit = m_maxReplyBytes] {
-                    std::function<void()> then;
-                    if (quick && arrivedWhole(received))
-                        then = quick(received.body);
-                    if (!then)
-                        then = read(interpret(received, timeoutMs, limit));
-                    QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+                    std::function<void()> then = read(interpret(received, timeoutMs, limit));
+                    {
+                        const std::lock_guard lock(m_decodedLock);
+                        m_decoded.push_back(std::move(then));
+                    }
+                    QMetaObject::invokeMethod(this, "deliverDecoded", Qt::QueuedConnection);
                 });
             });
+}
+
+void FirestoreStore::deliverDecoded()
+{
+    std::function<void()> then;
+    {
+        const std::lock_guard lock(m_decodedLock);
+        if (m_decoded.empty())
+            return;
+        then = std::move(m_decoded.front());
+        m_decoded.pop_front();
+    }
+    then();
 }
 
 void FirestoreStore::getDocument(const QString &collection, const QString &id, QObject *context,
@@ -437,9 +426,6 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
     send(u"runQuery"_s, {{"structuredQuery"_L1, query}},
          replyTo<DocumentList>(pending, [name](const QJsonDocument &json) {
              return FirestoreReplies::readRunQuery(json, name, MaxCollectionSize);
-         }),
-         quickReplyTo<DocumentList>(pending, [name](const QByteArray &body) {
-             return FirestoreReplies::readRunQueryQuickly(body, name, MaxCollectionSize);
          }));
 }
 
@@ -490,5 +476,5 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
                                return StoreReply<WriteDone>::success(
                                    {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
                            }),
-        {}, write.increments.isEmpty() ? Resend::Allowed : Resend::Never);
+        write.increments.isEmpty() ? Resend::Allowed : Resend::Never);
 }

@@ -7,8 +7,9 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
-
+#include <mutex>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -66,17 +67,17 @@ public:
 
     // Reads an answer (on the decoder's thread) into what to do with it (on the store's thread).
     using Reader = std::function<std::function<void()>(const Answer &)>;
-    // Reads a body that came back whole straight into what to do with it, or gives up (returns an
-    // empty function), leaving it to the Reader.
-    using QuickReader = std::function<std::function<void()>(const QByteArray &)>;
 
     // Whether the network layer may send a request again by itself when its connection closes
     // before the answer: only where the store applying it twice does no harm.
     enum class Resend { Allowed, Never };
 
+private Q_SLOTS:
+    // Runs, on the store's thread, the oldest answer the decoder finished.
+    void deliverDecoded();
+
 private:
-    void send(const QString &rpc, const QJsonObject &body, Reader read, QuickReader quick = {},
-              Resend resend = Resend::Allowed);
+    void send(const QString &rpc, const QJsonObject &body, Reader read, Resend resend = Resend::Allowed);
     QString documentName(const QString &collection, const QString &id) const;
 
     QNetworkAccessManager *m_nam;
@@ -85,6 +86,11 @@ private:
     QUrl m_baseUrl;
     int m_timeoutMs;
     qint64 m_maxReplyBytes;
+    // What the decoder finished, oldest first. It comes back through this queue, and the queued
+    // call that announces it carries nothing: a functor posted from the decoder is freed by
+    // whichever thread lets go of it last, through a count in Qt the race detector cannot follow.
+    std::mutex m_decodedLock;
+    std::deque<std::function<void()>> m_decoded;
     // Answers are parsed and read here, one at a time in the order they finished, so a large one
     // (the catalogue) does not hold up the UI thread. Ends first, waiting for what it is reading.
     QThreadPool m_decoder;
