@@ -59,8 +59,8 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
     m_savedNotice->setSingleShot(true);
     m_savedNotice->setInterval(DefaultSavedNoticeMs);
     connect(m_savedNotice, &QTimer::timeout, this, [this] {
-        m_saveStateShown = false;
-        emit saveStateShownChanged();
+        m_saveTextShown = false;
+        updateSaveStateShown();
     });
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, [this] {
@@ -86,7 +86,7 @@ void UserCollectionNotifier::retry()
     m_refusal.clear();
     if (!m_confirmError.isEmpty()) {
         // The store has those changes already: only their record is taken out, nothing is resent.
-        if (!m_journal || !m_journal->confirm(m_userID, m_confirmedUpTo.value(m_userID))) {
+        if (!m_journal || !m_journal->takeOutConfirmed(m_userID)) {
             m_confirmError = m_journal ? m_journal->errorString() : u"no journal is open"_s;
             publish();
             return;
@@ -218,8 +218,6 @@ std::optional<QList<PendingChange>> UserCollectionNotifier::waiting() const
     QList<PendingChange> changes = m_journal->pending(m_userID, &ok);
     if (!ok)
         return std::nullopt;
-    const qint64 confirmed = m_confirmedUpTo.value(m_userID);
-    changes.removeIf([confirmed](const PendingChange &change) { return change.seq <= confirmed; });
     return changes;
 }
 
@@ -412,7 +410,6 @@ void UserCollectionNotifier::writeDone(const StoreReply<WriteDone> &reply, qint6
     if (!m_journal->confirm(m_userID, upTo)) {
         // The store has these changes: they are never sent again, and nothing more is sent until
         // their record is out of the journal (Retry tries again).
-        m_confirmedUpTo.insert(m_userID, upTo);
         m_confirmError = m_journal->errorString();
         publish();
         return;
@@ -434,12 +431,6 @@ int UserCollectionNotifier::pendingChanges() const
 {
     if (m_userID.isEmpty() || !m_journal)
         return 0;
-    // Rows the store confirmed that the journal could not take out are not waiting; only then are
-    // the rows read and counted here rather than taken from the journal's running count.
-    if (m_confirmedUpTo.contains(m_userID)) {
-        const std::optional<QList<PendingChange>> changes = waiting();
-        return changes ? int(fold(*changes).order.size()) : 0;
-    }
     return m_journal->waitingVarieties(m_userID);
 }
 
@@ -462,7 +453,7 @@ QString UserCollectionNotifier::stoppedText() const
         return u"Saving stopped: saved changes could not be taken off the record on this machine (%1). "
                "Press Retry to try again."_s.arg(m_confirmError);
     }
-    if (!waiting()) {
+    if (m_journal->lastReadFailed()) {
         return u"Your changes cannot be checked: the record of unsaved changes on this machine cannot be read (%1)."_s
             .arg(m_journal->errorString());
     }
@@ -525,16 +516,23 @@ void UserCollectionNotifier::publish()
             m_savedNotice->start();
         else
             m_savedNotice->stop();
-        if (shown != m_saveStateShown) {
-            m_saveStateShown = shown;
-            emit saveStateShownChanged();
-        }
+        m_saveTextShown = shown;
         emit saveStateTextChanged();
     }
     if (now.needsAttention != before.needsAttention)
         emit needsAttentionChanged();
     if (now.journalNotice != before.journalNotice)
         emit journalNoticeChanged();
+    updateSaveStateShown();
+}
+
+void UserCollectionNotifier::updateSaveStateShown()
+{
+    const bool shown = m_saveTextShown || !m_shown.loadErrorText.isEmpty() || !m_shown.journalNotice.isEmpty();
+    if (shown == m_saveStateShown)
+        return;
+    m_saveStateShown = shown;
+    emit saveStateShownChanged();
 }
 
 int UserCollectionNotifier::totalGrades() const

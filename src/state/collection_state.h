@@ -41,8 +41,9 @@ class UserCollectionNotifier : public QObject
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY saveStateTextChanged)
     Q_PROPERTY(bool needsAttention READ needsAttention NOTIFY needsAttentionChanged)
     Q_PROPERTY(QString journalNotice READ journalNotice NOTIFY journalNoticeChanged)
-    // Whether the save state has something to say: saving, waiting or a problem, and for a moment
-    // after a save "All changes saved"; otherwise the pages show nothing.
+    // Whether the save state has something to say: saving, waiting or a problem, the collection not
+    // loaded, a journal set aside, and for a moment after a save "All changes saved"; otherwise
+    // the pages show nothing.
     Q_PROPERTY(bool saveStateShown READ saveStateShown NOTIFY saveStateShownChanged)
     Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
@@ -161,6 +162,7 @@ private:
     void scheduleRetry();
     void dropRequests();
     void publish();
+    void updateSaveStateShown();
 
     StoreGetter m_store;
     QPointer<StringHolder> m_userIDProvider;
@@ -188,12 +190,10 @@ private:
     bool m_writeWillRetry = false;
     QString m_refusal;      // why the journal could not record the last change, which was not made
     QString m_confirmError; // why the journal kept changes the store confirmed; nothing is sent then
-    // Per user, the last change the store confirmed whose record the journal could not take out:
-    // it and those before it are never sent again.
-    QHash<QString, qint64> m_confirmedUpTo;
     RetryBackoff m_backoff;
     QTimer *m_retryTimer;
     QTimer *m_savedNotice;
+    bool m_saveTextShown = false; // the save state's text is news (not a settled "All changes saved")
     bool m_saveStateShown = false;
 
     // What watchers last saw, so each property signals only a real change.

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 PendingJournal::PendingJournal() = default;
@@ -67,6 +69,8 @@ bool PendingJournal::openConnection(const QString &databaseName)
     m_filePath.clear();
     m_error.clear();
     m_waiting.clear();
+    m_confirmed.clear();
+    m_readFailed = false;
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(databaseName);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
@@ -183,9 +187,11 @@ QList<PendingChange> PendingJournal::pending(const QString &userID, bool *ok) co
         return out;
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? ORDER BY seq"_s);
+    q.prepare(u"SELECT seq, year, variety, grade FROM pending WHERE user = ? AND seq > ? ORDER BY seq"_s);
     q.addBindValue(userID);
-    if (!q.exec()) {
+    q.addBindValue(m_confirmed.value(userID, 0));
+    m_readFailed = !q.exec();
+    if (m_readFailed) {
         m_error = q.lastError().text();
         return out;
     }
@@ -208,14 +214,22 @@ bool PendingJournal::confirm(const QString &userID, qint64 seq)
 {
     if (!m_usable)
         return false;
+    qint64 &confirmed = m_confirmed[userID];
+    confirmed = std::max(confirmed, seq);
+    noteConfirmed(userID, seq);
+    return takeOutConfirmed(userID);
+}
+
+bool PendingJournal::takeOutConfirmed(const QString &userID)
+{
+    if (!m_usable)
+        return false;
     QSqlQuery q(database());
     q.prepare(u"DELETE FROM pending WHERE user = ? AND seq <= ?"_s);
     q.addBindValue(userID);
-    q.addBindValue(seq);
-    if (q.exec()) {
-        noteConfirmed(userID, seq);
+    q.addBindValue(m_confirmed.value(userID, 0));
+    if (q.exec())
         return true;
-    }
     m_error = q.lastError().text();
     return false;
 }
@@ -228,8 +242,9 @@ int PendingJournal::waitingVarieties(const QString &userID) const
         return int(known->size());
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(u"SELECT year, variety, MAX(seq) FROM pending WHERE user = ? GROUP BY year, variety"_s);
+    q.prepare(u"SELECT year, variety, MAX(seq) FROM pending WHERE user = ? AND seq > ? GROUP BY year, variety"_s);
     q.addBindValue(userID);
+    q.addBindValue(m_confirmed.value(userID, 0));
     if (!q.exec())
         return 0;
     QHash<VarietyKey, qint64> newest;

@@ -66,8 +66,14 @@ public:
     // The user's waiting changes, oldest first. When they cannot be read, `ok` (if given) is set
     // to false, errorString() says why, and the list is empty.
     QList<PendingChange> pending(const QString &userID, bool *ok = nullptr) const;
-    // The store confirmed every change of the user up to and including `seq`.
+    // Whether the last read of pending() failed; asking costs no read.
+    bool lastReadFailed() const { return m_readFailed; }
+    // The store confirmed every change of the user up to and including `seq`: those are no longer
+    // waiting, even when their rows cannot be taken out (false, errorString() says why), so they
+    // are never sent twice.
     bool confirm(const QString &userID, qint64 seq);
+    // Tries again to take out the rows of what the store confirmed.
+    bool takeOutConfirmed(const QString &userID);
     // How many varieties of the user have a change waiting. Read once per user, then kept as
     // changes are recorded and confirmed, so asking after every change costs nothing.
     int waitingVarieties(const QString &userID) const;
@@ -88,6 +94,10 @@ private:
     mutable QString m_error;
     QString m_setAsidePath;
     bool m_usable = true;
+    mutable bool m_readFailed = false;
     // Per user asked about: the newest waiting change of each variety.
     mutable QHash<QString, QHash<VarietyKey, qint64>> m_waiting;
+    // Per user: the newest change the store confirmed. Rows up to it are not waiting, whether or
+    // not they could be taken out.
+    QHash<QString, qint64> m_confirmed;
 };

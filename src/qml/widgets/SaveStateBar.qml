@@ -17,9 +17,7 @@ Rectangle {
     // The room the page keeps free below its content while this shows: its height and the margin
     // above and below it.
     readonly property real clearance: visible ? height + 2 * anchors.bottomMargin : 0
-    readonly property bool shown: collection !== null
-                                  && (collection.saveStateShown || collection.loadErrorText !== ""
-                                      || collection.journalNotice !== "")
+    readonly property bool shown: collection !== null && collection.saveStateShown
 
     opacity: shown ? 1 : 0
     visible: opacity > 0
