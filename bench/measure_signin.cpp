@@ -19,7 +19,7 @@
 #include "state/app_state.h"
 #include "state/date_state.h"
 #include "state/startup.h"
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"

@@ -35,7 +35,8 @@ target_compile_definitions(coppermark PRIVATE COPPERMARK_APP_ID="${COPPERMARK_AP
 
 # Everything of ours is linked in statically; Qt comes from the system, so no RPATH is needed.
 set_target_properties(coppermark PROPERTIES INSTALL_RPATH "")
-install(TARGETS coppermark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_target_properties(coppermark-admin PROPERTIES INSTALL_RPATH "")
+install(TARGETS coppermark coppermark-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The copyright notice carries the licence of LICENSE, in its own layout: every line indented
 # by a blank, an empty line written as " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE CM_LICENSE_TEXT)
@@ -57,13 +58,18 @@ if(UNIX AND NOT APPLE)
     # build (no name, no time stamp).
     find_program(CM_GZIP gzip REQUIRED)
     add_custom_command(
-        OUTPUT ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/changelog.gz
+        OUTPUT ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/coppermark-admin.1.gz
+               ${CMAKE_BINARY_DIR}/dist/changelog.gz
         COMMAND ${CM_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/coppermark.1 > ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz
+        COMMAND ${CM_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/coppermark-admin.1 > ${CMAKE_BINARY_DIR}/dist/coppermark-admin.1.gz
         COMMAND ${CM_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/changelog > ${CMAKE_BINARY_DIR}/dist/changelog.gz
-        DEPENDS ${PROJECT_SOURCE_DIR}/dist/coppermark.1 ${PROJECT_SOURCE_DIR}/dist/changelog
+        DEPENDS ${PROJECT_SOURCE_DIR}/dist/coppermark.1 ${PROJECT_SOURCE_DIR}/dist/coppermark-admin.1
+                ${PROJECT_SOURCE_DIR}/dist/changelog
         COMMENT "Compressing the manual page and the changelog")
-    add_custom_target(cm_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/changelog.gz)
-    install(FILES ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    add_custom_target(cm_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz
+        ${CMAKE_BINARY_DIR}/dist/coppermark-admin.1.gz ${CMAKE_BINARY_DIR}/dist/changelog.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/coppermark.1.gz ${CMAKE_BINARY_DIR}/dist/coppermark-admin.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/coppermark)
     install(FILES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME coppermark)

@@ -11,7 +11,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "copper cents dated 1793 to 1857. It shows photographs of each die variety of a\n"
     "date, narrows the varieties by DRN die measurements and by the date's filters,\n"
     "shows each variety's notes, and keeps the collector's grades in the cloud.\n"
-    "A bundled demo catalogue runs offline.")
+    "A bundled demo catalogue runs offline. The coppermark-admin command lets the\n"
+    "operator of the database publish a catalogue and register collectors.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

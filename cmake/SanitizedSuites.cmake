@@ -36,11 +36,12 @@ function(cm_sanitized_suites label flags core_flags environment)
     add_library(cm_sanitized_support STATIC
         ${support}/firestore_test_server.cpp ${support}/firestore_test_server.h
         ${support}/hostile_names.cpp ${support}/hostile_names.h ${support}/store_warnings.h
-        ${support}/journal_fault.cpp ${support}/journal_fault.h)
+        ${support}/journal_fault.cpp ${support}/journal_fault.h
+        ${support}/jwt_check.cpp ${support}/jwt_check.h)
     set_target_properties(cm_sanitized_support PROPERTIES AUTOMOC ON)
     target_include_directories(cm_sanitized_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     target_compile_options(cm_sanitized_support PUBLIC ${flags})
-    target_link_libraries(cm_sanitized_support PUBLIC cm_store cm_core Qt6::Test Qt6::Network)
+    target_link_libraries(cm_sanitized_support PUBLIC cm_store cm_core Qt6::Test Qt6::Network OpenSSL::Crypto)
 
     set(targets)
     foreach(suite IN LISTS suites)

@@ -200,6 +200,43 @@ private slots:
         QCOMPARE(stored(u"gone"_s), (QVariantMap{{u"missing"_s, int(GrpcCode::NotFound)}}));
     }
 
+    // Several documents in one commit go all together or not at all; a deletion removes a whole
+    // document, and a touch creates one without fields.
+    void severalDocumentsAtOnce_data() { backend_data(); }
+    void severalDocumentsAtOnce()
+    {
+        QFETCH(bool, rest);
+        openBackend(rest);
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"old"_s, {{u"a"_s, i64(1)}}).ok());
+        const QString seen = StoreTest::getDocument(*m_backend.store, u"c"_s, u"old"_s).value->updateTime;
+        QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"old"_s, {{u"a"_s, i64(2)}}).ok());
+
+        DocumentWrite add{u"c"_s, u"new"_s, {set({u"b"_s}, i64(3))}, {}};
+        DocumentWrite remove{u"c"_s, u"old"_s, {}, {}, seen};
+        remove.action = DocumentWrite::Action::Delete;
+        DocumentWrite touch{u"c"_s, u"empty"_s, {}, {}};
+        touch.action = DocumentWrite::Action::Touch;
+        const auto commitAll = [&](const QList<DocumentWrite> &writes) {
+            return StoreTest::wait<WriteDone>([&](QObject *context, WriteCallback done) {
+                m_backend.store->commitAll(writes, context, std::move(done));
+            });
+        };
+        // The deletion's precondition fails, so the addition before it is not applied either.
+        QCOMPARE(commitAll({add, touch, remove}).error.code, int(GrpcCode::FailedPrecondition));
+        QCOMPARE(stored(u"new"_s), (QVariantMap{{u"missing"_s, int(GrpcCode::NotFound)}}));
+        QCOMPARE(stored(u"empty"_s), (QVariantMap{{u"missing"_s, int(GrpcCode::NotFound)}}));
+        compareStored(u"old"_s, {{u"a"_s, i64(2)}});
+
+        remove.ifUpdateTime.clear();
+        const auto done = commitAll({add, touch, remove});
+        QVERIFY2(done.ok(), qPrintable(done.error.message));
+        compareStored(u"new"_s, {{u"b"_s, i64(3)}});
+        compareStored(u"empty"_s, {});
+        QCOMPARE(stored(u"old"_s), (QVariantMap{{u"missing"_s, int(GrpcCode::NotFound)}}));
+        // Deleting what is not there is no failure.
+        QVERIFY(commitAll({remove}).ok());
+    }
+
     // A write whose paths overlap is refused before anything is stored or sent.
     void overlappingPathsRefused_data() { backend_data(); }
     void overlappingPathsRefused()

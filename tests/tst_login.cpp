@@ -1,4 +1,4 @@
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "support/app_harness.h"

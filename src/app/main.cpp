@@ -1,7 +1,7 @@
 #include "state/app_state.h"
 #include "state/collection_command.h"
 #include "state/startup.h"
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "store/document_store.h"
 #include "store/instance_lock.h"
 #include "store/pending_journal.h"

@@ -1,6 +1,7 @@
 #include "state/login_state.h"
 
 #include "core/app_config.h"
+#include "core/user_id.h"
 #include "state/app_state.h"
 #include "state/date_state.h"
 #include "state/offline_state.h"
@@ -63,7 +64,7 @@ QString LoginState::emptyCatalogueMessage()
 
 bool LoginState::pressLogin(const QString &typed)
 {
-    const QString userId = typed.trimmed().toLower();
+    const QString userId = UserId::normalized(typed);
     if (userId.isEmpty() || m_busy)
         return false;
     m_app->fbUserIDProvider()->setValue(userId);

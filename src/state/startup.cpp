@@ -1,7 +1,7 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
 #include "ui/splash_picture.h"

@@ -81,7 +81,13 @@ struct DocumentWrite
     // updateTime of a read of it); otherwise it fails with FailedPrecondition and changes nothing.
     QString ifUpdateTime = {};
 
-    bool isEmpty() const { return fields.isEmpty() && increments.isEmpty(); }
+    // Update: the field writes and increments; one with neither is not sent at all.
+    // Touch: the same, but sent even when it has neither, so a missing document is created empty.
+    // Delete: the whole document goes (a missing one is no failure); no field writes or increments.
+    enum class Action { Update, Touch, Delete };
+    Action action = Action::Update;
+
+    bool isEmpty() const { return action == Action::Update && fields.isEmpty() && increments.isEmpty(); }
 };
 
 using DocumentCallback = std::function<void(const StoreReply<Document> &)>;
@@ -109,6 +115,10 @@ public:
     virtual void getCollection(const QString &collection, QObject *context, CollectionCallback done) = 0;
     // One atomic write; an empty one succeeds without asking anything of the server.
     virtual void commit(const DocumentWrite &write, QObject *context, WriteCallback done) = 0;
+    // Several writes, to one document or several, applied in order and atomically: all or none.
+    // This base serves a single write and refuses more (Unimplemented); the stores that can do
+    // better say so.
+    virtual void commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done);
 
     // Replaces the given top-level fields whole, keeps the others, creates a missing document.
     void updateFields(const QString &collection, const QString &id, const QVariantMap &fields, QObject *context,

@@ -278,6 +278,7 @@ FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
       m_project(options.project),
       m_database(options.database),
       m_baseUrl(options.baseUrl),
+      m_authorize(options.authorize),
       m_timeoutMs(options.timeoutMs > 0 ? options.timeoutMs : FirestoreOptions::DefaultTimeoutMs),
       m_maxReplyBytes(options.maxReplyBytes > 0 ? options.maxReplyBytes : FirestoreOptions::DefaultMaxReplyBytes)
 {
@@ -318,6 +319,23 @@ QString FirestoreStore::documentName(const QString &collection, const QString &i
 
 void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader read, Resend resend)
 {
+    if (!m_authorize)
+        return post(rpc, body, {}, std::move(read), resend);
+    QPointer<FirestoreStore> self(this);
+    m_authorize([self, rpc, body, read = std::move(read), resend](const StoreReply<QByteArray> &authorization) {
+        if (!self)
+            return;
+        if (!authorization.ok()) {
+            QMetaObject::invokeMethod(self, read({{}, authorization.error}), Qt::QueuedConnection);
+            return;
+        }
+        self->post(rpc, body, *authorization.value, read, resend);
+    });
+}
+
+void FirestoreStore::post(const QString &rpc, const QJsonObject &body, const QByteArray &authorization, Reader read,
+                          Resend resend)
+{
     QUrl url = m_baseUrl;
     QString path = url.path();
     while (path.endsWith(u'/'))
@@ -327,6 +345,8 @@ void FirestoreStore::send(const QString &rpc, const QJsonObject &body, Reader re
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    if (!authorization.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("Authorization"), authorization);
 #ifdef COPPERMARK_VERSION
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Coppermark/" COPPERMARK_VERSION));
 #endif
@@ -431,31 +451,32 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
 
 void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
 {
-    const PendingReply<WriteDone> pending(context, std::move(done));
-    if (auto error = StoreIds::checkWrite(write))
-        return pending.failLater(this, *error);
-    // An update with no mask at all would make the server replace the whole document; a write
-    // that changes nothing is not sent.
-    if (write.isEmpty())
-        return pending.finishLater(this, StoreReply<WriteDone>::success({}));
+    commitAll({write}, context, std::move(done));
+}
 
-    // A path named in the mask but absent from "fields" is deleted by the server.
-    QJsonObject fields;
-    QJsonArray mask;
-    for (const FieldWrite &field : write.fields) {
-        mask.append(FirestoreCodec::fieldPath(field.path));
-        if (!field.value)
-            continue;
-        QString problem;
-        const auto encoded = FirestoreCodec::encodeValue(*field.value, &problem);
-        if (!encoded)
-            return pending.failLater(this, {GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
-        fields = FirestoreCodec::setAt(fields, field.path, *encoded);
+std::optional<QJsonObject> FirestoreStore::writeRequest(const DocumentWrite &write, QString *problem) const
+{
+    QJsonObject request;
+    if (write.action == DocumentWrite::Action::Delete) {
+        request.insert("delete"_L1, documentName(write.collection, write.id));
+    } else {
+        // A path named in the mask but absent from "fields" is deleted by the server.
+        QJsonObject fields;
+        QJsonArray mask;
+        for (const FieldWrite &field : write.fields) {
+            mask.append(FirestoreCodec::fieldPath(field.path));
+            if (!field.value)
+                continue;
+            const auto encoded = FirestoreCodec::encodeValue(*field.value, problem);
+            if (!encoded)
+                return std::nullopt;
+            fields = FirestoreCodec::setAt(fields, field.path, *encoded);
+        }
+        request.insert("update"_L1,
+                       QJsonObject{{"name"_L1, documentName(write.collection, write.id)}, {"fields"_L1, fields}});
+        // Always a mask, even an empty one: without any the server would replace the whole document.
+        request.insert("updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}});
     }
-    QJsonObject request{
-        {"update"_L1, QJsonObject{{"name"_L1, documentName(write.collection, write.id)}, {"fields"_L1, fields}}},
-        {"updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}}},
-    };
     if (!write.increments.isEmpty()) {
         QJsonArray transforms;
         for (const auto &[path, by] : write.increments) {
@@ -466,8 +487,31 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
     }
     if (!write.ifUpdateTime.isEmpty())
         request.insert("currentDocument"_L1, QJsonObject{{"updateTime"_L1, write.ifUpdateTime}});
+    return request;
+}
+
+void FirestoreStore::commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done)
+{
+    const PendingReply<WriteDone> pending(context, std::move(done));
+    QJsonArray requests;
+    bool increments = false;
+    for (const DocumentWrite &write : writes) {
+        if (auto error = StoreIds::checkWrite(write))
+            return pending.failLater(this, *error);
+        // A write that changes nothing is not sent.
+        if (write.isEmpty())
+            continue;
+        QString problem;
+        const auto request = writeRequest(write, &problem);
+        if (!request)
+            return pending.failLater(this, {GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+        requests.append(*request);
+        increments = increments || !write.increments.isEmpty();
+    }
+    if (requests.isEmpty())
+        return pending.finishLater(this, StoreReply<WriteDone>::success({}));
     send(
-        u"commit"_s, {{"writes"_L1, QJsonArray{request}}},
+        u"commit"_s, {{"writes"_L1, requests}},
         replyTo<WriteDone>(pending,
                            [](const QJsonDocument &json) {
                                const QJsonValue results = json.object().value("writeResults"_L1);
@@ -476,5 +520,5 @@ void FirestoreStore::commit(const DocumentWrite &write, QObject *context, WriteC
                                return StoreReply<WriteDone>::success(
                                    {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
                            }),
-        write.increments.isEmpty() ? Resend::Allowed : Resend::Never);
+        increments ? Resend::Never : Resend::Allowed);
 }

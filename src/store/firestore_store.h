@@ -4,6 +4,7 @@
 #include "store/document_store.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -30,6 +31,11 @@ struct FirestoreOptions
     // megabytes; a larger answer fails with RESOURCE_EXHAUSTED instead of filling the memory.
     static constexpr qint64 DefaultMaxReplyBytes = 32 * 1024 * 1024;
     qint64 maxReplyBytes = DefaultMaxReplyBytes;
+    // Asked before every request for the value of its Authorization header ("Bearer ..."), which
+    // it hands to the function given, at once or later; "" sends none, a failure fails the request.
+    // Not set: no header (the app itself signs in by User ID, not with credentials).
+    using Authorizer = std::function<void(std::function<void(const StoreReply<QByteArray> &)>)>;
+    Authorizer authorize;
 };
 
 // The cloud document store over its REST interface: one POST per operation to :batchGet,
@@ -57,6 +63,7 @@ public:
                      DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
+    void commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done) override;
 
     // The server's answer, or the one failure it maps to.
     struct Answer
@@ -78,12 +85,17 @@ private Q_SLOTS:
 
 private:
     void send(const QString &rpc, const QJsonObject &body, Reader read, Resend resend = Resend::Allowed);
+    void post(const QString &rpc, const QJsonObject &body, const QByteArray &authorization, Reader read,
+              Resend resend);
+    // One element of a :commit's "writes"; nothing (and `problem` says why) when a value cannot be sent.
+    std::optional<QJsonObject> writeRequest(const DocumentWrite &write, QString *problem) const;
     QString documentName(const QString &collection, const QString &id) const;
 
     QNetworkAccessManager *m_nam;
     QString m_project;
     QString m_database;
     QUrl m_baseUrl;
+    FirestoreOptions::Authorizer m_authorize;
     int m_timeoutMs;
     qint64 m_maxReplyBytes;
     // What the decoder finished, oldest first. It comes back through this queue, and the queued

@@ -305,32 +305,43 @@ StoreReply<DocumentList> LocalStore::readCollection(const QString &collection) c
     return StoreReply<DocumentList>::success(docs);
 }
 
-StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
+StoreReply<WriteDone> LocalStore::applyWrites(const QList<DocumentWrite> &writes)
 {
     if (!isOpen())
         return StoreReply<WriteDone>::failure(notOpen());
     // Everything is encoded before the transaction starts, so a refused value changes nothing.
-    QList<std::pair<FieldPath, std::optional<QJsonObject>>> edits;
-    for (const FieldWrite &field : write.fields) {
-        if (!field.value) {
-            edits.append({field.path, std::nullopt});
+    struct Prepared
+    {
+        const DocumentWrite *write;
+        QList<std::pair<FieldPath, std::optional<QJsonObject>>> edits;
+        std::optional<qint64> required;
+    };
+    QList<Prepared> prepared;
+    for (const DocumentWrite &write : writes) {
+        if (write.isEmpty())
             continue;
+        Prepared next{&write, {}, {}};
+        for (const FieldWrite &field : write.fields) {
+            if (!field.value) {
+                next.edits.append({field.path, std::nullopt});
+                continue;
+            }
+            QString problem;
+            const auto encoded = FirestoreCodec::encodeValue(*field.value, &problem);
+            if (!encoded)
+                return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
+            next.edits.append({field.path, *encoded});
         }
-        QString problem;
-        const auto encoded = FirestoreCodec::encodeValue(*field.value, &problem);
-        if (!encoded)
-            return StoreReply<WriteDone>::failure({GrpcCode::NoStatus, u"Refused update: %1."_s.arg(problem)});
-        edits.append({field.path, *encoded});
-    }
-    std::optional<qint64> required;
-    if (!write.ifUpdateTime.isEmpty()) {
-        required = updateTimeMicros(write.ifUpdateTime);
-        if (!required) {
-            return StoreReply<WriteDone>::failure(
-                {GrpcCode::InvalidArgument, u"Invalid update time: %1"_s.arg(write.ifUpdateTime)});
+        if (!write.ifUpdateTime.isEmpty()) {
+            next.required = updateTimeMicros(write.ifUpdateTime);
+            if (!next.required) {
+                return StoreReply<WriteDone>::failure(
+                    {GrpcCode::InvalidArgument, u"Invalid update time: %1"_s.arg(write.ifUpdateTime)});
+            }
         }
+        prepared.append(next);
     }
-    if (write.isEmpty())
+    if (prepared.isEmpty())
         return StoreReply<WriteDone>::success({});
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -341,49 +352,58 @@ StoreReply<WriteDone> LocalStore::applyWrite(const DocumentWrite &write)
         return StoreReply<WriteDone>::failure(std::move(error));
     };
 
-    QJsonObject merged;
-    std::optional<qint64> updated; // nothing: no such document
-    {
-        QSqlQuery read(db);
-        read.prepare(u"SELECT body, updated FROM documents WHERE collection = ? AND id = ?"_s);
-        read.addBindValue(write.collection);
-        read.addBindValue(write.id);
-        if (!read.exec())
-            return rollback(sqlFailure(read));
-        if (read.next()) {
-            const auto stored = fieldsOfBody(read.value(0).toString().toUtf8());
-            if (!stored) {
-                return rollback({GrpcCode::DataLoss, u"The stored document %1/%2 cannot be read."_s.arg(
-                                                         write.collection, write.id)});
+    qint64 lastUpdated = 0;
+    for (const Prepared &next : std::as_const(prepared)) {
+        const DocumentWrite &write = *next.write;
+        QJsonObject merged;
+        std::optional<qint64> updated; // nothing: no such document
+        {
+            QSqlQuery read(db);
+            read.prepare(u"SELECT body, updated FROM documents WHERE collection = ? AND id = ?"_s);
+            read.addBindValue(write.collection);
+            read.addBindValue(write.id);
+            if (!read.exec())
+                return rollback(sqlFailure(read));
+            if (read.next()) {
+                const auto stored = fieldsOfBody(read.value(0).toString().toUtf8());
+                if (!stored) {
+                    return rollback({GrpcCode::DataLoss, u"The stored document %1/%2 cannot be read."_s.arg(
+                                                             write.collection, write.id)});
+                }
+                merged = *stored;
+                updated = read.value(1).toLongLong();
             }
-            merged = *stored;
-            updated = read.value(1).toLongLong();
         }
+        if (next.required && next.required != updated) {
+            return rollback({GrpcCode::FailedPrecondition,
+                             updated ? u"The document %1/%2 has changed since %3."_s.arg(write.collection, write.id,
+                                                                                       write.ifUpdateTime)
+                                     : u"The document %1/%2 does not exist."_s.arg(write.collection, write.id)});
+        }
+        QSqlQuery store(db);
+        if (write.action == DocumentWrite::Action::Delete) {
+            store.prepare(u"DELETE FROM documents WHERE collection = ? AND id = ?"_s);
+            store.addBindValue(write.collection);
+            store.addBindValue(write.id);
+        } else {
+            lastUpdated = nextUpdateMicros(std::max(updated.value_or(0), lastUpdated));
+            for (const auto &[path, value] : next.edits)
+                merged = value ? FirestoreCodec::setAt(merged, path, *value) : FirestoreCodec::removeAt(merged, path);
+            for (const auto &[path, by] : write.increments)
+                merged = FirestoreCodec::setAt(merged, path, incremented(FirestoreCodec::valueAt(merged, path), by));
+            store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body, updated) VALUES (?, ?, ?, ?)"_s);
+            store.addBindValue(write.collection);
+            store.addBindValue(write.id);
+            store.addBindValue(QString::fromUtf8(bodyFor(merged)));
+            store.addBindValue(lastUpdated);
+        }
+        if (!store.exec())
+            return rollback(sqlFailure(store));
+        store.finish();
     }
-    if (required && required != updated) {
-        return rollback({GrpcCode::FailedPrecondition,
-                         updated ? u"The document %1/%2 has changed since %3."_s.arg(write.collection, write.id,
-                                                                                   write.ifUpdateTime)
-                                 : u"The document %1/%2 does not exist."_s.arg(write.collection, write.id)});
-    }
-    const qint64 nowUpdated = nextUpdateMicros(updated.value_or(0));
-    for (const auto &[path, value] : std::as_const(edits))
-        merged = value ? FirestoreCodec::setAt(merged, path, *value) : FirestoreCodec::removeAt(merged, path);
-    for (const auto &[path, by] : write.increments)
-        merged = FirestoreCodec::setAt(merged, path, incremented(FirestoreCodec::valueAt(merged, path), by));
-
-    QSqlQuery store(db);
-    store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body, updated) VALUES (?, ?, ?, ?)"_s);
-    store.addBindValue(write.collection);
-    store.addBindValue(write.id);
-    store.addBindValue(QString::fromUtf8(bodyFor(merged)));
-    store.addBindValue(nowUpdated);
-    if (!store.exec())
-        return rollback(sqlFailure(store));
-    store.finish();
     if (!db.commit())
         return rollback({GrpcCode::Internal, db.lastError().text()});
-    return StoreReply<WriteDone>::success({updateTimeText(nowUpdated)});
+    return StoreReply<WriteDone>::success({lastUpdated ? updateTimeText(lastUpdated) : QString()});
 }
 
 void LocalStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)
@@ -404,8 +424,15 @@ void LocalStore::getCollection(const QString &collection, QObject *context, Coll
 
 void LocalStore::commit(const DocumentWrite &write, QObject *context, WriteCallback done)
 {
+    commitAll({write}, context, std::move(done));
+}
+
+void LocalStore::commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done)
+{
     const PendingReply<WriteDone> pending(context, std::move(done));
-    if (auto error = StoreIds::checkWrite(write))
-        return pending.failLater(this, *error);
-    pending.finishLater(this, applyWrite(write));
+    for (const DocumentWrite &write : writes) {
+        if (auto error = StoreIds::checkWrite(write))
+            return pending.failLater(this, *error);
+    }
+    pending.finishLater(this, applyWrites(writes));
 }

@@ -46,11 +46,12 @@ public:
                      DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
+    void commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done) override;
 
 private:
     StoreReply<Document> readDocument(const QString &collection, const QString &id) const;
     StoreReply<DocumentList> readCollection(const QString &collection) const;
-    StoreReply<WriteDone> applyWrite(const DocumentWrite &write);
+    StoreReply<WriteDone> applyWrites(const QList<DocumentWrite> &writes);
     QString openConnection();
 
     QString m_connection;

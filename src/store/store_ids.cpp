@@ -93,6 +93,8 @@ std::optional<StoreError> checkWrite(const DocumentWrite &write)
 {
     if (auto error = checkDocument(write.collection, write.id))
         return error;
+    if (write.action == DocumentWrite::Action::Delete && (!write.fields.isEmpty() || !write.increments.isEmpty()))
+        return StoreError{GrpcCode::NoStatus, u"Refused write: a deletion of a document changes no field."_s};
     QList<FieldPath> paths;
     for (const FieldWrite &field : write.fields)
         paths.append(field.path);

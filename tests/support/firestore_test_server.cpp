@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "store/firestore_codec.h"
 #include "store/local_store.h"
+#include "support/jwt_check.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +123,8 @@ bool FirestoreTestServer::start()
         return false;
     m_port = m_server.serverPort();
     m_requestCount = 0;
+    m_commitCount = 0;
+    m_writeCount = 0;
     return true;
 }
 
@@ -181,17 +185,20 @@ void FirestoreTestServer::onReadyRead(QTcpSocket *socket)
     if (headEnd < 0)
         return;
     qsizetype contentLength = 0;
+    Request request;
     const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     for (const QByteArray &line : lines) {
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+        const QByteArray name = colon > 0 ? line.left(colon).trimmed().toLower() : QByteArray();
+        if (name == "content-length")
             contentLength = line.mid(colon + 1).trimmed().toLongLong();
+        else if (name == "authorization")
+            request.authorization = line.mid(colon + 1).trimmed();
     }
     if (buffer.size() < headEnd + 4 + contentLength)
         return;
 
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    Request request;
     request.method = requestLine.value(0);
     request.path = QUrl::fromPercentEncoding(requestLine.value(1));
     request.body = buffer.mid(headEnd + 4, contentLength);
@@ -210,6 +217,12 @@ void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
         if (m_fault != Fault::AppliedThenDropped)
             return answerFault(socket);
         socket->setProperty(kDropAnswer, true);
+    }
+    if (m_tokens && request.path == "/token"_L1)
+        return grantToken(socket, request.body);
+    if (!m_requiredAuthorization.isEmpty() && request.authorization != m_requiredAuthorization) {
+        return respondError(socket, 401, u"UNAUTHENTICATED"_s,
+                            u"Request had invalid authentication credentials."_s);
     }
     QJsonParseError parseError;
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);
@@ -262,6 +275,34 @@ void FirestoreTestServer::answerFault(QTcpSocket *socket)
             return respond(socket, 200, canned);
         }
     });
+}
+
+void FirestoreTestServer::serveTokens(const QByteArray &publicKeyPem, const QString &issuer, const QByteArray &token,
+                                      int expiresIn, std::function<QDateTime()> now)
+{
+    m_tokens = TokenGrant{publicKeyPem, issuer, token, expiresIn, std::move(now)};
+}
+
+void FirestoreTestServer::grantToken(QTcpSocket *socket, const QByteArray &form)
+{
+    ++m_tokenRequests;
+    const QUrlQuery query(QString::fromLatin1(form));
+    const auto refuse = [socket](const QString &why) {
+        respond(socket, 400, json(QJsonObject{{"error"_L1, "invalid_grant"_L1}, {"error_description"_L1, why}}));
+    };
+    if (query.queryItemValue(u"grant_type"_s, QUrl::FullyDecoded) != "urn:ietf:params:oauth:grant-type:jwt-bearer"_L1)
+        return refuse(u"unsupported grant type"_s);
+    const QString problem = jwtGrantProblem(query.queryItemValue(u"assertion"_s, QUrl::FullyDecoded).toLatin1(),
+                                            m_tokens->publicKeyPem, m_tokens->issuer,
+                                            u"https://www.googleapis.com/auth/datastore"_s, tokenUrl().toString(),
+                                            m_tokens->now());
+    if (!problem.isEmpty())
+        return refuse(problem);
+    m_requiredAuthorization = "Bearer " + m_tokens->token;
+    respond(socket, 200,
+            json(QJsonObject{{"access_token"_L1, QString::fromLatin1(m_tokens->token)},
+                             {"expires_in"_L1, m_tokens->expiresIn},
+                             {"token_type"_L1, "Bearer"_L1}}));
 }
 
 std::optional<std::pair<QString, QString>> FirestoreTestServer::splitName(const QString &name) const
@@ -329,26 +370,45 @@ void FirestoreTestServer::runQuery(QTcpSocket *socket, const QJsonObject &body)
     });
 }
 
-void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
+std::optional<DocumentWrite> FirestoreTestServer::readWrite(const QJsonObject &write, QString *problem) const
 {
-    const auto refuse = [socket](const QString &why) { respondError(socket, 400, u"INVALID_ARGUMENT"_s, why); };
-    const QJsonArray writes = body.value("writes"_L1).toArray();
-    const QJsonObject write = writes.at(0).toObject();
+    const auto refuse = [problem](const QString &why) -> std::optional<DocumentWrite> {
+        *problem = why;
+        return std::nullopt;
+    };
+    // A precondition names either whether the document exists or its last update time; only the
+    // update time is served here (the existence check needs a read first; see commit()).
+    const QJsonValue currentDocument = write.value("currentDocument"_L1);
+    const QJsonObject precondition = currentDocument.toObject();
+    const QJsonValue exists = precondition.value("exists"_L1);
+    const QJsonValue updateTime = precondition.value("updateTime"_L1);
+    if (!currentDocument.isUndefined()
+        && (!currentDocument.isObject() || precondition.size() != 1 || (!exists.isBool() && !updateTime.isString())))
+        return refuse(u"A precondition names exactly one of exists and updateTime."_s);
+
+    if (write.contains("delete"_L1)) {
+        const auto path = splitName(write.value("delete"_L1).toString());
+        if (!path || write.contains("update"_L1))
+            return refuse(u"Expected a deletion of one document."_s);
+        DocumentWrite change{path->first, path->second, {}, {}, updateTime.toString()};
+        change.action = DocumentWrite::Action::Delete;
+        return change;
+    }
     const QJsonObject update = write.value("update"_L1).toObject();
     const auto path = splitName(update.value("name"_L1).toString());
-    if (writes.size() != 1 || !path)
+    if (!path)
         return refuse(u"Expected one update of one document."_s);
-    QString problem;
-    if (!FirestoreCodec::decodeFields(update.value("fields"_L1), &problem))
-        return refuse(problem);
+    if (!FirestoreCodec::decodeFields(update.value("fields"_L1), problem))
+        return std::nullopt;
     const QJsonObject fields = update.value("fields"_L1).toObject();
     // Without a mask the real service would replace the whole document, which this app never wants.
     if (!write.value("updateMask"_L1).isObject())
         return refuse(u"Only updates with an update mask are served."_s);
 
     // A masked path found in "fields" is set to that value; one that is absent is deleted. Every
-    // value given must lie on a masked path.
-    DocumentWrite change{path->first, path->second, {}, {}};
+    // value given must lie on a masked path. Even an empty mask creates a missing document.
+    DocumentWrite change{path->first, path->second, {}, {}, updateTime.toString()};
+    change.action = DocumentWrite::Action::Touch;
     QJsonObject covered;
     const QJsonArray mask = write.value("updateMask"_L1).toObject().value("fieldPaths"_L1).toArray();
     for (const QJsonValue &entry : mask) {
@@ -360,9 +420,9 @@ void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
             change.fields.append({*segments, std::nullopt});
             continue;
         }
-        const auto decoded = FirestoreCodec::decodeValue(*value, &problem);
+        const auto decoded = FirestoreCodec::decodeValue(*value, problem);
         if (!decoded)
-            return refuse(problem);
+            return std::nullopt;
         change.fields.append({*segments, *decoded});
         covered = FirestoreCodec::setAt(covered, *segments, *value);
     }
@@ -378,33 +438,49 @@ void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
             return refuse(u"Only integer increments of a valid field path are served."_s);
         change.increments.append({*segments, by});
     }
+    return change;
+}
 
-    // A precondition names either whether the document exists or its last update time; an unmet
-    // one fails the write with nothing changed.
-    const QJsonValue currentDocument = write.value("currentDocument"_L1);
-    const QJsonObject precondition = currentDocument.toObject();
-    const QJsonValue exists = precondition.value("exists"_L1);
-    const QJsonValue updateTime = precondition.value("updateTime"_L1);
-    if (!currentDocument.isUndefined()
-        && (!currentDocument.isObject() || precondition.size() != 1 || (!exists.isBool() && !updateTime.isString())))
-        return refuse(u"A precondition names exactly one of exists and updateTime."_s);
-    change.ifUpdateTime = updateTime.toString();
+void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
+{
+    const auto refuse = [socket](const QString &why) { respondError(socket, 400, u"INVALID_ARGUMENT"_s, why); };
+    const QJsonArray writes = body.value("writes"_L1).toArray();
+    if (writes.isEmpty())
+        return refuse(u"Expected at least one write."_s);
+    if (writes.size() > MaxWritesPerCommit)
+        return refuse(u"A commit holds at most %1 writes."_s.arg(MaxWritesPerCommit));
+    QList<DocumentWrite> changes;
+    for (const QJsonValue &write : writes) {
+        QString problem;
+        const auto change = readWrite(write.toObject(), &problem);
+        if (!change)
+            return refuse(problem);
+        changes.append(*change);
+    }
+    ++m_commitCount;
+    m_writeCount += int(changes.size());
 
     QPointer<QTcpSocket> guard(socket);
     auto store = m_store.get();
-    auto apply = [guard, store, change] {
-        store->commit(change, guard, [guard](const StoreReply<WriteDone> &reply) {
+    const int count = int(changes.size());
+    auto apply = [guard, store, changes, count] {
+        store->commitAll(changes, guard, [guard, count](const StoreReply<WriteDone> &reply) {
             if (!reply.ok())
                 return respondStoreError(guard, reply.error);
             const QString time = reply.value->updateTime.isEmpty() ? now() : reply.value->updateTime;
-            respond(guard, 200,
-                    json(QJsonObject{{"writeResults"_L1, QJsonArray{QJsonObject{{"updateTime"_L1, time}}}},
-                                     {"commitTime"_L1, time}}));
+            QJsonArray results;
+            for (int i = 0; i < count; ++i)
+                results.append(QJsonObject{{"updateTime"_L1, time}});
+            respond(guard, 200, json(QJsonObject{{"writeResults"_L1, results}, {"commitTime"_L1, time}}));
         });
     };
+    const QJsonValue exists = writes.at(0).toObject().value("currentDocument"_L1).toObject().value("exists"_L1);
     if (!exists.isBool())
         return apply();
-    m_store->getDocument(path->first, path->second, socket,
+    if (changes.size() != 1)
+        return refuse(u"An existence precondition is served only in a commit of one write."_s);
+    const DocumentWrite &change = changes.constFirst();
+    m_store->getDocument(change.collection, change.id, socket,
                          [guard, apply, wanted = exists.toBool()](const StoreReply<Document> &reply) {
                              if (!reply.ok() && reply.error.code != GrpcCode::NotFound)
                                  return respondStoreError(guard, reply.error);

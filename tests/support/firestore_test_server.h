@@ -4,6 +4,7 @@
 #include "store/firestore_codec.h"
 #include "store/firestore_store.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +70,27 @@ public:
         m_faultHolding = holding;
     }
 
+    // The most writes the real service takes in one commit; a larger one is refused.
+    static constexpr int MaxWritesPerCommit = 500;
+
+    // Not empty: every request must carry exactly this Authorization header value ("Bearer ..."),
+    // or it is answered 401 UNAUTHENTICATED, as the real service answers a missing or bad token.
+    void requireAuthorization(const QByteArray &value) { m_requiredAuthorization = value; }
+
+    // Also serves POST /token as Google's OAuth 2.0 token endpoint for one service account: a
+    // JWT bearer grant signed with the private half of `publicKeyPem`, naming `issuer`, the
+    // Datastore scope and this endpoint, issued at `now()`, is answered with `token` lasting
+    // `expiresIn` seconds, which every later document request must then carry as its bearer.
+    // A grant that fails a check is answered 400 invalid_grant with what failed.
+    void serveTokens(const QByteArray &publicKeyPem, const QString &issuer, const QByteArray &token, int expiresIn,
+                     std::function<QDateTime()> now);
+    QUrl tokenUrl() const { return baseUrl().resolved(QUrl(QStringLiteral("/token"))); }
+    int tokenRequestCount() const { return m_tokenRequests; }
+
+    // Commits served, and the writes in them, since start.
+    int commitCount() const { return m_commitCount; }
+    int writeCount() const { return m_writeCount; }
+
     // Complete requests received (any fault included) since start or the last reset.
     int requestCount() const { return m_requestCount; }
     // Connections the server holds open; a closed one goes on the next event-loop turn.
@@ -87,6 +110,7 @@ private:
         QByteArray method;
         QString path;
         QByteArray body;
+        QByteArray authorization;
     };
 
     void onNewConnection();
@@ -97,6 +121,9 @@ private:
     void runQuery(QTcpSocket *socket, const QJsonObject &body);
     void commit(QTcpSocket *socket, const QJsonObject &body);
     std::optional<std::pair<QString, QString>> splitName(const QString &name) const;
+    // One element of a commit's "writes" as the store's write; nothing (`problem` says why) when
+    // the real service would refuse it.
+    std::optional<DocumentWrite> readWrite(const QJsonObject &write, QString *problem) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<LocalStore> m_store;
@@ -111,6 +138,20 @@ private:
     QString m_faultGrpcStatus;
     QByteArray m_canned;
     int m_requestCount = 0;
+    struct TokenGrant
+    {
+        QByteArray publicKeyPem;
+        QString issuer;
+        QByteArray token;
+        int expiresIn = 0;
+        std::function<QDateTime()> now;
+    };
+    void grantToken(QTcpSocket *socket, const QByteArray &form);
+    std::optional<TokenGrant> m_tokens;
+    int m_tokenRequests = 0;
+    int m_commitCount = 0;
+    int m_writeCount = 0;
+    QByteArray m_requiredAuthorization;
 };
 
 // Helpers for store tests. The wrappers: run one store operation and wait for its answer; they also

@@ -1,5 +1,6 @@
 // The loopback stand-in for the cloud store, run by hand: point the app at it with
-// FIRESTORE_EMULATOR_HOST=127.0.0.1:<port> and steer it from standard input.
+// FIRESTORE_EMULATOR_HOST=127.0.0.1:<port> and steer it from standard input. It starts with the
+// demo catalogue, or with nothing at all when given --empty (for coppermark-admin publish).
 //
 //   fault unavailable | fault stall | fault none   answer writes with 503 UNAVAILABLE, never answer
 //                                                    anything, or answer normally
@@ -7,7 +8,7 @@
 //                                                    (its data stays; "fault none" listens again)
 //   show <collection> <id>                          print a stored document
 //   quit
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "store/local_store.h"
 #include "support/firestore_test_server.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     FirestoreTestServer server;
-    if (!server.start() || !server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath))) {
+    const bool empty = app.arguments().contains(u"--empty"_s);
+    if (!server.start() || (!empty && !server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)))) {
         std::fputs("cannot start the loopback server\n", stderr);
         return 1;
     }

@@ -6,7 +6,7 @@
 //
 // With CM_TOUR_HIGH_CONTRAST set, the pictures are taken with High Contrast on and named
 // <page>-hc-<theme>-<width>.png.
-#include "state/store_choice.h"
+#include "store/store_choice.h"
 #include "support/app_harness.h"
 #include "support/page_driver.h"
 
