@@ -23,6 +23,7 @@
 #include "store/firestore_store.h"
 #include "store/image_cache.h"
 #include "measure_support.h"
+#include "measured_app.h"
 #include "synthetic_catalogue.h"
 #include "ui/coin_image.h"
 
@@ -53,29 +54,13 @@ Q_IMPORT_QML_PLUGIN(CoppermarkPlugin)
 
 using namespace Qt::StringLiterals;
 
+using Measure::memoryMb;
 using Measure::spin;
 using Measure::waitFor;
 
 namespace {
 
 QElapsedTimer g_clock; // from the start of main()
-
-// Peak and current resident memory in MB.
-std::pair<double, double> memoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return {-1, -1};
-    double peak = -1, now = -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() >= 2 && parts[0] == "VmHWM:")
-            peak = parts[1].toDouble() / 1024;
-        if (parts.size() >= 2 && parts[0] == "VmRSS:")
-            now = parts[1].toDouble() / 1024;
-    }
-    return {peak, now};
-}
 
 // A 1600 px photo for every path. Drawing and encoding one per request would make the server the
 // bottleneck on a small machine, so a few pictures are made once and each answer gets its path
@@ -226,32 +211,10 @@ private:
     int m_port = 0;
 };
 
-// The app as main() builds it, on throw-away settings and cache, with `docs` as its catalogue
-// and the main page shown.
-class App
+// The app with its main page shown, and what it shows of the photos.
+class App : public Measure::MeasuredApp
 {
 public:
-    bool open(const DocumentList &docs, const QString &urlBase)
-    {
-        Startup::prepareToolkit();
-        m_state.openSettings(m_dir.filePath(u"settings.ini"_s));
-        m_state.openImageCache(m_dir.filePath(u"cache"_s));
-        CoinStaticInfoNotifier *catalogue = m_state.coinStaticInfoProvider();
-        catalogue->setGeneralSettings({u"settings"_s, {{u"urlBase"_s, urlBase}}});
-        if (!catalogue->setCoinData(docs))
-            return false;
-        m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_engine.load(Startup::windowUrl());
-        if (m_engine.rootObjects().isEmpty())
-            return false;
-        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-        m_window->resize(1280, 900);
-        // The navigator is made behind the window's first frame.
-        if (!waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/"_s; }, 10000))
-            return false;
-        m_state.navigatorKey()->replaceNamed(u"/home"_s);
-        return waitFor([this] { return m_state.navigatorKey()->currentRoute() == u"/home"_s; }, 5000);
-    }
     // The photos on screen.
     QList<CoinImageItem *> shownCoins() const
     {
@@ -297,9 +260,6 @@ public:
         }
         return shown;
     }
-    AppState &state() { return m_state; }
-    QQuickWindow *window() const { return m_window; }
-
 private:
     int settle(int date)
     {
@@ -318,11 +278,6 @@ private:
         }
         return int(shownCoins().size());
     }
-
-    QTemporaryDir m_dir;
-    AppState m_state{nullptr};
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
 };
 
 int browse(int scale)

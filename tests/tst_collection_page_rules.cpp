@@ -2,6 +2,7 @@
 #include "core/coin_static.h"
 #include "core/collection_score.h"
 #include "core/user_collection.h"
+#include "state/collection_lines_model.h"
 #include "support/app_harness.h"
 
 #include <QAbstractItemModelTester>
@@ -67,7 +68,8 @@ private slots:
     void collapseAndExpandAll();
     void settingsSwitchesAndTheMainPageRule();
     void gradeAnswers();
-    void yearGradesUpdateTheRowsTheyTouch();
+    void gridLinesWrapFoldAndFollowGrades();
+    void listLinesCutTheCardsAcross();
 
 private:
     std::unique_ptr<AppHarness> m_app;
@@ -315,17 +317,11 @@ void TestCollectionPageRules::gradeAnswers()
 {
     UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
     QSignalSpy changes(collection, &UserCollectionNotifier::gradesChanged);
-    CollectionYearModel *grades = page()->gradesOf(1795);
-    const QModelIndex s75 = grades->index(0, 0);
-    QCOMPARE(s75.data(CollectionYearModel::VarietyRole).toString(), u"S-75"_s);
     QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 4);
-    QVERIFY(!s75.data(CollectionYearModel::GradedRole).toBool());
-    QCOMPARE(s75.data(CollectionYearModel::GradeTextRole).toString(), u"-"_s);
 
     page()->applyGradeAnswer(1795, u"S-75"_s, 45);
     QCOMPARE(collection->getGrade(1795, u"S-75"_s), 45);
     QCOMPARE(page()->initialGradeFor(1795, u"S-75"_s), 45);
-    QCOMPARE(s75.data(CollectionYearModel::GradeTextRole).toString(), u"45"_s);
     QCOMPARE(collection->gradeLabel(1795, u"S-75"_s), u"XF45"_s);
 
     // The same grade again changes no grade, so watchers are not woken.
@@ -333,38 +329,140 @@ void TestCollectionPageRules::gradeAnswers()
     QCOMPARE(changes.size(), 1);
 
     page()->applyGradeAnswer(1795, u"S-75"_s, 0);
-    QVERIFY(!s75.data(CollectionYearModel::GradedRole).toBool());
+    QVERIFY(!collection->hasGrade(1795, u"S-75"_s));
     QCOMPARE(collection->gradeLabel(1795, u"S-75"_s), QString());
     QCOMPARE(changes.size(), 2);
 }
 
-void TestCollectionPageRules::yearGradesUpdateTheRowsTheyTouch()
+namespace {
+// Each line as "<year> <kind>": Grid lines as "from+count", with "first" and "gap" marks; List
+// lines with the row they show.
+QStringList describeLines(const CollectionLinesModel &model)
 {
-    CollectionYearModel *grades = page()->gradesOf(1794);
-    QCOMPARE(page()->gradesOf(1794), grades);
-    QAbstractItemModelTester tester(grades, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(column(grades, CollectionYearModel::VarietyRole), (QStringList{u"S-17"_s, u"S-18"_s}));
-    QCOMPARE(column(grades, CollectionYearModel::FinestTextRole), (QStringList{u"50"_s, u"70"_s}));
-    QCOMPARE(column(grades, CollectionYearModel::GradeTextRole), (QStringList{u"-"_s, u"-"_s}));
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex at = model.index(row);
+        QString text = at.data(CollectionLinesModel::YearRole).toString();
+        switch (at.data(CollectionLinesModel::KindRole).toInt()) {
+        case CollectionLinesModel::Cells:
+            text += u" %1+%2"_s.arg(at.data(CollectionLinesModel::FromRole).toInt())
+                        .arg(at.data(CollectionLinesModel::CountRole).toInt());
+            break;
+        case CollectionLinesModel::Header:
+            text += u" header x%1"_s.arg(at.data(CollectionLinesModel::CountRole).toInt());
+            break;
+        default:
+            text += u" row %1"_s.arg(at.data(CollectionLinesModel::FromRole).toInt());
+        }
+        if (at.data(CollectionLinesModel::FirstRole).toBool() && at.data(CollectionLinesModel::KindRole) == CollectionLinesModel::Cells)
+            text += u" first"_s;
+        if (at.data(CollectionLinesModel::GapAfterRole).toBool())
+            text += u" gap"_s;
+        out << text;
+    }
+    return out;
+}
 
-    QSignalSpy changed(grades, &QAbstractItemModel::dataChanged);
-    QSignalSpy resets(grades, &QAbstractItemModel::modelReset);
-    UserCollectionNotifier *collection = m_app->state().userCollectionProvider();
-    collection->addGrade(1794, u"S-18"_s, 20);
-    collection->addGrade(1795, u"S-75"_s, 30); // another date: no row of 1794 changes
+// One key of every cell of a line.
+QStringList cellValues(const CollectionLinesModel &model, int line, const QString &key)
+{
+    QStringList out;
+    for (const QVariant &cell : model.index(line).data(CollectionLinesModel::CellsRole).toList())
+        out << cell.toMap().value(key).toString();
+    return out;
+}
+} // namespace
+
+void TestCollectionPageRules::gridLinesWrapFoldAndFollowGrades()
+{
+    CollectionLinesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setLayout(CollectionLinesModel::DateLines);
+    model.setCatalogue(m_app->state().coinStaticInfoProvider());
+    model.setCollection(m_app->state().userCollectionProvider());
+    model.setExpansion(page()->_isExpandedProvider());
+    QCOMPARE(describeLines(model), (QStringList{u"1794 0+1 first"_s, u"1794 1+1 gap"_s, u"1795 0+1 first gap"_s,
+                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(cellValues(model, 1, u"variety"_s), QStringList{u"S-18"_s});
+    QCOMPARE(cellValues(model, 1, u"gradeText"_s), QStringList{u"-"_s});
+    QCOMPARE(cellValues(model, 1, u"spokenName"_s), QStringList{u"1794 S-18, not graded"_s});
+    QCOMPARE(model.cellCount(0), 1);
+    QCOMPARE(model.cellCount(4), 0);
+
+    // A grade asks the views to read the cells again and changes no line.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    m_app->state().userCollectionProvider()->addGrade(1794, u"S-18"_s, 20);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
-    QCOMPARE(column(grades, CollectionYearModel::GradeTextRole), (QStringList{u"-"_s, u"20"_s}));
-    QVERIFY(grades->index(1, 0).data(CollectionYearModel::GradedRole).toBool());
+    QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{CollectionLinesModel::CellsRole});
+    QCOMPARE(cellValues(model, 1, u"gradeText"_s), QStringList{u"20"_s});
+    QCOMPARE(cellValues(model, 1, u"graded"_s), QStringList{u"true"_s});
+    QCOMPARE(cellValues(model, 1, u"spokenName"_s), QStringList{u"1794 S-18, VF 20"_s});
+
+    // Folding a date replaces its lines only: the dates after keep theirs (and their delegates).
+    page()->toggleExpanded(0);
+    QCOMPARE(describeLines(model), (QStringList{u"1794 0+0 first gap"_s, u"1795 0+1 first gap"_s,
+                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 0);
+    QCOMPARE(removed.first().at(2).toInt(), 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(2).toInt(), 0);
+    page()->expandAll();
+    model.setPerLine(2);
+    QCOMPARE(describeLines(model), (QStringList{u"1794 0+2 first gap"_s, u"1795 0+1 first gap"_s,
+                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(cellValues(model, 0, u"variety"_s), (QStringList{u"S-17"_s, u"S-18"_s}));
     QCOMPARE(resets.size(), 0);
 
-    // A replaced catalogue gives the date its new varieties.
+    // A replaced catalogue gives the dates their new varieties.
     CoinStaticData other;
     other.addDocuments({yearDoc(1794, {{u"S-20"_s, record(QVariant(u"x"_s))}})});
     m_app->state().coinStaticInfoProvider()->replaceData(other);
-    QVERIFY(resets.size() >= 1);
-    QCOMPARE(column(grades, CollectionYearModel::VarietyRole), QStringList{u"S-20"_s});
-    QCOMPARE(column(grades, CollectionYearModel::FinestTextRole), QStringList{u"?"_s});
+    QCOMPARE(describeLines(model), QStringList{u"1794 0+1 first gap"_s});
+    QCOMPARE(cellValues(model, 0, u"variety"_s), QStringList{u"S-20"_s});
+}
+
+void TestCollectionPageRules::listLinesCutTheCardsAcross()
+{
+    CollectionLinesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setCatalogue(m_app->state().coinStaticInfoProvider());
+    model.setCollection(m_app->state().userCollectionProvider());
+    model.setExpansion(page()->_isExpandedProvider());
+    model.setPerLine(2);
+    m_app->state().userCollectionProvider()->addGrade(1794, u"S-17"_s, 45);
+    // 1794 (two varieties) beside 1795 (one), then 1820 alone: each card ends in a foot, and the
+    // line of cards ends after the longest card's foot.
+    QCOMPARE(describeLines(model), (QStringList{u"1794 header x2"_s, u"1794 row 0"_s, u"1794 row 1"_s,
+                                                u"1794 row 2 gap"_s, u"1820 header x1"_s, u"1820 row 0"_s,
+                                                u"1820 row 1 gap"_s}));
+    const auto parts = [&model](int line) {
+        QStringList out;
+        for (const QVariant &cell : model.index(line).data(CollectionLinesModel::CellsRole).toList())
+            out << QString::number(cell.toMap().value(u"part"_s).toInt());
+        return out;
+    };
+    const QString row = QString::number(CollectionLinesModel::VarietyRow);
+    const QString foot = QString::number(CollectionLinesModel::Foot);
+    const QString nothing = QString::number(CollectionLinesModel::Nothing);
+    QCOMPARE(cellValues(model, 0, u"year"_s), (QStringList{u"1794"_s, u"1795"_s}));
+    QCOMPARE(cellValues(model, 1, u"variety"_s), (QStringList{u"S-17"_s, u"S-75"_s}));
+    QCOMPARE(cellValues(model, 1, u"gradeText"_s), (QStringList{u"45"_s, u"-"_s}));
+    QCOMPARE(cellValues(model, 1, u"finestText"_s), (QStringList{u"50"_s, u"60"_s}));
+    QCOMPARE(parts(2), (QStringList{row, foot}));
+    QCOMPARE(parts(3), (QStringList{foot, nothing}));
+
+    // A folded card shows its header only; a line of folded cards is a header alone.
+    page()->toggleExpanded(0);
+    QCOMPARE(cellValues(model, 0, u"expanded"_s), (QStringList{u"false"_s, u"true"_s}));
+    QCOMPARE(parts(1), (QStringList{nothing, row}));
+    QCOMPARE(parts(2), (QStringList{nothing, foot}));
+    QCOMPARE(model.rowCount(), 6);
+    page()->collapseAll();
+    QCOMPARE(describeLines(model), (QStringList{u"1794 header x2 gap"_s, u"1820 header x1 gap"_s}));
 }
 
 QTEST_MAIN(TestCollectionPageRules)

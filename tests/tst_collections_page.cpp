@@ -42,6 +42,7 @@ private slots:
     void listAndGridShowGradesAndShareFolding();
     void finestKnownWidensTheListCards();
     void gridCellOpensThePickerAndShowsTheNewGrade();
+    void gridKeysMoveAcrossLinesAndDates();
 
 private:
     QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_app->currentPage()); }
@@ -55,6 +56,9 @@ private:
     // Clicks "Higher"/"Lower" as given, then the named answer button, in the open picker.
     void answerPicker(int expectedStart, const QStringList &steps, const QString &answer);
     QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name) const;
+    // The List tab draws a date's card as a cell in each line across the cards: the items named
+    // `name` in the shown cells of `year`.
+    QList<QQuickItem *> inListCard(int year, const QString &name) const;
 
     std::unique_ptr<AppHarness> m_app;
 };
@@ -153,6 +157,14 @@ QList<QQuickItem *> TestCollectionsPage::visibleNamed(QQuickItem *root, const QS
         out << root;
     for (QQuickItem *child : root->childItems())
         out << visibleNamed(child, name);
+    return out;
+}
+
+QList<QQuickItem *> TestCollectionsPage::inListCard(int year, const QString &name) const
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *cell : visibleNamed(page(), u"listCell_%1"_s.arg(year)))
+        out << visibleNamed(cell, name);
     return out;
 }
 
@@ -320,19 +332,18 @@ void TestCollectionsPage::listAndGridShowGradesAndShareFolding()
     openCollections();
     selectTab(u"List"_s);
     QTRY_VERIFY(inPage(u"listCard_1793"_s));
-    QQuickItem *card1793 = inPage(u"listCard_1793"_s);
-    auto listGrade = [card1793](const QString &variety) {
-        QQuickItem *row = AppHarness::findIn(card1793, u"listRow_"_s + variety);
-        return row ? AppHarness::findIn(row, u"grade"_s)->property("text").toString() : QString();
+    auto listGrade = [this](const QString &variety) {
+        const QList<QQuickItem *> rows = inListCard(1793, u"listRow_"_s + variety);
+        return rows.size() == 1 ? AppHarness::findIn(rows.first(), u"grade"_s)->property("text").toString() : QString();
     };
     QCOMPARE(listGrade(u"S-1"_s), u"45"_s);
     QCOMPARE(listGrade(u"S-2"_s), u"-"_s);
-    QCOMPARE(visibleNamed(card1793, u"grade"_s).size(), 2);
+    QCOMPARE(inListCard(1793, u"grade"_s).size(), 2);
 
     // The first tap on a header folds the date, on the Grid tab as well.
-    click(AppHarness::findIn(card1793, u"listHeader"_s));
-    QTRY_COMPARE(visibleNamed(card1793, u"grade"_s).size(), 0);
-    QVERIFY(visibleNamed(inPage(u"listCard_1794"_s), u"grade"_s).size() == 1);
+    click(AppHarness::findIn(inPage(u"listCard_1793"_s), u"listHeader"_s));
+    QTRY_COMPARE(inListCard(1793, u"grade"_s).size(), 0);
+    QCOMPARE(inListCard(1794, u"grade"_s).size(), 1);
 
     selectTab(u"Grid"_s);
     QTRY_VERIFY(inPage(u"gridLine_1793"_s));
@@ -379,18 +390,22 @@ void TestCollectionsPage::finestKnownWidensTheListCards()
     QTRY_VERIFY(inPage(u"listCard_1793"_s));
     QQuickItem *card = inPage(u"listCard_1793"_s);
     QCOMPARE(card->width(), 108.0);
-    QCOMPARE(visibleNamed(card, u"finest"_s).size(), 0);
+    QCOMPARE(inListCard(1793, u"finest"_s).size(), 0);
 
     click(inPage(u"finestKnownButton"_s));
     QTRY_COMPARE(inPage(u"listCard_1793"_s)->width(), 120.0);
     card = inPage(u"listCard_1793"_s);
     QStringList finest;
-    for (QQuickItem *cell : visibleNamed(card, u"finest"_s))
+    for (QQuickItem *cell : inListCard(1793, u"finest"_s))
         finest << cell->property("text").toString();
     QCOMPARE(finest, (QStringList{u"45"_s, u"60"_s})); // S-2 names none: 60
+    // Every line of the card is as wide as its top.
+    for (QQuickItem *cell : visibleNamed(page(), u"listCell_1793"_s))
+        QCOMPARE(cell->width(), 120.0);
     // Two bold two-digit numbers side by side in a narrow card: "35" and "45" must not touch,
     // or they read as "3545".
-    QQuickItem *row = AppHarness::findIn(card, u"listRow_S-1"_s);
+    QQuickItem *row = inListCard(1793, u"listRow_S-1"_s).value(0);
+    QVERIFY(row);
     QQuickItem *grade = AppHarness::findIn(row, u"grade"_s);
     QCOMPARE(grade->property("text").toString(), u"35"_s);
     QQuickItem *finestText = AppHarness::findIn(row, u"finest"_s);
@@ -399,7 +414,8 @@ void TestCollectionsPage::finestKnownWidensTheListCards()
                  qPrintable(u"%1 then %2"_s.arg(inkSpan(grade).second).arg(inkSpan(finestText).first)));
     QVERIFY(inkSpan(finestText).second <= card->mapToScene(QPointF(card->width(), 0)).x());
     // Nor may a lone "-" sit against the finest known, where "-60" reads as minus 60.
-    QQuickItem *ungraded = AppHarness::findIn(card, u"listRow_S-2"_s);
+    QQuickItem *ungraded = inListCard(1793, u"listRow_S-2"_s).value(0);
+    QVERIFY(ungraded);
     QQuickItem *dash = AppHarness::findIn(ungraded, u"grade"_s);
     QCOMPARE(dash->property("text").toString(), u"-"_s);
     QVERIFY(inkSpan(AppHarness::findIn(ungraded, u"finest"_s)).first - inkSpan(dash).second >= 6);
@@ -431,6 +447,52 @@ void TestCollectionsPage::gridCellOpensThePickerAndShowsTheNewGrade()
     answerPicker(5, {}, u"Clear"_s);
     QVERIFY(!collection->hasGrade(1794, u"S-17"_s));
     QCOMPARE(text->property("text").toString(), u"-"_s);
+}
+
+// The grid's lines are built only while on screen, so the keys step through the cells by the
+// lines' model: Tab and the arrows go on from one date's cells to the next date's.
+void TestCollectionsPage::gridKeysMoveAcrossLinesAndDates()
+{
+    openCollections();
+    selectTab(u"Grid"_s);
+    QTRY_VERIFY(inPage(u"gridLine_1794"_s));
+    auto cellOf = [this](int year, const QString &variety) {
+        QQuickItem *card = AppHarness::findIn(inPage(u"gridLine_%1"_s.arg(year)), u"gridCard_"_s + variety);
+        return card ? AppHarness::findIn(card, u"gradeCell"_s) : nullptr;
+    };
+    auto focused = [this] { return m_app->window()->activeFocusItem(); };
+    QQuickItem *s1 = cellOf(1793, u"S-1"_s);
+    QQuickItem *s2 = cellOf(1793, u"S-2"_s);
+    QQuickItem *s17 = cellOf(1794, u"S-17"_s);
+    QVERIFY(s1 && s2 && s17);
+    s1->forceActiveFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), s1);
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QQuickItem *to;
+    } steps[] = {
+        {Qt::Key_Tab, {}, s2},           {Qt::Key_Tab, {}, s17},   {Qt::Key_Backtab, Qt::ShiftModifier, s2},
+        {Qt::Key_Left, {}, s1},          {Qt::Key_Down, {}, s17},  {Qt::Key_Up, {}, s1},
+        {Qt::Key_Right, {}, s2},         {Qt::Key_Down, {}, s17},  // the nearest cell of the line below
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(m_app->window(), step.key, step.modifiers);
+        QCOMPARE(focused(), step.to);
+        QVERIFY(step.to->property("visualFocus").toBool());
+    }
+
+    // A folded date has no cells to stop at.
+    click(AppHarness::findIn(inPage(u"gridLine_1793"_s), u"gridHeader"_s));
+    QTRY_VERIFY(!cellOf(1793, u"S-2"_s));
+    s17 = cellOf(1794, u"S-17"_s);
+    s17->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_app->window(), Qt::Key_Up);
+    QCOMPARE(focused(), s17);
+    click(AppHarness::findIn(inPage(u"gridLine_1793"_s), u"gridHeader"_s));
+    QTRY_VERIFY(cellOf(1793, u"S-2"_s));
 }
 
 QTEST_MAIN(TestCollectionsPage)

@@ -2,51 +2,8 @@
 
 #include "core/collection_page.h"
 #include "core/collection_score.h"
-#include "core/spoken_text.h"
 #include "state/collection_state.h"
 #include "state/date_state.h"
-
-// ---------------------------------------------------------------------------------------------
-// CollectionYearModel
-
-CollectionYearModel::CollectionYearModel(int year, CoinStaticInfoNotifier *catalogue,
-                                         UserCollectionNotifier *collection, QObject *parent)
-    : RowListModel({field(VarietyRole, "variety", &CollectionVarietyRow::variety),
-                    field(GradedRole, "graded", &CollectionVarietyRow::graded),
-                    field(GradeTextRole, "gradeText", &CollectionVarietyRow::gradeText),
-                    field(FinestTextRole, "finestText", &CollectionVarietyRow::finestText),
-                    field(SpokenNameRole, "spokenName", &CollectionVarietyRow::spokenName)},
-                   parent),
-      m_year(year),
-      m_catalogue(catalogue),
-      m_collection(collection)
-{
-    if (m_catalogue) {
-        const auto reload = [this] { resetRows(build()); };
-        connect(m_catalogue, &CoinStaticInfoNotifier::yearListChanged, this, reload);
-        connect(m_catalogue, &CoinStaticInfoNotifier::dataChanged, this, reload);
-    }
-    if (m_collection)
-        connect(m_collection, &UserCollectionNotifier::gradesChanged, this, [this] { updateRows(build()); });
-    resetRows(build());
-}
-
-QList<CollectionVarietyRow> CollectionYearModel::build() const
-{
-    QList<CollectionVarietyRow> rows;
-    const CoinStaticYear *entry = m_catalogue ? m_catalogue->info().data.years.find(m_year) : nullptr;
-    if (!entry)
-        return rows;
-    rows.reserve(entry->varietyList.size());
-    for (const QString &variety : entry->varietyList) {
-        const std::optional<qint64> grade =
-            m_collection ? m_collection->collection().getGrade(m_year, variety) : std::nullopt;
-        rows.append({variety, grade.has_value(), CollectionPage::gradeNumberText(grade),
-                     CollectionPage::finestKnownText(entry->record(variety)),
-                     SpokenText::gradedCoin(m_year, variety, grade)});
-    }
-    return rows;
-}
 
 // ---------------------------------------------------------------------------------------------
 // CollectionSummaryModel

@@ -9,41 +9,6 @@
 class CoinStaticInfoNotifier;
 class UserCollectionNotifier;
 
-struct CollectionVarietyRow
-{
-    QString variety;
-    bool graded = false;
-    QString gradeText;  // the bare Sheldon number, or "-"
-    QString finestText; // the catalogue's finest known grade, or "?"
-    QString spokenName; // "1794 S-45, VF 20" or "1794 S-45, not graded", for a screen reader
-    bool operator==(const CollectionVarietyRow &) const = default;
-};
-
-// One date of the List and Grid tabs: the date's varieties in catalogue order with the user's
-// grades. A grade change updates the rows whose values differ; a new catalogue resets the model.
-class CollectionYearModel : public RowListModel<CollectionVarietyRow>
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by CollectionsPageState")
-    Q_PROPERTY(int year READ year CONSTANT)
-public:
-    enum Role { VarietyRole = Qt::UserRole + 1, GradedRole, GradeTextRole, FinestTextRole, SpokenNameRole };
-    Q_ENUM(Role)
-
-    CollectionYearModel(int year, CoinStaticInfoNotifier *catalogue, UserCollectionNotifier *collection,
-                        QObject *parent = nullptr);
-
-    int year() const { return m_year; }
-
-private:
-    QList<CollectionVarietyRow> build() const;
-
-    int m_year;
-    QPointer<CoinStaticInfoNotifier> m_catalogue;
-    QPointer<UserCollectionNotifier> m_collection;
-};
-
 struct SummaryLineRow
 {
     QString label;

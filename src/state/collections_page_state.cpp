@@ -141,16 +141,6 @@ CollectionSummaryModel *CollectionsPageState::summaryCard(int methodIndex)
     return model;
 }
 
-CollectionYearModel *CollectionsPageState::gradesOf(int year)
-{
-    CollectionYearModel *&model = m_years[year];
-    if (!model) {
-        model = new CollectionYearModel(year, m_app->coinStaticInfoProvider(), m_app->userCollectionProvider(), this);
-        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    }
-    return model;
-}
-
 int CollectionsPageState::initialGradeFor(int year, const QString &variety) const
 {
     return CollectionPage::initialPickerGrade(m_app->userCollectionProvider()->collection().getGrade(year, variety));

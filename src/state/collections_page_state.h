@@ -93,11 +93,9 @@ public:
     Q_INVOKABLE void setShowGradesOnMainPage(bool on);
     Q_INVOKABLE void setDefaultToGridView(bool on);
 
-    // The summary card of one scoring method, and the varieties of one date with their grades.
-    // Each is made once and kept for the run, so a binding holds the same model throughout; an
-    // index outside the methods gives nullptr.
+    // The summary card of one scoring method, made once and kept for the run, so a binding holds
+    // the same model throughout; an index outside the methods gives nullptr.
     Q_INVOKABLE CollectionSummaryModel *summaryCard(int methodIndex);
-    Q_INVOKABLE CollectionYearModel *gradesOf(int year);
 
     // The grade change flow: the picker starts at the held grade (4 without one); its answer,
     // 0 for "Clear" and a grade for "Set", goes to the collection. A dismissed picker calls nothing.
@@ -134,5 +132,4 @@ private:
     bool m_isAllCollapsed = false;
     Shown m_shown;
     QHash<int, CollectionSummaryModel *> m_summaries;
-    QHash<int, CollectionYearModel *> m_years;
 };

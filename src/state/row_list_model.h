@@ -6,6 +6,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -86,13 +87,29 @@ protected:
         }
     }
 
+    // Takes a new list of rows as the least change: the rows both lists begin and end with stay,
+    // those between are removed and the new ones inserted, so a view keeps its place and the
+    // delegates of the rows that stay.
+    void spliceRows(const QList<Row> &next)
+    {
+        qsizetype head = 0;
+        while (head < m_rows.size() && head < next.size() && m_rows.at(head) == next.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < m_rows.size() - head && tail < next.size() - head
+               && m_rows.at(m_rows.size() - 1 - tail) == next.at(next.size() - 1 - tail))
+            ++tail;
+        removeRowsAt(int(head), int(m_rows.size() - head - tail));
+        insertRowsAt(int(head), next.mid(head, next.size() - head - tail));
+    }
+
     void insertRowsAt(int at, const QList<Row> &rows)
     {
         if (rows.isEmpty())
             return;
         beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m_rows.insert(at + i, rows.at(i));
+        m_rows.insert(at, rows.size(), Row{});
+        std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
         endInsertRows();
     }
 

@@ -3,144 +3,213 @@ import QtQuick.Controls
 import Coppermark
 
 // The List tab: a compact read-only table of the user's grades per date, optionally beside the
-// finest known grade of each variety.
+// finest known grade of each variety. The date cards stand side by side; the view draws them a
+// line of text at a time across the cards, so only what is on screen is built.
 Rectangle {
     id: root
     objectName: "collectionListPage"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
-    readonly property var years: AppState.coinStaticInfoProvider.yearList
     readonly property bool showFinest: pageState._showFinestKnownProvider.value
-    readonly property var folded: pageState._isExpandedProvider.foldedPositions
+    readonly property int cardWidth: pageState.listCardWidth
+    readonly property real cardSpacing: 8
+    // Inside a card: two bold two-digit numbers nearly fill their fifths of the card, so the grade
+    // keeps to the right of its cell and the finest known sits on a tinted band: "53" beside "65"
+    // never reads as "5365".
+    readonly property real innerWidth: cardWidth - 12
+    readonly property real finestUnit: innerWidth / 5
+    readonly property real numberGap: 3
+    readonly property color finestColor: theme.rarityGreen
+    readonly property color bandColor: Qt.rgba(finestColor.r, finestColor.g, finestColor.b, 0.16)
     color: theme.cardBkgColor
 
-    Flickable {
-        id: flick
+    ListView {
+        id: list
+        objectName: "collectionList"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: cards.implicitHeight + 16
+        topMargin: 8
+        bottomMargin: 8
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        model: CollectionLinesModel {
+            layout: CollectionLinesModel.DateCards
+            perLine: Math.floor((list.width - 16 + root.cardSpacing) / (root.cardWidth + root.cardSpacing))
+            catalogue: AppState.coinStaticInfoProvider
+            collection: AppState.userCollectionProvider
+            expansion: root.pageState._isExpandedProvider
+        }
 
-        CenteredWrap {
-            id: cards
-            x: 8
-            y: 8
-            width: flick.width - 16
-            itemWidth: root.pageState.listCardWidth
-            count: root.years.length
-            delegate: Rectangle {
-                id: card
-                required property int modelData
-                readonly property int year: root.years[modelData]
-                readonly property bool expanded: !root.folded.includes(modelData)
-                objectName: "listCard_" + year
-                width: cards.itemWidth
-                height: column.implicitHeight + 12
-                radius: 6
-                color: root.pageState.cardColor
+        delegate: Item {
+            id: line
+            required property int kind
+            required property bool gapAfter
+            required property var cells
+            width: list.width
+            height: cardsRow.height + (gapAfter ? root.cardSpacing : 0)
 
-                Rectangle {
-                    objectName: "finestBand"
-                    visible: card.expanded && root.showFinest
-                    x: column.x + 4 * column.finestUnit
-                    y: column.y + columnLabels.y
-                    width: column.finestUnit
-                    height: column.height - columnLabels.y
-                    radius: 3
-                    color: Qt.rgba(column.finestColor.r, column.finestColor.g, column.finestColor.b, 0.16)
-                }
-                Column {
-                    id: column
-                    x: 6
-                    y: 6
-                    width: card.width - 12
-                    spacing: 2
-                    // Two bold two-digit numbers nearly fill their fifths of the card, so the
-                    // grade keeps to the right of its cell and the finest known sits on a tinted
-                    // band: "53" beside "65" never reads as "5365".
-                    readonly property real finestUnit: width / 5
-                    readonly property real numberGap: 3
-                    readonly property color finestColor: root.theme.rarityGreen
+            // Placed by hand rather than by a Row, which would leave out a card that shows
+            // nothing on this line and close the gap.
+            Item {
+                id: cardsRow
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: line.cells.length * (root.cardWidth + root.cardSpacing) - root.cardSpacing
+                height: childrenRect.height
+                Repeater {
+                    model: line.cells.length
+                    Loader {
+                        id: slot
+                        required property int index
+                        readonly property var cell: line.cells[index]
+                        objectName: "listCell_" + cell.year
+                        x: index * (root.cardWidth + root.cardSpacing)
+                        width: root.cardWidth
+                        sourceComponent: line.kind === CollectionLinesModel.Header ? headerPart
+                                       : cell.part === CollectionLinesModel.VarietyRow ? rowPart
+                                       : cell.part === CollectionLinesModel.Foot ? footPart : null
 
-                    TextCm {
-                        objectName: "listHeader"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        textStyle: root.theme.textStyleH2Bold
-                        text: card.year
-                        TapHandler { onTapped: root.pageState.toggleExpanded(card.modelData) }
-                    }
-                    Rectangle {
-                        visible: card.expanded
-                        width: parent.width
-                        height: 1
-                        color: root.pageState.dividerColor
-                    }
-                    Item { visible: card.expanded; width: 1; height: 2 }
-                    // With two numbers side by side, say which is which, in the colours of the
-                    // numbers below.
-                    Row {
-                        id: columnLabels
-                        objectName: "listColumnLabels"
-                        visible: card.expanded && root.showFinest
-                        Item { width: 3 * column.finestUnit; height: 1 }
-                        Repeater {
-                            model: [
-                                { label: "You", tip: "Your grade", color: root.theme.blue, align: Text.AlignRight },
-                                { label: "FK", tip: "Finest known", color: column.finestColor, align: Text.AlignHCenter }
-                            ]
-                            Text {
-                                required property var modelData
-                                width: column.finestUnit
-                                horizontalAlignment: modelData.align
-                                rightPadding: modelData.align === Text.AlignRight ? column.numberGap : 0
-                                font.pixelSize: 10
-                                font.bold: true
-                                color: modelData.color
-                                text: modelData.label
-                                ToolTip.visible: labelHover.hovered
-                                ToolTip.text: modelData.tip
-                                HoverHandler { id: labelHover }
+                        // The top of a card: its date and, while it is open, the column labels.
+                        Component {
+                            id: headerPart
+                            Rectangle {
+                                id: top
+                                readonly property bool expanded: slot.cell.expanded
+                                objectName: "listCard_" + slot.cell.year
+                                // Below an open card's labels, the gap before its first row.
+                                height: heading.height + (top.expanded ? 8 : 12)
+                                radius: 6
+                                color: root.pageState.cardColor
+                                // Square lower corners where the card goes on below.
+                                Rectangle {
+                                    visible: top.expanded
+                                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                                    height: parent.radius
+                                    color: parent.color
+                                }
+                                Rectangle {
+                                    objectName: "finestBand"
+                                    visible: top.expanded && root.showFinest
+                                    x: 6 + 4 * root.finestUnit
+                                    y: 6 + columnLabels.y
+                                    width: root.finestUnit
+                                    height: top.height - y
+                                    color: root.bandColor
+                                }
+                                Column {
+                                    id: heading
+                                    x: 6
+                                    y: 6
+                                    width: root.innerWidth
+                                    spacing: 2
+                                    TextCm {
+                                        objectName: "listHeader"
+                                        width: parent.width
+                                        horizontalAlignment: Text.AlignHCenter
+                                        textStyle: root.theme.textStyleH2Bold
+                                        text: slot.cell.year
+                                        TapHandler { onTapped: root.pageState.toggleExpanded(slot.cell.position) }
+                                    }
+                                    Rectangle {
+                                        visible: top.expanded
+                                        width: parent.width
+                                        height: 1
+                                        color: root.pageState.dividerColor
+                                    }
+                                    Item { visible: top.expanded; width: 1; height: 2 }
+                                    // With two numbers side by side, say which is which, in the
+                                    // colours of the numbers below.
+                                    Row {
+                                        id: columnLabels
+                                        objectName: "listColumnLabels"
+                                        visible: top.expanded && root.showFinest
+                                        Item { width: 3 * root.finestUnit; height: 1 }
+                                        Repeater {
+                                            model: [
+                                                { label: "You", tip: "Your grade", color: root.theme.blue, align: Text.AlignRight },
+                                                { label: "FK", tip: "Finest known", color: root.finestColor, align: Text.AlignHCenter }
+                                            ]
+                                            Text {
+                                                required property var modelData
+                                                width: root.finestUnit
+                                                horizontalAlignment: modelData.align
+                                                rightPadding: modelData.align === Text.AlignRight ? root.numberGap : 0
+                                                font.pixelSize: 10
+                                                font.bold: true
+                                                color: modelData.color
+                                                text: modelData.label
+                                                ToolTip.visible: labelHover.hovered
+                                                ToolTip.text: modelData.tip
+                                                HoverHandler { id: labelHover }
+                                            }
+                                        }
+                                    }
+                                }
                             }
                         }
-                    }
-                    Repeater {
-                        model: card.expanded ? root.pageState.gradesOf(card.year) : null
-                        Row {
-                            id: line
-                            required property string variety
-                            required property bool graded
-                            required property string gradeText
-                            required property string finestText
-                            objectName: "listRow_" + variety
-                            readonly property real unit: root.showFinest ? column.finestUnit : column.width / 3
-                            ElidedTextCm {
-                                objectName: "variety"
-                                width: (root.showFinest ? 3 : 2) * line.unit
-                                rightPadding: column.numberGap
-                                textStyle: root.theme.textStyleN
-                                text: line.variety
+
+                        // One variety of an open card, with its grade.
+                        Component {
+                            id: rowPart
+                            Rectangle {
+                                id: band
+                                objectName: "listRow_" + slot.cell.variety
+                                readonly property real unit: root.showFinest ? root.finestUnit : root.innerWidth / 3
+                                height: rowLine.height + 2
+                                color: root.pageState.cardColor
+                                Rectangle {
+                                    objectName: "finestBand"
+                                    visible: root.showFinest
+                                    x: 6 + 4 * root.finestUnit
+                                    width: root.finestUnit
+                                    height: parent.height
+                                    color: root.bandColor
+                                }
+                                Row {
+                                    id: rowLine
+                                    x: 6
+                                    ElidedTextCm {
+                                        objectName: "variety"
+                                        width: (root.showFinest ? 3 : 2) * band.unit
+                                        rightPadding: root.numberGap
+                                        textStyle: root.theme.textStyleN
+                                        text: slot.cell.variety
+                                    }
+                                    TextCm {
+                                        objectName: "grade"
+                                        width: band.unit
+                                        // A lone "-" beside the band would read as a minus sign.
+                                        horizontalAlignment: root.showFinest && !slot.cell.graded ? Text.AlignHCenter
+                                                                                                  : Text.AlignRight
+                                        rightPadding: root.showFinest ? root.numberGap : 0
+                                        textStyle: slot.cell.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
+                                        text: slot.cell.gradeText
+                                    }
+                                    TextCm {
+                                        objectName: "finest"
+                                        visible: root.showFinest
+                                        width: band.unit
+                                        horizontalAlignment: Text.AlignHCenter
+                                        textStyle: root.theme.textStyleB
+                                        color: root.finestColor
+                                        text: slot.cell.finestText
+                                    }
+                                }
                             }
-                            TextCm {
-                                objectName: "grade"
-                                width: line.unit
-                                // A lone "-" beside the band would read as a minus sign.
-                                horizontalAlignment: root.showFinest && !line.graded ? Text.AlignHCenter
-                                                                                     : Text.AlignRight
-                                rightPadding: root.showFinest ? column.numberGap : 0
-                                textStyle: line.graded ? root.theme.textStyleBoldVal : root.theme.textStyleN
-                                text: line.gradeText
-                            }
-                            TextCm {
-                                objectName: "finest"
-                                visible: root.showFinest
-                                width: line.unit
-                                horizontalAlignment: Text.AlignHCenter
-                                textStyle: root.theme.textStyleB
-                                color: column.finestColor
-                                text: line.finestText
+                        }
+
+                        // The rounded bottom of a card.
+                        Component {
+                            id: footPart
+                            Item {
+                                height: 4
+                                clip: true
+                                Rectangle {
+                                    y: -8
+                                    width: parent.width
+                                    height: 12
+                                    radius: 6
+                                    color: root.pageState.cardColor
+                                }
                             }
                         }
                     }
