@@ -129,6 +129,7 @@ private slots:
     void redirectsStayInThePhotosFolder_data();
     void redirectsStayInThePhotosFolder();
     void sweepDropsOldEntries();
+    void zoomedPictureGoesWithItsItem_data();
     void zoomedPictureGoesWithItsItem();
     void diskCapacityFollowsTheCatalogue_data();
     void diskCapacityFollowsTheCatalogue();
@@ -663,8 +664,18 @@ void TestImageCache::sweepDropsOldEntries()
     QVERIFY(cache->isCached(newUrl));
 }
 
+void TestImageCache::zoomedPictureGoesWithItsItem_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("zoomed eight times") << 8.0 << true;
+    QTest::newRow("a page's large picture") << 1.0 << false;
+}
+
 void TestImageCache::zoomedPictureGoesWithItsItem()
 {
+    QFETCH(qreal, scale);
+    QFETCH(bool, keep);
     QTemporaryDir dir;
     ImageCache cache(dir.filePath(u"cache"_s));
     const QString path = u"/photos/big.jpg"_s;
@@ -673,10 +684,14 @@ void TestImageCache::zoomedPictureGoesWithItsItem()
     const qint64 cards = cache.decodedBytesInMemory();
     QVERIFY(cards > 0);
     {
-        // The same photo on a detail page zoomed eight times: sharp while it is shown...
-        auto zoomed = item(cache, path, 128);
-        zoomed->setDecodeScale(8);
-        QTRY_COMPARE(zoomed->imageSize(), QSize(1024, 1024));
+        // The same photo large on a detail page: sharp while it is shown...
+        auto large = std::make_unique<CachedImage>();
+        large->setImageCache(&cache);
+        large->setProperty("keepDecoded", keep);
+        large->setDecodeScale(scale);
+        large->setSize(QSizeF(1024 / scale, 1024 / scale));
+        large->setSource(m_server.url(path));
+        QTRY_COMPARE(large->imageSize(), QSize(1024, 1024));
         QVERIFY(cache.cached(m_server.url(path), 1024, false).isNull());
     }
     // ...and nothing of it left once the page has gone; the card's picture is still there.

@@ -171,7 +171,7 @@ void CachedImage::refresh()
         return;
     delete m_request;
     m_pendingSide = side;
-    PhotoRequest *request = cache->request(m_source, side, m_round, this, m_decodeScale <= 1);
+    PhotoRequest *request = cache->request(m_source, side, m_round, this, m_keepDecoded && m_decodeScale <= 1);
     m_request = request;
     connect(request, &PhotoRequest::progress, this, [this](double fraction) {
         if (m_image.isNull())
