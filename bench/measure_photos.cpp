@@ -3,6 +3,12 @@
 //   browse [scale]   the real main page against a loopback server of distinct 1600 px JPEGs,
 //                    visiting every date of a `scale` times synthetic catalogue twice and paging
 //                    through the biggest date to its end; peak memory
+//   collect          a collector's browse: every card of every date of 59 dates x 20 varieties
+//                    of grainy 1600 px JPEGs (about half a megabyte each), paged down and back up,
+//                    the detail page zoomed to the most on every eighth date; twice. Peak and end
+//                    memory of each pass, and how many photos were downloaded
+//   revisit          a dozen detail pages opened at full zoom and closed again: the main page's
+//                    memory before and after
 //   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
 //   turn             six cards on the main page: frame time while the angle changes vs a still one
 //   startup [runs]   first frame of the sign-in page (its splash) against a bare window,
@@ -19,6 +25,8 @@
 // (for `perf record` and the like).
 
 #include "state/app_state.h"
+#include "state/date_state.h"
+#include "state/navigation.h"
 #include "state/startup.h"
 #include "store/firestore_store.h"
 #include "store/image_cache.h"
@@ -30,6 +38,7 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QImageWriter>
+#include <QNetworkReply>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -66,7 +75,8 @@ QElapsedTimer g_clock; // from the start of main()
 // bottleneck on a small machine, so a few pictures are made once and each answer gets its path
 // written into a JPEG comment: every address has bytes of its own, which the app must fetch,
 // cache and decode separately.
-QByteArray makePhoto(const QByteArray &path)
+// `heavy` photos carry grain, as scans do, and weigh about as much as real ones (half a megabyte).
+QByteArray makePhoto(const QByteArray &path, bool heavy)
 {
     static QList<QByteArray> bases;
     constexpr int kBases = 12;
@@ -83,6 +93,19 @@ QByteArray makePhoto(const QByteArray &path)
                 p.fillRect(QRectF(side * 0.2 + i * 23 % 900, side * 0.2 + i * 37 % 900, 60, 60),
                            QColor::fromHsv((b * 40 + i * 9) % 360, 200, 120));
             p.end();
+            if (heavy) {
+                quint32 x = 99u + quint32(b);
+                for (int y = 0; y < side; ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                    for (int c = 0; c < side; ++c) {
+                        x = x * 1664525u + 1013904223u;
+                        const int d = int(x >> 27) - 16;
+                        const QRgb v = line[c];
+                        line[c] = qRgb(qBound(0, qRed(v) + d, 255), qBound(0, qGreen(v) + d, 255),
+                                       qBound(0, qBlue(v) + d, 255));
+                    }
+                }
+            }
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
@@ -142,17 +165,17 @@ void sendEndlessChunks(QTcpSocket *socket)
     more();
 }
 
-int serve(bool hostile)
+int serve(bool hostile, bool heavy)
 {
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 1;
     std::printf("%d\n", int(server.serverPort()));
     std::fflush(stdout);
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, hostile] {
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, hostile, heavy] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, hostile] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, hostile, heavy] {
                 QByteArray request = socket->property("buffer").toByteArray() + socket->readAll();
                 if (!request.contains("\r\n\r\n")) {
                     socket->setProperty("buffer", request);
@@ -177,7 +200,7 @@ int serve(bool hostile)
                     timer->start(5000);
                     return;
                 }
-                const QByteArray body = makePhoto(path);
+                const QByteArray body = makePhoto(path, heavy);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
             });
@@ -190,10 +213,11 @@ int serve(bool hostile)
 class PhotoServer
 {
 public:
-    bool start(bool hostile = false)
+    // `kind`: empty, "hostile" or "heavy" (see serve()).
+    bool start(const QString &kind = {})
     {
         m_process.start(QCoreApplication::applicationFilePath(),
-                        hostile ? QStringList{u"serve"_s, u"hostile"_s} : QStringList{u"serve"_s});
+                        kind.isEmpty() ? QStringList{u"serve"_s} : QStringList{u"serve"_s, kind});
         if (!m_process.waitForReadyRead(10000))
             return false;
         m_port = m_process.readLine().trimmed().toInt();
@@ -260,6 +284,65 @@ public:
         }
         return shown;
     }
+    // Back to the top of the shown date's list, a wheel's few notches at a time.
+    void scrollBack(int date)
+    {
+        QQuickItem *list = find(u"photoList"_s);
+        while (list && !list->property("atYBeginning").toBool()) {
+            list->setProperty("contentY", list->property("contentY").toReal() - list->height() / 3);
+            settle(date);
+        }
+    }
+    // The detail page of `variety`: zoomed to the most and back, then `steps` varieties on;
+    // back to the main page after.
+    void study(int date, const QString &variety, int steps)
+    {
+        Navigation *nav = m_state.navigatorKey();
+        nav->pushNamed(u"detail"_s, {{u"variety"_s, variety}, {u"side"_s, int(ViewSide::obverse)}});
+        waitFor([nav] { return nav->currentRoute() == u"detail"_s; }, 10000);
+        auto *coin = qobject_cast<CoinImageItem *>(find(u"coinImageItem"_s, u"detailCoin"_s));
+        QQuickItem *photo = find(u"detailPhoto"_s);
+        if (!coin || !photo) {
+            std::fprintf(stderr, "date %d: no detail page\n", date);
+            return;
+        }
+        const auto ready = [coin] { return coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error; };
+        waitFor(ready, 90000);
+        const int plain = coin->imageSize().width();
+        const qreal most = photo->property("maxZoom").toReal();
+        QMetaObject::invokeMethod(photo, "zoomAt", Q_ARG(QVariant, most), Q_ARG(QVariant, photo->width() / 2),
+                                  Q_ARG(QVariant, photo->height() / 2));
+        // The sharper picture is asked for once the zoom has settled.
+        if (!waitFor([coin, plain] { return coin->imageSize().width() > plain; }, 90000))
+            std::fprintf(stderr, "date %d: zoomed picture not sharper (%d px)\n", date, plain);
+        QMetaObject::invokeMethod(photo, "zoomAt", Q_ARG(QVariant, 1 / most), Q_ARG(QVariant, 0),
+                                  Q_ARG(QVariant, 0));
+        QQuickItem *next = find(u"nextButton"_s);
+        for (int i = 0; i < steps && next; ++i) {
+            QMetaObject::invokeMethod(next, "pressed");
+            spin(50);
+            waitFor(ready, 90000);
+        }
+        nav->pop();
+        // The page is gone once its slide out is over; the next one must not find it.
+        waitFor([this, nav] { return nav->currentRoute() == u"/home"_s && !find(u"detailPhoto"_s); }, 10000);
+        settle(date);
+    }
+    // The item named `name` (inside one named `within`, when given) in the window.
+    QQuickItem *find(const QString &name, const QString &within = {}) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inside) {
+            inside = inside || within.isEmpty() || item->objectName() == within;
+            if (!found && inside && item->objectName() == name)
+                found = item;
+            for (QQuickItem *child : item->childItems())
+                walk(child, inside);
+        };
+        walk(m_window->contentItem(), false);
+        return found;
+    }
+
 private:
     int settle(int date)
     {
@@ -316,10 +399,98 @@ int browse(int scale)
     return 0;
 }
 
+// Starts a new peak: the next VmHWM counts from the memory in use now.
+void resetPeak()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A collector reading a whole series: 59 dates of 20 varieties, every photo a distinct grainy
+// 1600 px JPEG; each date paged through to its last card and scrolled back up, the detail page
+// of every eighth date opened, zoomed to the most and stepped through varieties; twice. Prints
+// each pass's peak and end memory and how many photos came over the network.
+int collect()
+{
+    PhotoServer server;
+    if (!server.start(u"heavy"_s))
+        return 1;
+    App app;
+    // MEASURE_DATES: fewer dates, for a profiler's slower run.
+    const int dates = qEnvironmentVariableIntValue("MEASURE_DATES");
+    const DocumentList docs = SyntheticCatalogue::evenDocuments(dates > 0 ? dates : 59, 20);
+    if (!app.open(docs, server.base()))
+        return 1;
+    const int photos = SyntheticCatalogue::varietyCount(docs) * 2;
+    int downloads = 0;
+    qint64 bytes = 0;
+    QObject::connect(app.state().imageCache()->network(), &QNetworkAccessManager::finished, [&](QNetworkReply *r) {
+        if (!r->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool() && r->error() == QNetworkReply::NoError) {
+            ++downloads;
+            bytes += r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        }
+    });
+    std::printf("catalogue: %d photos on %d dates; start %.0f MB\n", photos, int(docs.size()), memoryMb().second);
+    std::fflush(stdout);
+    for (int pass = 1; pass <= 2; ++pass) {
+        resetPeak();
+        const int before = downloads;
+        QElapsedTimer t;
+        t.start();
+        for (qsizetype i = 0; i < docs.size(); ++i) {
+            const int date = docs.at(i).id.toInt();
+            app.visit(date);
+            app.scrollThrough(date);
+            app.scrollBack(date);
+            if (i % 8 == 0)
+                app.study(date, app.state().currentYearProvider()->varietyFilteredList().value(0), 5);
+            if (qEnvironmentVariableIsSet("MEASURE_VERBOSE"))
+                std::fprintf(stderr, "date %d: %.1f s, peak %.0f MB, now %.0f MB, %d downloads\n", date,
+                             t.elapsed() / 1000.0, memoryMb().first, memoryMb().second, downloads);
+        }
+        const auto [peak, now] = memoryMb();
+        std::printf("pass %d: %.0f s; peak %.0f MB, end %.0f MB, decoded in memory %.0f MB; %d downloads "
+                    "(%.0f MB)\n", pass, t.elapsed() / 1000.0, peak, now,
+                    app.state().imageCache()->decodedBytesInMemory() / 1048576.0, downloads - before,
+                    bytes / 1048576.0);
+        std::fflush(stdout);
+    }
+    std::printf("downloads %d for %d distinct photos\n", downloads, photos);
+    return 0;
+}
+
+// A dozen detail pages at full zoom and back: the main page's memory before and after.
+int revisit()
+{
+    PhotoServer server;
+    if (!server.start(u"heavy"_s))
+        return 1;
+    App app;
+    const DocumentList docs = SyntheticCatalogue::evenDocuments(1, 20);
+    if (!app.open(docs, server.base()))
+        return 1;
+    const int date = docs.constFirst().id.toInt();
+    app.visit(date);
+    spin(1000);
+    const double before = memoryMb().second;
+    const double decodedBefore = app.state().imageCache()->decodedBytesInMemory() / 1048576.0;
+    const QStringList varieties = app.state().currentYearProvider()->varietyFilteredList();
+    for (int i = 0; i < 12; ++i)
+        app.study(date, varieties.value(i % varieties.size()), 0);
+    spin(1000);
+    const double after = memoryMb().second;
+    const double decodedAfter = app.state().imageCache()->decodedBytesInMemory() / 1048576.0;
+    std::printf("main page before the detail pages %.0f MB, after twelve at full zoom %.0f MB (%+.0f MB); "
+                "decoded pictures kept %.0f MB, then %.0f MB; peak %.0f MB\n",
+                before, after, after - before, decodedBefore, decodedAfter, memoryMb().first);
+    return 0;
+}
+
 int hostile()
 {
     PhotoServer server;
-    if (!server.start(!qEnvironmentVariableIsSet("MEASURE_CLEAN")))
+    if (!server.start(qEnvironmentVariableIsSet("MEASURE_CLEAN") ? QString() : u"hostile"_s))
         return 1;
     App app;
     if (!app.open(SyntheticCatalogue::documents(1), server.base()))
@@ -499,12 +670,16 @@ int main(int argc, char *argv[])
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == u"serve"_s) {
         QGuiApplication app(argc, argv); // QPainter text needs fonts
-        return serve(argc > 2 && QByteArray(argv[2]) == "hostile");
+        return serve(argc > 2 && QByteArray(argv[2]) == "hostile", argc > 2 && QByteArray(argv[2]) == "heavy");
     }
     QGuiApplication app(argc, argv);
     const int n = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     if (mode == u"browse"_s)
         return browse(n > 0 ? n : 10);
+    if (mode == u"collect"_s)
+        return collect();
+    if (mode == u"revisit"_s)
+        return revisit();
     if (mode == u"bare"_s)
         return firstFrame(true, 5000);
     if (mode == u"turn"_s)
@@ -515,6 +690,6 @@ int main(int argc, char *argv[])
         return startup(n > 0 ? n : 10);
     if (mode == u"firstframe-app"_s || mode == u"firstframe-bare"_s)
         return firstFrame(mode == u"firstframe-bare"_s, 0);
-    std::fprintf(stderr, "usage: measure_photos browse [scale] | bare | turn | startup [runs] | hostile\n");
+    std::fprintf(stderr, "usage: measure_photos browse [scale] | collect | revisit | bare | turn | startup [runs] | hostile\n");
     return 2;
 }

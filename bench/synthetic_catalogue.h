@@ -105,6 +105,19 @@ inline DocumentList documents(int scale)
     return docs;
 }
 
+// `dateCount` dates from the first, `perDate` varieties each: a catalogue of even dates.
+inline DocumentList evenDocuments(int dateCount, int perDate)
+{
+    DocumentList docs;
+    for (const int date : dates().mid(0, dateCount)) {
+        QVariantMap varieties;
+        for (int i = 0; i < perDate; ++i)
+            varieties.insert(varietyName(date, i), record(date, i));
+        docs.append(Document{QString::number(date), {{QStringLiteral("varieties"), varieties}}});
+    }
+    return docs;
+}
+
 inline int varietyCount(const DocumentList &docs)
 {
     int n = 0;

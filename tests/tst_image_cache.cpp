@@ -1,3 +1,4 @@
+#include "state/photo_cache_state.h"
 #include "store/image_cache.h"
 #include "support/app_harness.h"
 #include "support/http_test_server.h"
@@ -128,6 +129,12 @@ private slots:
     void redirectsStayInThePhotosFolder_data();
     void redirectsStayInThePhotosFolder();
     void sweepDropsOldEntries();
+    void zoomedPictureGoesWithItsItem_data();
+    void zoomedPictureGoesWithItsItem();
+    void diskCapacityFollowsTheCatalogue_data();
+    void diskCapacityFollowsTheCatalogue();
+    void secondPassOverTheCatalogueDownloadsNothing();
+    void shortDiskIsToldAndClearingEmptiesIt();
 
 private:
     // An item of `side` square showing `path`, loading through `cache`.
@@ -655,6 +662,149 @@ void TestImageCache::sweepDropsOldEntries()
     QCOMPARE(swept.first().first().toInt(), 1);
     QVERIFY(!cache->isCached(oldUrl));
     QVERIFY(cache->isCached(newUrl));
+}
+
+void TestImageCache::zoomedPictureGoesWithItsItem_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("zoomed eight times") << 8.0 << true;
+    QTest::newRow("a page's large picture") << 1.0 << false;
+}
+
+void TestImageCache::zoomedPictureGoesWithItsItem()
+{
+    QFETCH(qreal, scale);
+    QFETCH(bool, keep);
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    const QString path = u"/photos/big.jpg"_s;
+    auto card = item(cache, path, 128);
+    QTRY_COMPARE(card->status(), CachedImage::Ready);
+    const qint64 cards = cache.decodedBytesInMemory();
+    QVERIFY(cards > 0);
+    {
+        // The same photo large on a detail page: sharp while it is shown...
+        auto large = std::make_unique<CachedImage>();
+        large->setImageCache(&cache);
+        large->setProperty("keepDecoded", keep);
+        large->setDecodeScale(scale);
+        large->setSize(QSizeF(1024 / scale, 1024 / scale));
+        large->setSource(m_server.url(path));
+        QTRY_COMPARE(large->imageSize(), QSize(1024, 1024));
+        QVERIFY(cache.cached(m_server.url(path), 1024, false).isNull());
+    }
+    // ...and nothing of it left once the page has gone; the card's picture is still there.
+    QCOMPARE(cache.decodedBytesInMemory(), cards);
+    QVERIFY(!cache.cached(m_server.url(path), 128, false).isNull());
+}
+
+void TestImageCache::diskCapacityFollowsTheCatalogue_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<qint64>("average");
+    QTest::addColumn<qint64>("cached");
+    QTest::addColumn<qint64>("free");
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("holds");
+    constexpr qint64 MB = 1000 * 1000;
+    constexpr qint64 GB = 1000 * MB;
+    const qint64 margin = ImageCache::kDiskMarginBytes;
+    const qint64 minimum = ImageCache::kMinimumDiskBytes;
+    // A quarter over the catalogue: 2,360 photos of 550 KB need more than a fixed gigabyte.
+    QTest::newRow("catalogue, roomy disk") << 2360 << 550 * 1000LL << 0LL << 80 * GB << 1622500000LL << true;
+    QTest::newRow("large photos") << 2000 << 1200 * 1000LL << 900 * MB << 80 * GB << 3 * GB << true;
+    QTest::newRow("no catalogue yet") << 0 << 550 * 1000LL << 0LL << 80 * GB << minimum << true;
+    QTest::newRow("small catalogue") << 40 << 550 * 1000LL << 0LL << 80 * GB << minimum << true;
+    // The free space less the margin, on top of what is held: the disk is never filled.
+    QTest::newRow("tight disk") << 2360 << 550 * 1000LL << 300 * MB << margin + 500 * MB << 800 * MB << false;
+    QTest::newRow("just enough") << 2360 << 550 * 1000LL << 0LL << margin + 1622500000LL << 1622500000LL << true;
+    QTest::newRow("inside the margin") << 2360 << 550 * 1000LL << 300 * MB << margin / 2 << 300 * MB << false;
+    QTest::newRow("full disk, nothing held") << 2360 << 550 * 1000LL << 0LL << 0LL << 0LL << false;
+}
+
+void TestImageCache::diskCapacityFollowsTheCatalogue()
+{
+    QFETCH(int, photos);
+    QFETCH(qint64, average);
+    QFETCH(qint64, cached);
+    QFETCH(qint64, free);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, holds);
+    const ImageCache::Capacity got = ImageCache::capacityFor(photos, average, cached, free);
+    QCOMPARE(got.bytes, capacity);
+    QCOMPARE(got.holdsCatalogue, holds);
+}
+
+void TestImageCache::secondPassOverTheCatalogueDownloadsNothing()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    ImageCache::Limits limits = patient();
+    limits.minimumDiskBytes = 0; // the catalogue alone sizes the cache
+    limits.decodedBytes = 1024;  // nothing kept decoded: the second pass reads the disk
+    limits.freeDiskBytes = [](const QString &) { return qint64(100) * 1000 * 1000 * 1000; };
+    cache.setLimits(limits);
+    // A catalogue of distinct photos, each stored as it is met, seen once in order and then again,
+    // as a reader paging through every date twice.
+    constexpr int kPhotos = 24;
+    cache.setCataloguePhotos(kPhotos);
+    const QByteArray body = noise(160);
+    const auto path = [](int i) { return u"/photos/catalogue%1.jpg"_s.arg(i); };
+    for (int i = 0; i < kPhotos; ++i)
+        m_server.serve(path(i), body, "image/jpeg");
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (int i = 0; i < kPhotos; ++i) {
+            auto image = item(cache, path(i), 64);
+            QCOMPARE(image->downloading(), pass == 1);
+            QTRY_COMPARE(image->status(), CachedImage::Ready);
+            QCOMPARE(m_server.requestCount(path(i)), 1);
+        }
+    }
+    QVERIFY(cache.diskBytes() > kPhotos * body.size());
+    QVERIFY(cache.diskBytes() <= cache.diskCapacity());
+    QVERIFY(cache.holdsCatalogue());
+}
+
+void TestImageCache::shortDiskIsToldAndClearingEmptiesIt()
+{
+    QTemporaryDir dir;
+    ImageCache cache(dir.filePath(u"cache"_s));
+    qint64 free = qint64(100) * 1000 * 1000 * 1000;
+    ImageCache::Limits limits = patient();
+    limits.freeDiskBytes = [&free](const QString &) { return free; };
+    cache.setLimits(limits);
+    PhotoCacheState state;
+    state.setImageCache(&cache);
+    QSignalSpy changed(&state, &PhotoCacheState::changed);
+
+    cache.setCataloguePhotos(2000);
+    QVERIFY(state.holdsCatalogue());
+    // 2,000 photos taken at a megabyte each until one is measured, a quarter over.
+    QCOMPARE(cache.diskCapacity(), 2000 * ImageCache::kAssumedPhotoBytes * 5 / 4);
+    QCOMPARE(state.sizeText(), u"0 bytes of 2.6 GB"_s);
+    free = ImageCache::kDiskMarginBytes + 100 * 1000 * 1000;
+    cache.setCataloguePhotos(2001);
+    QVERIFY(!state.holdsCatalogue());
+    QCOMPARE(cache.diskCapacity(), 100 * 1000 * 1000);
+    QVERIFY(!changed.isEmpty());
+
+    const QString path = u"/photos/a.png"_s;
+    const int before = m_server.requestCount(path);
+    {
+        auto image = item(cache, path, 64);
+        QTRY_COMPARE(image->status(), CachedImage::Ready);
+    }
+    QVERIFY(cache.isCached(m_server.url(path)));
+    QVERIFY(cache.diskBytes() > 0);
+    state.clear();
+    QCOMPARE(cache.diskBytes(), 0);
+    QVERIFY(!cache.isCached(m_server.url(path)));
+    // At another size, so that it is not the picture still held decoded.
+    auto again = item(cache, path, 96);
+    QVERIFY(again->downloading());
+    QTRY_COMPARE(again->status(), CachedImage::Ready);
+    QCOMPARE(m_server.requestCount(path), before + 2);
 }
 
 QTEST_MAIN(TestImageCache)

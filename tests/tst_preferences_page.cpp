@@ -1,8 +1,12 @@
 #include "state/persistent_state.h"
+#include "store/image_cache.h"
 #include "state/theme_state.h"
 #include "support/app_harness.h"
 
 #include <QDesktopServices>
+#include <QDirIterator>
+#include <QNetworkDiskCache>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QTest>
 
@@ -31,6 +35,7 @@ private slots:
     void creditEntriesAndTheirLinks();
     void launchOpensOnlyWebAndMail_data();
     void launchOpensOnlyWebAndMail();
+    void photoCacheSizeShortDiskAndClearing();
 
 private:
     void open(const QString &route);
@@ -218,6 +223,60 @@ void TestPreferencesPage::launchOpensOnlyWebAndMail()
     QCOMPARE(m_recorder.opened.size(), opened ? 2 : 1);
     if (opened)
         QCOMPARE(m_recorder.opened.constFirst(), QUrl(address));
+}
+
+void TestPreferencesPage::photoCacheSizeShortDiskAndClearing()
+{
+    ImageCache *cache = m_app->state().imageCache();
+    const ImageCache::Limits before = cache->limits();
+    auto free = std::make_shared<qint64>(qint64(100) * 1000 * 1000 * 1000);
+    ImageCache::Limits limits = before;
+    limits.freeDiskBytes = [free](const QString &) { return *free; };
+    cache->setLimits(limits);
+    const auto restore = qScopeGuard([cache, before] {
+        cache->setLimits(before);
+        cache->setCataloguePhotos(0);
+    });
+    cache->setCataloguePhotos(1000);
+    // An entry stored before the page opens, as a photo seen earlier.
+    {
+        QNetworkDiskCache writer;
+        writer.setCacheDirectory(cache->directory());
+        QNetworkCacheMetaData meta;
+        meta.setUrl(QUrl(u"http://127.0.0.1:9/photos/seen.jpg"_s));
+        QIODevice *body = writer.prepare(meta);
+        QVERIFY(body);
+        body->write(QByteArray(4096, 'x'));
+        writer.insert(body);
+    }
+    const auto entries = [cache] {
+        int n = 0;
+        for (QDirIterator it(cache->directory(), {u"*.d"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    QCOMPARE(entries(), 1);
+
+    open(u"/preferences"_s);
+    auto *page = qobject_cast<QQuickItem *>(m_app->currentPage());
+    QQuickItem *size = AppHarness::findIn(page, u"photoCacheSize"_s);
+    QQuickItem *button = AppHarness::findIn(page, u"clearPhotoCacheButton"_s);
+    QQuickItem *shortDisk = AppHarness::findIn(page, u"photoCacheShort"_s);
+    QVERIFY(size && button && shortDisk);
+    // A thousand photos taken at a megabyte each until one is measured, a quarter over.
+    QVERIFY(size->property("text").toString().endsWith(u" of 1.3 GB"_s));
+    QCOMPARE(button->property("text").toString(), u"Clear photo cache"_s);
+    QVERIFY(!shortDisk->isVisible());
+
+    // The disk fills up from elsewhere: the cache stops short of the margin, and says so.
+    *free = ImageCache::kDiskMarginBytes + 10 * 1000 * 1000;
+    cache->setCataloguePhotos(1001);
+    QVERIFY(shortDisk->isVisible());
+    QCOMPARE(size->property("text").toString().section(u" of "_s, 1), u"10.0 MB"_s);
+
+    click(button);
+    QTRY_COMPARE(entries(), 0);
+    QCOMPARE(size->property("text").toString(), u"0 bytes of 10.0 MB"_s);
 }
 
 QTEST_MAIN(TestPreferencesPage)

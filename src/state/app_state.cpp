@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QSet>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -114,10 +115,31 @@ bool AppState::openOfflineCopy(const QString &directory)
     return true;
 }
 
+namespace {
+// How many distinct photographs the loaded dates name.
+int photoCount(const CoinStaticData &data)
+{
+    QSet<QString> names;
+    for (const int year : data.years.keys()) {
+        for (const VarietyRecord &record : data.years.find(year)->varieties) {
+            for (const QString &name : {record.obverse, record.reverse})
+                if (!name.isEmpty())
+                    names.insert(name);
+        }
+    }
+    return int(names.size());
+}
+} // namespace
+
 void AppState::openImageCache(const QString &directory)
 {
-    if (!m_imageCache)
-        m_imageCache = new ImageCache(directory, this);
+    if (m_imageCache)
+        return;
+    m_imageCache = new ImageCache(directory, this);
+    // Sized to keep every photograph of the catalogue, which grows as its dates load.
+    const auto count = [this] { m_imageCache->setCataloguePhotos(photoCount(m_coinStaticInfo->info().data)); };
+    connect(m_coinStaticInfo, &CoinStaticInfoNotifier::yearListChanged, m_imageCache, count);
+    count();
 }
 
 StringHolder *AppState::persistentProvider() const { return m_settings->persistentProvider(); }

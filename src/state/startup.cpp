@@ -20,6 +20,9 @@
 #include <QThread>
 
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +63,14 @@ void prepareToolkit(IconFonts fonts)
         return;
     static std::once_flag once;
     std::call_once(once, [fonts] {
+#if defined(__GLIBC__)
+        // Photographs are decoded, uploaded and freed by the thousand on several threads, from a
+        // few hundred kilobytes to ten megabytes each. glibc raises its mapping threshold to the
+        // largest block freed, after which such pictures come from the threads' heaps, and what
+        // they leave there is not given back: memory crept up with every date browsed. A fixed
+        // threshold keeps each large block in a mapping of its own, returned when it is freed.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
         QQuickStyle::setStyle(u"Material"_s);
         // Reading the fonts' tables takes several milliseconds that the window need not wait
         // for: the font database is shared between threads and guarded by its own lock.

@@ -3,12 +3,14 @@
 #include "core/url_policy.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 #if QT_CONFIG(ssl)
@@ -30,9 +32,9 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 ImageCache::ImageCache(const QString &directory, QObject *parent)
     : QObject(parent), m_cache(new QNetworkDiskCache(&m_network))
 {
+    // Made now, so that its disk's free space can be asked before the first photo is stored.
+    QDir().mkpath(directory);
     m_cache->setCacheDirectory(directory);
-    // Photos are a few hundred kilobytes each; room for a whole catalogue's worth.
-    m_cache->setMaximumCacheSize(qint64(1024) * 1024 * 1024);
     m_network.setCache(m_cache);
     // Each redirect is checked against the photo's address before it is followed.
     m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -56,17 +58,67 @@ void ImageCache::setLimits(const Limits &limits)
 {
     m_limits = limits;
     m_decoded.setMaxCost(qMax<qint64>(1, limits.decodedBytes / 1024));
+    resize();
 }
 
-int ImageCache::sweep(const QString &directory, qint64 maxAgeSeconds)
+ImageCache::Capacity ImageCache::capacityFor(int photos, qint64 averagePhotoBytes, qint64 cachedBytes,
+                                             qint64 freeDiskBytes, qint64 minimum)
+{
+    const qint64 catalogue = qint64(qMax(0, photos)) * qMax<qint64>(0, averagePhotoBytes) * 5 / 4;
+    const qint64 wanted = qMax(minimum, catalogue);
+    const qint64 room = qMax<qint64>(0, cachedBytes) + qMax<qint64>(0, freeDiskBytes - kDiskMarginBytes);
+    return {qMin(wanted, room), room >= catalogue};
+}
+
+void ImageCache::setCataloguePhotos(int photos)
+{
+    if (photos == m_cataloguePhotos)
+        return;
+    m_cataloguePhotos = photos;
+    resize();
+}
+
+void ImageCache::resize()
+{
+    m_sinceResize = 0;
+    const QString dir = directory();
+    const qint64 free = m_limits.freeDiskBytes ? m_limits.freeDiskBytes(dir) : QStorageInfo(dir).bytesAvailable();
+    const qint64 average = m_measured.entries > 0 ? m_measured.bytes / m_measured.entries : kAssumedPhotoBytes;
+    // What is held is taken from the tally rather than asked of the cache, which would read its
+    // whole directory on this thread to answer.
+    const Capacity capacity =
+        capacityFor(m_cataloguePhotos, average, m_measured.bytes, free, m_limits.minimumDiskBytes);
+    // Growing costs nothing; shrinking has the cache read its whole directory, so a small drop
+    // (a measured average settling) is let be.
+    const qint64 current = m_cache->maximumCacheSize();
+    if (capacity.bytes > current || capacity.bytes < current - current / 16)
+        m_cache->setMaximumCacheSize(capacity.bytes);
+    m_holdsCatalogue = capacity.holdsCatalogue;
+    emit diskChanged();
+}
+
+void ImageCache::clearDisk()
+{
+    m_cache->clear();
+    m_measured = {};
+    resize();
+}
+
+int ImageCache::sweep(const QString &directory, qint64 maxAgeSeconds, Tally *kept)
 {
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-maxAgeSeconds);
     int removed = 0;
     QDirIterator it(directory, {u"*.d"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).lastModified().toUTC() >= cutoff)
+        const QFileInfo file(path);
+        if (file.lastModified().toUTC() >= cutoff) {
+            if (kept) {
+                ++kept->entries;
+                kept->bytes += file.size();
+            }
             continue;
+        }
         // The entry is one file (metadata and body), so removing it removes the picture; one
         // whose metadata cannot be read is dead weight too.
         if (QFile::remove(path))
@@ -78,8 +130,15 @@ int ImageCache::sweep(const QString &directory, qint64 maxAgeSeconds)
 void ImageCache::sweepLater(qint64 maxAgeSeconds)
 {
     m_pool.start([this, dir = directory(), maxAgeSeconds] {
-        const int removed = sweep(dir, maxAgeSeconds);
-        QMetaObject::invokeMethod(this, [this, removed] { emit swept(removed); }, Qt::QueuedConnection);
+        Tally kept;
+        const int removed = sweep(dir, maxAgeSeconds, &kept);
+        QMetaObject::invokeMethod(this, [this, removed, kept] {
+            // What was on disk measures the photos better than what has come since.
+            if (kept.entries > 0)
+                m_measured = {m_measured.entries + kept.entries, m_measured.bytes + kept.bytes};
+            resize();
+            emit swept(removed);
+        }, Qt::QueuedConnection);
     });
 }
 
@@ -125,6 +184,8 @@ void ImageCache::preconnect(const QUrl &base)
 #endif
 }
 
+bool ImageCache::isRemote(const QUrl &url) { return !url.isLocalFile() && url.scheme() != QLatin1String("qrc"); }
+
 bool ImageCache::isCached(const QUrl &url) const { return m_cache->metaData(url).isValid(); }
 
 int ImageCache::decodedSide(int side) const { return qBound(1, side, m_limits.maxDecodedSide); }
@@ -140,7 +201,7 @@ QImage ImageCache::cached(const QUrl &url, int side, bool round)
     return hit ? *hit : QImage();
 }
 
-PhotoRequest *ImageCache::request(const QUrl &url, int side, bool round, QObject *owner)
+PhotoRequest *ImageCache::request(const QUrl &url, int side, bool round, QObject *owner, bool keep)
 {
     auto *ticket = new PhotoRequest(owner);
     side = decodedSide(side);
@@ -152,9 +213,10 @@ PhotoRequest *ImageCache::request(const QUrl &url, int side, bool round, QObject
     auto pending = m_pending.find(key);
     if (pending != m_pending.end()) {
         pending->waiting.append(ticket);
+        pending->keep = pending->keep || keep;
         return ticket;
     }
-    m_pending.insert(key, Pending{url, side, round, {ticket}});
+    m_pending.insert(key, Pending{url, side, round, keep, {ticket}});
     fetch(url, key);
     return ticket;
 }
@@ -176,10 +238,9 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
         return;
     }
     QNetworkRequest request(url);
-    const bool remote = !url.isLocalFile() && url.scheme() != QLatin1String("qrc");
     // A cached picture is shown from disk whatever its age; the sweep bounds that age.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         !remote       ? QNetworkRequest::AlwaysNetwork
+                         !isRemote(url) ? QNetworkRequest::AlwaysNetwork
                          : isCached(url) ? QNetworkRequest::AlwaysCache
                                          : QNetworkRequest::PreferNetwork);
     QNetworkReply *reply = m_network.get(request);
@@ -289,6 +350,13 @@ void ImageCache::downloaded(const QUrl &url)
         failed(url, download.keys, why);
         return;
     }
+    if (isRemote(url) && !reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()) {
+        ++m_measured.entries;
+        m_measured.bytes += download.body.size();
+        // The first photos set the average; after that, now and then is enough.
+        if (m_measured.entries <= 8 || ++m_sinceResize >= 32)
+            resize();
+    }
     for (const QString &key : download.keys) {
         if (waitingFor(key).isEmpty()) {
             // Everyone who wanted it has gone (scrolled away); the bytes are on disk for later.
@@ -346,8 +414,8 @@ void ImageCache::decoded(quint64 id, const PhotoDecoder::Result &result)
     const QString &key = decode.key;
     const QImage &image = result.image;
     const QList<PhotoRequest *> waiting = waitingFor(key);
-    m_pending.remove(key);
-    m_decoded.insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes() / 1024)));
+    if (m_pending.take(key).keep)
+        m_decoded.insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes() / 1024)));
     for (PhotoRequest *p : waiting) {
         emit p->progress(1);
         emit p->ready(image);

@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkReply;
 class QTimer;
 
@@ -30,17 +32,24 @@ signals:
     void failed();
 };
 
-// Every photograph comes through here: one disk cache (pictures stay 90 days), one download per
-// address however many controls show it, downloads bounded in size, in how long they may stall
-// and in how long they may take, redirects only where the photo's own address could lead,
-// decoding on worker threads at the size shown within a pixel and a time budget, and the decoded
-// pictures kept in memory up to a byte budget, least recently used out first. A photo that fails
-// is dropped from the disk cache, and why it failed goes to the log.
+// Every photograph comes through here: one disk cache (pictures stay 90 days, with room for the
+// whole catalogue as far as the disk can spare it), one download per address however many
+// controls show it, downloads bounded in size, in how long they may stall and in how long they
+// may take, redirects only where the photo's own address could lead, decoding on worker threads
+// at the size shown within a pixel and a time budget, and the decoded pictures kept in memory up
+// to a byte budget, least recently used out first. A photo that fails is dropped from the disk
+// cache, and why it failed goes to the log.
 class ImageCache : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxAgeSeconds = 7776000; // 90 days
+    // Until a photo has been measured, each is taken to be this large (the larger real ones).
+    static constexpr qint64 kAssumedPhotoBytes = 1024 * 1024;
+    // The disk cache never grows into the last this-much of its disk.
+    static constexpr qint64 kDiskMarginBytes = qint64(1024) * 1024 * 1024;
+    // Room for what is seen before a catalogue is loaded, and for a small one.
+    static constexpr qint64 kMinimumDiskBytes = qint64(64) * 1024 * 1024;
 
     struct Limits
     {
@@ -53,9 +62,26 @@ public:
         // A decode still running after this long is given up on, and does not hold the others.
         int decodeMillis = 5000;
         PhotoDecoder::Budget pixels;
-        qint64 decodedBytes = qint64(64) * 1024 * 1024; // in-memory budget of decoded pictures
+        // In-memory budget of decoded pictures: a whole date's cards (about 17 MB for twenty in a
+        // 1280 px window) and what was scrolled past on the way to them.
+        qint64 decodedBytes = qint64(32) * 1024 * 1024;
         int maxDecodedSide = 2048;                    // pixels; also the sharpest zoomed picture
+        // The disk cache's room whatever the catalogue (what is seen before it loads).
+        qint64 minimumDiskBytes = kMinimumDiskBytes;
+        // Free bytes on the disk of the cache's directory; empty asks the file system.
+        std::function<qint64(const QString &directory)> freeDiskBytes;
     };
+
+    struct Capacity
+    {
+        qint64 bytes = 0;
+        bool holdsCatalogue = true; // false when the disk cannot give the catalogue's room
+    };
+    // What the disk cache may hold: `photos` at `averagePhotoBytes` with a quarter to spare, so
+    // that a browse through the whole catalogue evicts nothing before it is seen again; but no
+    // more than it holds now (`cachedBytes`) plus the disk's free space less the margin.
+    static Capacity capacityFor(int photos, qint64 averagePhotoBytes, qint64 cachedBytes, qint64 freeDiskBytes,
+                                qint64 minimum = kMinimumDiskBytes);
 
     explicit ImageCache(const QString &directory, QObject *parent = nullptr);
     ~ImageCache() override;
@@ -63,9 +89,15 @@ public:
     void setLimits(const Limits &limits);
     const Limits &limits() const { return m_limits; }
 
-    // Removes entries whose files are older than `maxAgeSeconds`; returns how many went. Touches
-    // files only, so it may run on any thread.
-    static int sweep(const QString &directory, qint64 maxAgeSeconds = kMaxAgeSeconds);
+    // The entries of the disk cache and their bytes on disk.
+    struct Tally
+    {
+        qint64 entries = 0;
+        qint64 bytes = 0;
+    };
+    // Removes entries whose files are older than `maxAgeSeconds`; returns how many went, and
+    // counts the rest into `kept`. Touches files only, so it may run on any thread.
+    static int sweep(const QString &directory, qint64 maxAgeSeconds = kMaxAgeSeconds, Tally *kept = nullptr);
     // The same on a worker thread; `swept` tells when it is done.
     void sweepLater(qint64 maxAgeSeconds = kMaxAgeSeconds);
 
@@ -73,7 +105,9 @@ public:
     // pixels the picture must fit; `round` asks for the coin's round mask baked into its alpha.
     QImage cached(const QUrl &url, int side, bool round);
     // Loads, or joins the loading of, `url` decoded for `side`. The request belongs to `owner`.
-    PhotoRequest *request(const QUrl &url, int side, bool round, QObject *owner);
+    // Without `keep` (a zoomed picture, as large as dozens of cards) the picture is not kept in
+    // memory here: it goes with whoever shows it, instead of pushing cards out of the budget.
+    PhotoRequest *request(const QUrl &url, int side, bool round, QObject *owner, bool keep = true);
     // The side actually decoded for a wanted one: never above the limit, never below 1.
     int decodedSide(int side) const;
 
@@ -84,6 +118,17 @@ public:
     // photograph is asked for; anything else is ignored.
     void preconnect(const QUrl &base);
 
+    // How many photographs the loaded catalogue names; the disk cache is sized to keep them all.
+    void setCataloguePhotos(int photos);
+    // Bytes the disk cache holds, and may hold.
+    qint64 diskBytes() const { return m_cache->cacheSize(); }
+    qint64 diskCapacity() const { return m_cache->maximumCacheSize(); }
+    bool holdsCatalogue() const { return m_holdsCatalogue; }
+    // Empties the disk cache; pictures being shown stay in memory.
+    void clearDisk();
+
+    // Whether `url` is fetched over the network (and kept on disk), not read from a file.
+    static bool isRemote(const QUrl &url);
     bool isCached(const QUrl &url) const;
     QString directory() const { return m_cache->cacheDirectory(); }
     QNetworkAccessManager *network() { return &m_network; }
@@ -91,6 +136,8 @@ public:
 
 signals:
     void swept(int removed);
+    // The disk cache's size, capacity or ability to hold the catalogue changed.
+    void diskChanged();
 
 private:
     struct Pending
@@ -98,6 +145,7 @@ private:
         QUrl url;
         int side = 0;
         bool round = false;
+        bool keep = true;
         QList<QPointer<PhotoRequest>> waiting;
     };
     struct Download
@@ -130,6 +178,8 @@ private:
     void failed(const QUrl &url, const QStringList &keys, const QString &why);
     void fail(const QString &key);
     QList<PhotoRequest *> waitingFor(const QString &key) const;
+    // Sizes the disk cache for the catalogue from the photos measured so far.
+    void resize();
 
     Limits m_limits;
     QNetworkAccessManager m_network;
@@ -139,5 +189,9 @@ private:
     QHash<QUrl, Download> m_downloads;
     QHash<quint64, Decode> m_decodes;
     quint64 m_lastDecode = 0;
+    Tally m_measured; // photos on disk, as counted by the sweep and downloaded since
+    int m_sinceResize = 0;
+    int m_cataloguePhotos = 0;
+    bool m_holdsCatalogue = true;
     QThreadPool m_pool;
 };

@@ -171,7 +171,7 @@ void CachedImage::refresh()
         return;
     delete m_request;
     m_pendingSide = side;
-    PhotoRequest *request = cache->request(m_source, side, m_round, this);
+    PhotoRequest *request = cache->request(m_source, side, m_round, this, m_keepDecoded && m_decodeScale <= 1);
     m_request = request;
     connect(request, &PhotoRequest::progress, this, [this](double fraction) {
         if (m_image.isNull())
@@ -187,10 +187,8 @@ void CachedImage::refresh()
         if (m_image.isNull())
             setStatus(Error, false);
     });
-    if (m_image.isNull()) {
-        const bool remote = !m_source.isLocalFile() && m_source.scheme() != QLatin1String("qrc");
-        setStatus(Loading, remote && !cache->isCached(m_source));
-    }
+    if (m_image.isNull())
+        setStatus(Loading, ImageCache::isRemote(m_source) && !cache->isCached(m_source));
 }
 
 bool CachedImage::showFromMemory()

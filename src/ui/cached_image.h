@@ -27,6 +27,9 @@ class CachedImage : public QQuickItem
     // How many times larger than its laid-out size the item is seen (a zoom); the picture is
     // decoded that much sharper, up to the cache's limit.
     Q_PROPERTY(qreal decodeScale READ decodeScale WRITE setDecodeScale NOTIFY decodeScaleChanged)
+    // Whether the decoded picture may stay in the cache's memory after this item lets it go. A
+    // page's one large picture need not: it would stay long after the page has closed.
+    Q_PROPERTY(bool keepDecoded MEMBER m_keepDecoded NOTIFY keepDecodedChanged)
 public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
@@ -58,6 +61,7 @@ signals:
     void smoothScalingChanged();
     void imageChanged();
     void decodeScaleChanged();
+    void keepDecodedChanged();
 
 protected:
     // Coin pictures come with the round mask baked in.
@@ -98,6 +102,7 @@ private:
     bool m_downloading = false;
     bool m_smooth = true;
     bool m_round = false;
+    bool m_keepDecoded = true;
     bool m_complete = false;
     bool m_textureDirty = false;
     bool m_inView = true;

@@ -15,6 +15,8 @@ Item {
     property real maxHeight: 0
     // How much larger than laid out the coin is seen (a settled zoom): decoded that much sharper.
     property real detailScale: 1
+    // Whether the decoded picture may outlive this coin in the cache's memory.
+    property bool keepDecoded: true
     readonly property alias status: image.status
     readonly property alias url: image.source
     signal tap()
@@ -45,6 +47,7 @@ Item {
             maxWidth: root.maxWidth
             maxHeight: root.maxHeight
             decodeScale: root.detailScale
+            keepDecoded: root.keepDecoded
         }
     }
     ProgressRingCm {

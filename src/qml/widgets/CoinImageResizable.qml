@@ -96,6 +96,8 @@ Item {
                 heightFraction: 1
                 angle: root.angle
                 detailScale: root.settledZoom
+                // The page's one large picture goes with the page.
+                keepDecoded: false
             }
         }
         // Declared inside the Flickable, it sits on the content: its position is a content point.
