@@ -53,7 +53,7 @@ Page {
                 MaterialIcon {
                     name: "circled-digit-one"
                     color: root.pageState._showFinestKnownProvider.value
-                           ? root.theme.blue : root.theme.iconColor(true)
+                           ? root.theme.barOptionOn : root.theme.iconColor(true)
                 }
             }
             AppBarIcon {
