@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <numbers>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +46,7 @@ private slots:
     void enterOpensTheCardAndEscapeComesBack();
     void thePickerGivesTheKeysBack();
     void tabFollowsThePageAndShowsEachCard();
+    void theGridByKeysWithAVisibleRing();
     // Last: it closes the window.
     void ctrlQClosesTheWindow();
 
@@ -58,6 +61,13 @@ private:
     QQuickItem *photoList() const { return m_app->find<QQuickItem>(u"photoList"_s); }
     // Whether the card lies wholly inside the scrolled photo list.
     bool cardInView(const QString &variety) const;
+    // Presses Tab until the item with the keyboard, or one it lies in, is named `objectName`;
+    // that item, or null when a round of the page never reaches it.
+    QQuickItem *tabTo(const QString &objectName);
+    // Whether the keys brought to `item` by Tab draw a ring round it: at least a 2-pixel line as
+    // long as the circle inside the item, in pixels that differ from the item without the keys.
+    // Leaves the keys on the item, as from Tab.
+    bool ringShows(QQuickItem *item);
 
     std::unique_ptr<AppHarness> m_app;
 };
@@ -91,6 +101,38 @@ bool TestKeyboard::cardInView(const QString &variety) const
         return false;
     const QRectF inList = card->mapRectToItem(list, QRectF(0, 0, card->width(), card->height()));
     return inList.top() >= -1 && inList.top() < list->height();
+}
+
+QQuickItem *TestKeyboard::tabTo(const QString &objectName)
+{
+    for (int i = 0; i < 200; ++i) {
+        key(Qt::Key_Tab);
+        for (QQuickItem *item = m_app->window()->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName() == objectName)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+bool TestKeyboard::ringShows(QQuickItem *item)
+{
+    QQuickWindow *window = m_app->window();
+    const QRect around =
+        item->mapRectToScene(QRectF(-6, -6, item->width() + 12, item->height() + 12)).toAlignedRect();
+    item->setFocus(false);
+    const QImage plain = window->grabWindow();
+    item->forceActiveFocus(Qt::TabFocusReason);
+    const QImage ringed = window->grabWindow();
+    int differ = 0;
+    for (int y = std::max(0, around.top()); y <= std::min(plain.height() - 1, around.bottom()); ++y) {
+        for (int x = std::max(0, around.left()); x <= std::min(plain.width() - 1, around.right()); ++x)
+            differ += plain.pixel(x, y) != ringed.pixel(x, y);
+    }
+    const double least = 2 * std::numbers::pi * std::min(item->width(), item->height());
+    if (differ < least)
+        qWarning() << item << "ring:" << differ << "pixels, expected at least" << least;
+    return differ >= least;
 }
 
 void TestKeyboard::findAVarietyByKeys()
@@ -217,7 +259,8 @@ void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
 }
 
 // A card's Add button, reached by the keyboard, opens the picker with Space; whichever way the
-// picker closes, the keys are back on the button and Down steps the date again.
+// picker closes, the keys are back on the button, or on the grade that took its place, showing
+// their ring there, and Down steps the date again.
 void TestKeyboard::thePickerGivesTheKeysBack()
 {
     for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
@@ -232,9 +275,12 @@ void TestKeyboard::thePickerGivesTheKeysBack()
         QTRY_VERIFY((dialog = m_app->findObject(u"gradePickerDialog"_s)) && dialog->property("opened").toBool());
         key(close);
         QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
-        // Set by Enter, the grade replaces the Add button: the keys go to the card's grade line.
-        QTRY_VERIFY(m_app->window()->activeFocusItem() == add
-                    || (!add->isVisible() && AppHarness::findIn(card, u"gradeLine"_s)->hasActiveFocus()));
+        // Set by Enter, the grade replaces the Add button: the keys go to the grade, which Space
+        // opens again.
+        QQuickItem *change = AppHarness::findIn(card, u"changeGradeButton"_s);
+        QQuickItem *expected = close == Qt::Key_Escape ? add : change;
+        QTRY_COMPARE(m_app->window()->activeFocusItem(), expected);
+        QVERIFY(ringShows(expected));
         key(Qt::Key_Down);
         QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
     }
@@ -270,6 +316,54 @@ void TestKeyboard::tabFollowsThePageAndShowsEachCard()
     const qsizetype firstCard = order.indexOf(u"hideButton"_s);
     const qsizetype footer = order.indexOf(u"myCollectionButton"_s);
     QVERIFY2(bar >= 0 && bar < firstCard && firstCard < footer, qPrintable(order.join(u", "_s)));
+}
+
+// From the main page to My Collection's Grid and back by keys alone: Tab goes down the page in the
+// order it is read; the cell with the keyboard, and only that one, shows its ring; Space opens its picker, and Escape gives the keys back to the
+// cell, then to the button the page was opened with.
+void TestKeyboard::theGridByKeysWithAVisibleRing()
+{
+    Navigation *nav = m_app->state().navigatorKey();
+    m_app->state().collectionsPageState()->selectTab(CollectionsPageState::Summary);
+    QQuickItem *opener = tabTo(u"myCollectionButton"_s);
+    QVERIFY(opener);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(nav->currentRoute(), u"collections"_s);
+    QTRY_VERIFY(!m_app->find<QQuickItem>(u"navigator"_s)->property("busy").toBool());
+
+    // Tab starts where the page is read from: the bar's Back first, the tabs at the foot last.
+    key(Qt::Key_Tab);
+    QQuickItem *firstStop = m_app->window()->activeFocusItem();
+    QVERIFY(firstStop && firstStop->parentItem());
+    QCOMPARE(firstStop->parentItem()->objectName(), u"backButton"_s);
+    QVERIFY(tabTo(u"tab_Grid"_s));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(m_app->find<QQuickItem>(u"collectionGridPage"_s));
+
+    const auto ringOf = [](QQuickItem *cell) { return AppHarness::findIn(cell, u"focusRing"_s); };
+    QQuickItem *first = tabTo(u"gradeCell"_s);
+    QVERIFY(first);
+    QVERIFY(ringShows(first));
+    key(Qt::Key_Tab);
+    QQuickItem *second = m_app->window()->activeFocusItem();
+    QVERIFY(second && second != first && second->objectName() == u"gradeCell"_s);
+    QVERIFY(ringShows(second));
+    QVERIFY(!ringOf(first)->isVisible());
+
+    key(Qt::Key_Space);
+    QPointer<QObject> dialog;
+    QTRY_VERIFY((dialog = m_app->findObject(u"gradePickerDialog"_s)) && dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("variety").toString(), u"S-2"_s);
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
+    QTRY_COMPARE(m_app->window()->activeFocusItem(), second);
+    QVERIFY(ringOf(second)->isVisible());
+
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
+    QTRY_COMPARE(m_app->window()->activeFocusItem(), AppHarness::findIn(opener, u"iconButton"_s));
+    key(Qt::Key_Down);
+    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
 }
 
 void TestKeyboard::ctrlQClosesTheWindow()

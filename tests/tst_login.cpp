@@ -742,8 +742,7 @@ void TestLogin::keyboardAloneSignsIn()
         auto *background = button->property("background").value<QQuickItem *>();
         return background ? background->property("border").value<QObject *>()->property("width").toReal() : -1;
     };
-    const QPointF inField = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
-    QTest::mouseClick(app.window(), Qt::LeftButton, {}, inField.toPoint());
+    // The field has the keys as the form shows: typing needs no click or Tab first.
     QTRY_VERIFY(field->hasActiveFocus());
     for (const QChar c : u"demo"_s)
         QTest::keyClick(app.window(), c.toLatin1());

@@ -163,6 +163,7 @@ const Pair kPairs[] = {
     {"chart bar on card", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
     {"focus ring on page", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
     {"focus ring on card", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
+    {"option on, on the bar", [](const ThemeNotifier &t) { return t.barOptionOn(); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 3},
     {"focus ring on bar", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 3},
     {"focus ring on footer", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarColor(); }, 3},
 };

@@ -78,6 +78,7 @@ QColor ThemeNotifier::cellOutline() const { return pick(0x73B0BEC5, 0x73607D8B, 
 QColor ThemeNotifier::mutedIconColor() const { return pick(0xFF808080, 0xFF808080, 0xFFE0E0E0, 0xFF424242); }
 QColor ThemeNotifier::switchOffColor() const { return pick(0xFF9E9E9E, 0xFF9E9E9E, 0xFFE0E0E0, 0xFF616161); }
 QColor ThemeNotifier::warningColor() const { return pick(0xFFFFC107, 0xFFFFC107, 0xFFFFC107, 0xFFB34700); }
+QColor ThemeNotifier::barOptionOn() const { return pick(0xFF2196F3, 0xFF2196F3, 0xFF90CAF9, 0xFF90CAF9); }
 QColor ThemeNotifier::chartTrackColor() const { return pick(0xFF4A4A4A, 0xFFE3E3E3, 0xFF5A5A5A, 0xFFE0E0E0); }
 QColor ThemeNotifier::rarityGreen() const { return pick(0xFF4CAF50, 0xFF4CAF50, 0xFF81C784, 0xFF1B5E20); }
 QColor ThemeNotifier::rarityOrange() const { return pick(0xFFFF9800, 0xFFFF9800, 0xFFFFB74D, 0xFFBF360C); }

@@ -58,6 +58,9 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(QColor switchOffColor READ switchOffColor NOTIFY themeChanged)
     // The warning sign beside a message.
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY themeChanged)
+    // An icon on a page's bar while the option it stands for is on (Show Details, Display Finest
+    // Known): the standard blue, or in high contrast one that stands out from the bar.
+    Q_PROPERTY(QColor barOptionOn READ barOptionOn NOTIFY themeChanged)
     // The empty part of a chart's bar.
     Q_PROPERTY(QColor chartTrackColor READ chartTrackColor NOTIFY themeChanged)
     // Rarity from common to rare, and the finest known grade (green).
@@ -116,6 +119,7 @@ public:
     QColor mutedIconColor() const;
     QColor switchOffColor() const;
     QColor warningColor() const;
+    QColor barOptionOn() const;
     QColor chartTrackColor() const;
     QColor rarityGreen() const;
     QColor rarityOrange() const;

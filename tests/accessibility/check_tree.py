@@ -4,11 +4,11 @@
 Starts Coppermark on a fresh embedded demo store with Qt's accessibility bridge on, signs in as
 "demo", and checks on the sign-in page, the main page and the grade picker that every control a
 screen reader meets has a name, and that the texts that carry the content (dates, variety names,
-notes, grades, photographs) are exposed.
+notes, grades, photographs) are exposed; then the same on each tab of My Collection.
 
 Run inside a D-Bus session with a display (the test command does this):
     dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24" check_tree.py build/coppermark
-Every wait polls the tree until a condition holds, within one generous overall deadline, so a
+Every wait polls the tree until a condition holds, within a generous deadline of its own, so a
 busy machine only makes the run slower.
 """
 
@@ -20,9 +20,11 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
-DEADLINE_S = float(os.environ.get("CM_A11Y_TIMEOUT", "240"))
-START = time.monotonic()
+# How long one wait may take. Each wait has its own, so a condition never met fails its step
+# without starving the steps after it of time.
+WAIT_S = float(os.environ.get("CM_A11Y_TIMEOUT", "180"))
 
 # What a screen reader presents as something to act on or to read as an item of its own.
 CONTROL_ROLES = {
@@ -36,10 +38,6 @@ TEXT_ROLES = {pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_TEXT, pyatsp
               pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT, pyatspi.ROLE_PARAGRAPH}
 
 failures = []
-
-
-def remaining():
-    return DEADLINE_S - (time.monotonic() - START)
 
 
 def fail(message):
@@ -99,9 +97,10 @@ def find_app():
 
 
 def wait_for(what, condition, poll_s=0.5):
-    """Polls `condition` (returning a true value when met) until the overall deadline."""
+    """Polls `condition` (returning a true value when met) until the wait's deadline."""
     last_error = None
-    while remaining() > 0:
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
         try:
             value = condition()
             if value:
@@ -133,12 +132,20 @@ def find(app, role=None, name=None, pattern=None):
 
 
 def press(acc):
+    """Asks for the control's press. The app answers once the press has been handled, which
+    on a busy machine may be after the bus gave up waiting: the callers poll for its effect."""
     action = acc.queryAction()
+    index = 0
     for i in range(action.nActions):
         if action.getName(i) in ("Press", "press", "click", "Toggle", "toggle"):
-            action.doAction(i)
-            return
-    action.doAction(0)
+            index = i
+            break
+    try:
+        action.doAction(index)
+    except GLib.GError as error:
+        if "Did not receive a reply" not in str(error):
+            raise
+        print("(the press was answered late)", flush=True)
 
 
 def unnamed_controls(app):
@@ -168,6 +175,7 @@ def texts(app):
 
 def check_page(app, page, expected):
     """No control without a name, and each pattern of `expected` met by some exposed text."""
+    started = time.monotonic()
     def settled():
         seen = texts(app)
         return all(any(re.search(p, t) for t in seen) for p in expected) and seen
@@ -182,7 +190,7 @@ def check_page(app, page, expected):
         fail(f"{page}: {len(missing)} controls without a name: {missing}")
     controls = sum(1 for acc in walk(app) if acc.getRole() in CONTROL_ROLES)
     print(f"{page}: {controls} controls, {len(missing)} without a name; "
-          f"{len(seen or [])} texts exposed", flush=True)
+          f"{len(seen or [])} texts exposed ({time.monotonic() - started:.0f} s)", flush=True)
 
 
 def main():
@@ -253,6 +261,26 @@ def main():
         wait_for("the new grade on the card", lambda: find(app, name="G 5"))
         wait_for("the card's Change Grade", lambda: find(
             app, pyatspi.ROLE_PUSH_BUTTON, "Change Grade " + variety))
+
+        # My Collection, each of its tabs in turn, chosen as a screen reader would.
+        year, number = variety.split(" ", 1)
+        press(wait_for("the My Collection button",
+                       lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "My Collection")))
+        tabs = {
+            "Summary": [r"\(\d{4} - \d{4}\)$",                 # a date range's card
+                        r"^Percent complete$", r"^\d+\.\d+%$",  # a figure of it
+                        r"\d+ of \d+ graded, \d+%$"],           # a bar of the completeness chart
+            "List": [f"^{year}$", "^" + re.escape(number) + "$", r"^5$"],
+            "Grid": [f"^{year}$", "^" + re.escape(variety) + ", G 5$", r", not graded$"],
+            "Settings": [r"^Show Grades on Main Page$", r"^Default to Grid View$",
+                         r"^Export\.\.\.$", r"^Import\.\.\.$"],
+        }
+        for tab, expected in tabs.items():
+            button = wait_for(f"the {tab} tab", lambda: find(app, pyatspi.ROLE_PAGE_TAB, tab))
+            press(button)
+            wait_for(f"the {tab} tab to be the selected one", lambda: find(
+                app, pyatspi.ROLE_PAGE_TAB, tab).getState().contains(pyatspi.STATE_CHECKED))
+            check_page(app, f"{tab} tab", expected)
 
     except TimeoutError as error:
         fail(str(error))

@@ -15,8 +15,14 @@ Page {
     readonly property int tab: pageState._pageProvider.value
     background: Rectangle { color: root.theme.cardBkgColor }
 
-    // The opening steps change holders the page watches, so they wait until it is built.
-    Component.onCompleted: Qt.callLater(root.pageState.openPage)
+    // The opening steps change holders the page watches, so they wait until it is built. Tab goes
+    // down the page as it is read: the page makes its bars after the tab's content, which would
+    // put the tabs at the foot before the bar at the top.
+    Component.onCompleted: {
+        FocusOrder.placeBefore(root.header, root.contentItem)
+        FocusOrder.placeAfter(root.footer, root.contentItem)
+        Qt.callLater(root.pageState.openPage)
+    }
 
     header: ToolBar {
         background: Rectangle { color: root.theme.appBarBackground }
@@ -47,7 +53,7 @@ Page {
                 MaterialIcon {
                     name: "circled-digit-one"
                     color: root.pageState._showFinestKnownProvider.value
-                           ? root.theme.blue : root.theme.iconColor(true)
+                           ? root.theme.barOptionOn : root.theme.iconColor(true)
                 }
             }
             AppBarIcon {
@@ -91,11 +97,16 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "My Collection"
             Repeater {
                 // Label, icon, icon while selected.
                 model: [["Summary", "note-outline", "note-text"], ["List", "list", "list"],
                         ["Grid", "grid_view", "view-grid"], ["Settings", "settings", "settings"]]
-                AbstractButton {
+                // A tab button rather than a plain one: a control sets its own role for a screen
+                // reader as it is made, over any given here, and only a tab button's is "tab".
+                // Checked while its tab shows, which is what a screen reader says of a tab.
+                TabButton {
                     id: destination
                     required property var modelData
                     required property int index
@@ -105,15 +116,15 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.fillHeight: true
+                    padding: 0
                     hoverEnabled: true
+                    checked: destination.selected
+                    background: null
                     onClicked: root.pageState.selectTab(index)
                     Accessible.onPressAction: root.pageState.selectTab(index)
                     Keys.onReturnPressed: root.pageState.selectTab(index)
                     Keys.onEnterPressed: root.pageState.selectTab(index)
-                    Accessible.role: Accessible.PageTab
                     Accessible.name: destination.modelData[0]
-                    Accessible.checkable: true
-                    Accessible.checked: destination.selected
                     contentItem: Column {
                         spacing: 2
                         topPadding: 6

@@ -57,6 +57,8 @@ Page {
             id: form
             objectName: "signInFormArea"
             width: parent.width
+            // The User ID field inside has the keys as the form shows: typing is the first step.
+            focus: true
             visible: !root.isSplash
             active: root.splashShown || !root.isSplash
             asynchronous: root.isSplash

@@ -54,7 +54,7 @@ Page {
                 objectName: "showDetailsButton"
                 tooltip: "Show Details"
                 onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
-                MaterialIcon { name: "description"; color: root.showInfo ? root.theme.blue : "white" }
+                MaterialIcon { name: "description"; color: root.showInfo ? root.theme.barOptionOn : "white" }
             }
             AppBarIcon {
                 objectName: "drnFilterButton"

@@ -32,10 +32,10 @@ AbstractButton {
     // Built at once rather than deferred: the content alias points into it.
     contentItem: Item { id: holder } // qmllint disable deferred-property-id
 
+    // Not clipped: the focus ring lies just outside it, and the ripple clips itself.
     background: Rectangle {
         radius: root.radius
         color: root.color
-        clip: true
         Behavior on color { ColorAnimation { duration: 200 } }
         Ripple {
             anchors.fill: parent

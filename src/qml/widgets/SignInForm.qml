@@ -23,6 +23,7 @@ Column {
         TextField {
             id: userIdField
             objectName: "userIdField"
+            focus: true
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(600, parent.width)
             horizontalAlignment: TextInput.AlignHCenter
