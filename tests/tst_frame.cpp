@@ -74,7 +74,8 @@ void TestFrame::splashGateThenForm()
     // Without a stored splash file the built-in picture shows, 350 wide in any allowed window.
     QQuickItem *picture = app.find<QQuickItem>(u"splashPicture"_s);
     QVERIFY(picture);
-    QVERIFY(pageFramed);
+    // The cover may go between two frames: the page is framed by the next one.
+    QTRY_VERIFY_WITH_TIMEOUT(pageFramed, 20000);
     QCOMPARE(picture->property("source").toUrl(), QUrl(u"image://splash/built-in"_s));
     QCOMPARE(picture->width(), 350.0);
     QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
