@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,21 @@ QJsonValue parse(const QByteArray &text)
 QJsonValue throughText(const QJsonObject &object)
 {
     return QJsonDocument::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact)).object();
+}
+
+// Encoded fields written short: {"y":{"a":1}} is field y holding a map whose key a holds integer 1.
+QJsonObject encoded(const QByteArray &shorthand)
+{
+    const std::function<QJsonValue(const QJsonValue &)> encode = [&](const QJsonValue &value) -> QJsonValue {
+        if (!value.isObject())
+            return QJsonObject{{"integerValue"_L1, QString::number(value.toInteger())}};
+        QJsonObject fields;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            fields.insert(it.key(), encode(it.value()));
+        return QJsonObject{{"mapValue"_L1, QJsonObject{{"fields"_L1, fields}}}};
+    };
+    return encode(parse(shorthand)).toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
 }
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -45,6 +61,8 @@ private slots:
     void quotesFieldPaths();
     void refusesBadFieldPaths_data();
     void refusesBadFieldPaths();
+    void editsNestedPathsInOrder_data();
+    void editsNestedPathsInOrder();
 };
 
 void TestFirestoreCodec::decodesEveryKind_data()
@@ -252,6 +270,47 @@ void TestFirestoreCodec::refusesBadFieldPaths()
 {
     QFETCH(QString, path);
     QCOMPARE(FirestoreCodec::parseFieldPath(path), std::nullopt);
+}
+
+// Edits written "y.a=1" (set) and "y.a-" (remove), applied in one go.
+void TestFirestoreCodec::editsNestedPathsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("keys added beside others") << QByteArray(R"({"y":{"x":1},"z":3})") << QStringList{u"y.a=1"_s, u"y.b=2"_s}
+                                              << QByteArray(R"({"y":{"x":1,"a":1,"b":2},"z":3})");
+    QTest::newRow("removed, and a missing path left as it is")
+        << QByteArray(R"({"y":{"a":1}})") << QStringList{u"y.a-"_s, u"z.q-"_s} << QByteArray(R"({"y":{}})");
+    QTest::newRow("nothing removed below a value, a value set below it makes a map")
+        << QByteArray(R"({"y":5})") << QStringList{u"y.a-"_s, u"y.b=2"_s} << QByteArray(R"({"y":{"b":2}})");
+    QTest::newRow("set, then removed") << QByteArray("{}") << QStringList{u"y.a=1"_s, u"y.a-"_s}
+                                       << QByteArray(R"({"y":{}})");
+    QTest::newRow("whole field set between nested sets")
+        << QByteArray("{}") << QStringList{u"y.a=1"_s, u"y=7"_s, u"y.b=2"_s} << QByteArray(R"({"y":{"b":2}})");
+    QTest::newRow("whole field set, then a removal below it")
+        << QByteArray(R"({"y":{"a":1}})") << QStringList{u"y.a=1"_s, u"y=7"_s, u"y.b-"_s} << QByteArray(R"({"y":7})");
+    QTest::newRow("three deep, interleaved with another field")
+        << QByteArray(R"({"a":{"b":{"c":0}}})") << QStringList{u"a.b.c=1"_s, u"d.e=2"_s, u"a.b.f=3"_s, u"a.g-"_s}
+        << QByteArray(R"({"a":{"b":{"c":1,"f":3}},"d":{"e":2}})");
+}
+
+void TestFirestoreCodec::editsNestedPathsInOrder()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, edits);
+    QFETCH(QByteArray, after);
+    QList<FirestoreCodec::FieldEdit> written;
+    for (const QString &edit : std::as_const(edits)) {
+        if (edit.endsWith(u'-')) {
+            written.append({edit.chopped(1).split(u'.'), std::nullopt});
+        } else {
+            const QStringList pathAndValue = edit.split(u'=');
+            written.append({pathAndValue.at(0).split(u'.'),
+                            QJsonObject{{"integerValue"_L1, pathAndValue.at(1)}}});
+        }
+    }
+    QCOMPARE(FirestoreCodec::editAll(encoded(before), written), encoded(after));
 }
 
 QTEST_GUILESS_MAIN(TestFirestoreCodec)

@@ -429,20 +429,32 @@ QJsonObject asMap(const QJsonObject &fields)
     return QJsonObject{{"mapValue"_L1, QJsonObject{{"fields"_L1, fields}}}};
 }
 
-QJsonObject edit(QJsonObject fields, const QStringList &path, qsizetype depth, const std::optional<QJsonObject> &value)
+QJsonObject editBelow(QJsonObject fields, const QList<const FieldEdit *> &edits, qsizetype depth)
 {
-    const QString &key = path.at(depth);
-    if (depth == path.size() - 1) {
-        if (value)
-            fields.insert(key, *value);
-        else
-            fields.remove(key);
-        return fields;
+    for (qsizetype i = 0; i < edits.size();) {
+        const FieldEdit &first = *edits.at(i);
+        const QString &key = first.first.at(depth);
+        if (first.first.size() == depth + 1) {
+            if (first.second)
+                fields.insert(key, *first.second);
+            else
+                fields.remove(key);
+            ++i;
+            continue;
+        }
+        // The run of edits below this key goes into its map in one go.
+        const QJsonValue current = fields.value(key);
+        bool map = isMap(current);
+        QList<const FieldEdit *> below;
+        for (; i < edits.size() && edits.at(i)->first.size() > depth + 1 && edits.at(i)->first.at(depth) == key; ++i) {
+            if (!edits.at(i)->second && !map)
+                continue; // nothing below a value that is not a map
+            map = true;   // a value set below a value that is not a map makes it one
+            below.append(edits.at(i));
+        }
+        if (!below.isEmpty())
+            fields.insert(key, asMap(editBelow(mapFields(current), below, depth + 1)));
     }
-    const QJsonValue current = fields.value(key);
-    if (!value && !isMap(current))
-        return fields; // nothing below a value that is not a map
-    fields.insert(key, asMap(edit(mapFields(current), path, depth + 1, value)));
     return fields;
 }
 
@@ -450,12 +462,18 @@ QJsonObject edit(QJsonObject fields, const QStringList &path, qsizetype depth, c
 
 QJsonObject setAt(QJsonObject fields, const QStringList &path, const QJsonObject &value)
 {
-    return path.isEmpty() ? fields : edit(std::move(fields), path, 0, value);
+    return editAll(std::move(fields), {{path, value}});
 }
 
-QJsonObject removeAt(QJsonObject fields, const QStringList &path)
+QJsonObject editAll(QJsonObject fields, const QList<FieldEdit> &edits)
 {
-    return path.isEmpty() ? fields : edit(std::move(fields), path, 0, std::nullopt);
+    QList<const FieldEdit *> refs;
+    refs.reserve(edits.size());
+    for (const FieldEdit &edit : edits) {
+        if (!edit.first.isEmpty())
+            refs.append(&edit);
+    }
+    return editBelow(std::move(fields), refs, 0);
 }
 
 std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path)

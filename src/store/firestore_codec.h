@@ -42,11 +42,14 @@ QString fieldPath(const QStringList &segments);
 // The inverse: the segments of a written path; nothing when `path` is not well formed.
 std::optional<QStringList> parseFieldPath(const QString &path);
 
-// Edits of an encoded "fields" object at a nested path. setAt replaces the value at `path`,
-// turning each parent on the way into a map when it is not one (as the server does); removeAt
-// takes the value out and leaves everything else, a missing path included, as it was.
+// Edits of an encoded "fields" object at nested paths, one after another. A value replaces what is
+// at its path, turning each parent on the way into a map when it is not one (as the server does);
+// no value takes it out and leaves everything else, a missing path included, as it was. Each map
+// is copied once for all the edits below it, not once for each: a collection import writes
+// thousands of paths into one document.
+using FieldEdit = std::pair<QStringList, std::optional<QJsonObject>>;
+QJsonObject editAll(QJsonObject fields, const QList<FieldEdit> &edits);
 QJsonObject setAt(QJsonObject fields, const QStringList &path, const QJsonObject &value);
-QJsonObject removeAt(QJsonObject fields, const QStringList &path);
 // The encoded value at `path`; nothing when some part of the path is missing or not a map.
 std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path);
 

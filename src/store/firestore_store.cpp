@@ -461,7 +461,7 @@ std::optional<QJsonObject> FirestoreStore::writeRequest(const DocumentWrite &wri
         request.insert("delete"_L1, documentName(write.collection, write.id));
     } else {
         // A path named in the mask but absent from "fields" is deleted by the server.
-        QJsonObject fields;
+        QList<FirestoreCodec::FieldEdit> sets;
         QJsonArray mask;
         for (const FieldWrite &field : write.fields) {
             mask.append(FirestoreCodec::fieldPath(field.path));
@@ -470,10 +470,10 @@ std::optional<QJsonObject> FirestoreStore::writeRequest(const DocumentWrite &wri
             const auto encoded = FirestoreCodec::encodeValue(*field.value, problem);
             if (!encoded)
                 return std::nullopt;
-            fields = FirestoreCodec::setAt(fields, field.path, *encoded);
+            sets.append({field.path, *encoded});
         }
-        request.insert("update"_L1,
-                       QJsonObject{{"name"_L1, documentName(write.collection, write.id)}, {"fields"_L1, fields}});
+        request.insert("update"_L1, QJsonObject{{"name"_L1, documentName(write.collection, write.id)},
+                                                {"fields"_L1, FirestoreCodec::editAll({}, sets)}});
         // Always a mask, even an empty one: without any the server would replace the whole document.
         request.insert("updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}});
     }

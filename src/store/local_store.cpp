@@ -313,7 +313,7 @@ StoreReply<WriteDone> LocalStore::applyWrites(const QList<DocumentWrite> &writes
     struct Prepared
     {
         const DocumentWrite *write;
-        QList<std::pair<FieldPath, std::optional<QJsonObject>>> edits;
+        QList<FirestoreCodec::FieldEdit> edits;
         std::optional<qint64> required;
     };
     QList<Prepared> prepared;
@@ -387,8 +387,7 @@ StoreReply<WriteDone> LocalStore::applyWrites(const QList<DocumentWrite> &writes
             store.addBindValue(write.id);
         } else {
             lastUpdated = nextUpdateMicros(std::max(updated.value_or(0), lastUpdated));
-            for (const auto &[path, value] : next.edits)
-                merged = value ? FirestoreCodec::setAt(merged, path, *value) : FirestoreCodec::removeAt(merged, path);
+            merged = FirestoreCodec::editAll(std::move(merged), next.edits);
             for (const auto &[path, by] : write.increments)
                 merged = FirestoreCodec::setAt(merged, path, incremented(FirestoreCodec::valueAt(merged, path), by));
             store.prepare(u"INSERT OR REPLACE INTO documents (collection, id, body, updated) VALUES (?, ?, ?, ?)"_s);

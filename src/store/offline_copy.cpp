@@ -192,17 +192,18 @@ bool OfflineCopy::keepWrite(const DocumentWrite &write)
     QJsonObject typed;
     if (held->ok())
         typed = FirestoreCodec::encodeFields(held->value->fields).value_or(QJsonObject());
+    QList<FirestoreCodec::FieldEdit> edits;
     for (const FieldWrite &field : write.fields) {
         if (!field.value) {
-            typed = FirestoreCodec::removeAt(typed, field.path);
+            edits.append({field.path, std::nullopt});
             continue;
         }
         const auto value = FirestoreCodec::encodeValue(*field.value);
         if (!value)
             return false;
-        typed = FirestoreCodec::setAt(typed, field.path, *value);
+        edits.append({field.path, *value});
     }
-    const auto fields = FirestoreCodec::decodeFields(typed);
+    const auto fields = FirestoreCodec::decodeFields(FirestoreCodec::editAll(std::move(typed), edits));
     return fields && putBody(write.collection, write.id, *fields);
 }
 
