@@ -10,7 +10,9 @@
 //   revisit          a dozen detail pages opened at full zoom and closed again: the main page's
 //                    memory before and after
 //   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
-//   turn             six cards on the main page: frame time while the angle changes vs a still one
+//   turn             the turnable view of the main page: frame to frame while every photo on
+//                    screen turns vs still frames of the same scene, both drawn by the window's
+//                    render loop (run under Xvfb with QT_QPA_PLATFORM=xcb)
 //   hostile          the main page on a date whose first three photos come from a hostile
 //                    server: a 42 KB progressive JPEG claiming 30000 x 30000 pixels, a chunked
 //                    answer of 1 GiB and a photo trickling one byte every 5 s; how long until

@@ -172,8 +172,10 @@ int app(quint16 port, const QString &project, const QString &outDir)
     window->resize(1280, 900);
     // The form as it is first drawn, past the splash.
     QElapsedTimer clock;
+    // Made on first use: made here, not on the render thread.
+    const BoolHolder *splash = state.isSplashPageProvider();
     Measure::FrameWatch form(window, clock, [&] {
-        const QQuickItem *field = state.isSplashPageProvider()->value() ? nullptr : findItem(window, u"userIdField"_s);
+        const QQuickItem *field = splash->value() ? nullptr : findItem(window, u"userIdField"_s);
         return field && field->isVisible() && field->hasActiveFocus();
     });
     if (!Measure::waitFor([&] { return form.seen(); }, 20000, 1)) {
@@ -232,7 +234,7 @@ int app(quint16 port, const QString &project, const QString &outDir)
     std::printf("%lld", cards.at());
     for (const auto &[what, at] : trace)
         std::printf(" %s=%lld", qPrintable(what), at);
-    std::printf(" home_frame=%lld photo_first=%lld photo_last=%lld photos=%d processor=%.0f", home.at(), firstPhoto,
+    std::printf(" home_frame=%lld image_answer_first=%lld image_answer_last=%lld image_answers=%d processor=%.0f", home.at(), firstPhoto,
                 lastPhoto, photos, cpu);
     // When each of the store's answers was in, the network's share of the wait.
     for (qsizetype i = 0; i < answered.size(); ++i)
