@@ -26,6 +26,7 @@
 
 #include "state/app_state.h"
 #include "state/date_state.h"
+#include "state/main_page_state.h"
 #include "state/navigation.h"
 #include "state/startup.h"
 #include "store/firestore_store.h"
@@ -634,17 +635,15 @@ int turn()
     app.state().selectedViewSideProvider()->setValue(ViewSide::obverse);
     app.state().selectedViewClipProvider()->setValue(ViewClip::top);
     app.window()->resize(1000, 900);
-    const int shown = app.visit(SyntheticCatalogue::largestDate);
+    app.visit(SyntheticCatalogue::largestDate);
     spin(500);
     QQuickWindow *window = app.window();
-    const QList<CoinImageItem *> coins = app.shownCoins();
     const double still = frameInterval(window, [window](int) { window->update(); });
-    const double turning = frameInterval(window, [&coins](int frame) {
-        for (CoinImageItem *coin : coins)
-            coin->setAngle(frame * 3.0);
-    });
-    std::printf("%s: %d coins shown; frame to frame, median of 120: still %.2f ms, turning %.2f ms, ratio %.2f\n",
-                qgetenv("QT_QPA_PLATFORM").constData(), shown, still, turning, turning / still);
+    // The way a drag or the keys turn them: the page's one angle, which every card follows.
+    MainPageState *page = app.state().mainPageState();
+    const double turning = frameInterval(window, [page](int) { page->turn(3.0); });
+    std::printf("%s: %d photos shown; frame to frame, median of 120: still %.2f ms, turning %.2f ms, ratio %.2f\n",
+                qgetenv("QT_QPA_PLATFORM").constData(), int(app.shownCoins().size()), still, turning, turning / still);
     return 0;
 }
 
