@@ -234,8 +234,12 @@ int app(quint16 port, const QString &project, const QString &outDir)
     std::printf("%lld", cards.at());
     for (const auto &[what, at] : trace)
         std::printf(" %s=%lld", qPrintable(what), at);
-    std::printf(" home_frame=%lld image_answer_first=%lld image_answer_last=%lld image_answers=%d processor=%.0f", home.at(), firstPhoto,
-                lastPhoto, photos, cpu);
+    // A photo that failed counts as done, as the page shows it done: it must be seen.
+    const auto failed = std::count_if(drawn.begin(), drawn.end(),
+                                      [](const CoinImageItem *c) { return c->status() == CachedImage::Error; });
+    std::printf(" home_frame=%lld image_answer_first=%lld image_answer_last=%lld image_answers=%d photos_failed=%d "
+                "processor=%.0f",
+                home.at(), firstPhoto, lastPhoto, photos, int(failed), cpu);
     // When each of the store's answers was in, the network's share of the wait.
     for (qsizetype i = 0; i < answered.size(); ++i)
         if (answered[i] > pressNs)
