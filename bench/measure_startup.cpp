@@ -6,7 +6,8 @@
 // frame is swapped through the cmfirstframe toolkit plugin (first_frame/), which prints a line
 // on stdout from the window's frameSwapped, so neither program carries code for being timed. For
 // the app the plugin also tells when the frame loader's page was first drawn behind the splash.
-// Every run gets a home, settings, data and cache of its own (a first start), the cloud store
+// Every run gets a home, settings, data and cache of its own (a first start; through the XDG
+// variables, so on Linux only: elsewhere the runs share the user's folders), the cloud store
 // pointed at a closed local port; one unmeasured run of each warms the disk cache, then the two
 // alternate. The platform is whatever QT_QPA_PLATFORM says (offscreen when unset and no display).
 
