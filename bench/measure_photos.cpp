@@ -10,10 +10,9 @@
 //   revisit          a dozen detail pages opened at full zoom and closed again: the main page's
 //                    memory before and after
 //   bare             a bare Qt Quick Controls (Material) window shown the same way; peak memory
-//   turn             six cards on the main page: frame time while the angle changes vs a still one
-//   startup [runs]   first frame of the sign-in page (its splash) against a bare window,
-//                    alternating runs; the trace also tells when the page itself, with the
-//                    toolkit's controls, was first drawn behind that splash ("page")
+//   turn             the turnable view of the main page: frame to frame while every photo on
+//                    screen turns vs still frames of the same scene, both drawn by the window's
+//                    render loop (run under Xvfb with QT_QPA_PLATFORM=xcb)
 //   hostile          the main page on a date whose first three photos come from a hostile
 //                    server: a 42 KB progressive JPEG claiming 30000 x 30000 pixels, a chunked
 //                    answer of 1 GiB and a photo trickling one byte every 5 s; how long until
@@ -21,11 +20,13 @@
 //                    MEASURE_CLEAN=1 serves those three as ordinary photos, for comparison
 //   serve [hostile]  the photo server itself (started by the other modes)
 // Linux only for the memory figures (/proc); the platform is whatever QT_QPA_PLATFORM says.
-// With MEASURE_EXIT_AT_FRAME set, firstframe-app and firstframe-bare end at their first frame
-// (for `perf record` and the like).
+// firstframe-app and firstframe-bare load the window inside this program and print when its first
+// frame came after main(); with MEASURE_EXIT_AT_FRAME set they end there (for `perf record` and
+// the like). Start-up as a user meets it is measure_startup's.
 
 #include "state/app_state.h"
 #include "state/date_state.h"
+#include "state/main_page_state.h"
 #include "state/navigation.h"
 #include "state/startup.h"
 #include "store/firestore_store.h"
@@ -240,20 +241,7 @@ class App : public Measure::MeasuredApp
 {
 public:
     // The photos on screen.
-    QList<CoinImageItem *> shownCoins() const
-    {
-        QList<CoinImageItem *> found;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            auto *coin = qobject_cast<CoinImageItem *>(item);
-            if (coin && coin->isVisible() && coin->width() > 0
-                && coin->mapRectToScene(coin->boundingRect()).intersects(QRectF(QPointF(0, 0), m_window->size())))
-                found.append(coin);
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(m_window->contentItem());
-        return found;
-    }
+    QList<CoinImageItem *> shownCoins() const { return Measure::shownCoins(m_window); }
     // Shows a date and waits until every photo on screen has arrived or failed.
     int visit(int date)
     {
@@ -608,24 +596,33 @@ int firstFrame(bool bare, int holdMs)
     return 0;
 }
 
-int startup(int runs)
+// Frames drawn through the window's own render loop, one after another: `next` runs on the GUI
+// thread after each frame is swapped and either changes what is shown or just asks for the same
+// scene again. The median time from one swap to the next, after a few frames to settle.
+double frameInterval(QQuickWindow *window, const std::function<void(int)> &next)
 {
-    QList<double> app, bare;
-    QMap<QString, QList<double>> steps;
-    for (int i = 0; i < runs; ++i) {
-        for (const bool isBare : {false, true}) {
-            const double ms = Measure::runChild({isBare ? u"firstframe-bare"_s : u"firstframe-app"_s}, &steps,
-                                                isBare ? u"bare_"_s : QString());
-            (isBare ? bare : app).append(ms);
-        }
-    }
-    using Measure::median;
-    std::printf("first frame, median of %d alternating runs: sign-in page %.0f ms, bare window %.0f ms, ratio %.2f\n",
-                runs, median(app), median(bare), median(app) / median(bare));
-    Measure::printSteps("start-up trace (median ms since main)", steps);
-    return 0;
+    constexpr int kSettle = 10, kFrames = 120;
+    QList<double> intervals;
+    QElapsedTimer clock;
+    int frame = 0;
+    qint64 last = 0;
+    const QMetaObject::Connection swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (frame > kSettle)
+            intervals.append((now - last) / 1e6);
+        last = now;
+        next(++frame);
+    });
+    clock.start();
+    next(0);
+    waitFor([&] { return intervals.size() >= kFrames; }, 120000, 1);
+    QObject::disconnect(swapped);
+    return Measure::median(intervals);
 }
 
+// Turning the photos against still frames of the same scene, both drawn on screen by the render
+// loop the desktop uses (run it under Xvfb: offscreen, the software renderer redraws only what
+// changed, so its still frames cost nothing and the comparison means little).
 int turn()
 {
     PhotoServer server;
@@ -638,25 +635,15 @@ int turn()
     app.state().selectedViewSideProvider()->setValue(ViewSide::obverse);
     app.state().selectedViewClipProvider()->setValue(ViewClip::top);
     app.window()->resize(1000, 900);
-    const int shown = app.visit(SyntheticCatalogue::largestDate);
-    const auto measure = [&](bool turning) {
-        QList<double> times;
-        for (int i = 0; i < 60; ++i) {
-            if (turning)
-                for (CoinImageItem *coin : app.shownCoins())
-                    coin->setAngle(i * 3.0);
-            QElapsedTimer t;
-            t.start();
-            app.window()->grabWindow();
-            times.append(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        return times.at(times.size() / 2);
-    };
-    const double still = measure(false);
-    const double turning = measure(true);
-    std::printf("%d coins shown; frame (full render and read-back), median: still %.2f ms, turning %.2f ms, "
-                "ratio %.2f\n", shown, still, turning, turning / still);
+    app.visit(SyntheticCatalogue::largestDate);
+    spin(500);
+    QQuickWindow *window = app.window();
+    const double still = frameInterval(window, [window](int) { window->update(); });
+    // The way a drag or the keys turn them: the page's one angle, which every card follows.
+    MainPageState *page = app.state().mainPageState();
+    const double turning = frameInterval(window, [page](int) { page->turn(3.0); });
+    std::printf("%s: %d photos shown; frame to frame, median of 120: still %.2f ms, turning %.2f ms, ratio %.2f\n",
+                qgetenv("QT_QPA_PLATFORM").constData(), int(app.shownCoins().size()), still, turning, turning / still);
     return 0;
 }
 
@@ -686,10 +673,8 @@ int main(int argc, char *argv[])
         return turn();
     if (mode == u"hostile"_s)
         return hostile();
-    if (mode == u"startup"_s)
-        return startup(n > 0 ? n : 10);
     if (mode == u"firstframe-app"_s || mode == u"firstframe-bare"_s)
         return firstFrame(mode == u"firstframe-bare"_s, 0);
-    std::fprintf(stderr, "usage: measure_photos browse [scale] | collect | revisit | bare | turn | startup [runs] | hostile\n");
+    std::fprintf(stderr, "usage: measure_photos browse [scale] | collect | revisit | bare | turn | hostile\n");
     return 2;
 }

@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "state/startup.h"
 #include "measure_support.h"
+#include "ui/coin_image.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -33,6 +34,23 @@ inline std::pair<double, double> memoryMb()
     return {peak, now};
 }
 
+// The photos on screen in `window`: visible, laid out and inside the window.
+inline QList<CoinImageItem *> shownCoins(QQuickWindow *window)
+{
+    QList<CoinImageItem *> found;
+    const QRectF screen(QPointF(0, 0), window->size());
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        auto *coin = qobject_cast<CoinImageItem *>(item);
+        if (coin && coin->isVisible() && coin->width() > 0
+            && coin->mapRectToScene(coin->boundingRect()).intersects(screen))
+            found.append(coin);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return found;
+}
+
 class MeasuredApp
 {
 public:
@@ -46,6 +64,7 @@ public:
         if (!catalogue->setCoinData(docs))
             return false;
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Startup::beginLoadingWindow(m_engine);
         m_engine.load(Startup::windowUrl());
         if (m_engine.rootObjects().isEmpty())
             return false;
