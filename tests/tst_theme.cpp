@@ -20,6 +20,8 @@ private slots:
     void readableInBothModes_data();
     void readableInBothModes();
     void switchingIsAnnouncedAndKept();
+    void dateTiles_data();
+    void dateTiles();
     void highContrast_data();
     void highContrast();
     void highContrastIsKeptAndLeavesTheStandardColours();
@@ -165,9 +167,38 @@ const Pair kPairs[] = {
     {"focus ring on card", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
     {"option on, on the bar", [](const ThemeNotifier &t) { return t.barOptionOn(); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 3},
     {"focus ring on bar", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarBackground(); }, 3},
+    {"notice", [](const ThemeNotifier &t) { return t.noticeText(); }, [](const ThemeNotifier &t) { return t.noticeBackground(); }, 4.5},
+    {"notice sign", [](const ThemeNotifier &t) { return t.noticeIcon(); }, [](const ThemeNotifier &t) { return t.noticeBackground(); }, 3},
+    {"save state chip", [](const ThemeNotifier &t) { return t.onChip(); }, [](const ThemeNotifier &t) { return over(t.chipBackground(), t.pageBackground()); }, 4.5},
+    {"snackbar", [](const ThemeNotifier &t) { return t.onSnackbar(); }, [](const ThemeNotifier &t) { return t.snackbarBackground(); }, 4.5},
     {"focus ring on footer", [](const ThemeNotifier &t) { return t.focusColor(true); }, [](const ThemeNotifier &t) { return t.appBarColor(); }, 3},
 };
 } // namespace
+
+void TestTheme::dateTiles_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("selectedChannel");
+    QTest::addColumn<QColor>("plain");
+    QTest::addColumn<QColor>("divider");
+    // The divider is a faint line: its alpha must survive, or it draws solid black or white.
+    QTest::newRow("light") << false << 223 << QColor(Qt::white) << QColor(0, 0, 0, 0x1F);
+    QTest::newRow("dark") << true << 65 << QColor(0xFF212121u) << QColor(255, 255, 255, 0x1F);
+}
+
+// The date list's tiles: the selected one a step from the list's colour, and a faint divider.
+void TestTheme::dateTiles()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, selectedChannel);
+    QFETCH(QColor, plain);
+    QFETCH(QColor, divider);
+    ThemeNotifier theme(nullptr);
+    theme.setTheme(dark ? ThemeNotifier::Dark : ThemeNotifier::Light);
+    QCOMPARE(theme.primaryColor(), plain);
+    QCOMPARE(theme.listDivider(), divider);
+    QCOMPARE(theme.selectedTile(), QColor(selectedChannel, selectedChannel, selectedChannel));
+}
 
 void TestTheme::highContrast_data()
 {

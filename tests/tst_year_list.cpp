@@ -66,8 +66,6 @@ class TestYearList : public QObject
 private slots:
     void initTestCase();
     void modelListsAndMarks();
-    void tileColours_data();
-    void tileColours();
     void listTapSelectsAndReselects();
 
 private:
@@ -88,11 +86,9 @@ void TestYearList::modelListsAndMarks()
 {
     IntHolder selected(0);
     CoinStaticInfoNotifier catalogue(nullptr);
-    ThemeNotifier theme(nullptr);
     DatePickerListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setSelectedYear(&selected);
-    model.setTheme(&theme);
     model.setCatalogue(&catalogue);
     QCOMPARE(model.rowCount(), 0);
 
@@ -121,47 +117,6 @@ void TestYearList::modelListsAndMarks()
     model.selectYear(1795);
     QCOMPARE(selected.value(), 1795);
     QCOMPARE(notified.count(), 2);
-}
-
-void TestYearList::tileColours_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<int>("selectedChannel");
-    QTest::addColumn<QColor>("plain");
-    QTest::addColumn<QColor>("divider");
-    // The divider is a faint line: its alpha must survive, or it draws solid black or white.
-    QTest::newRow("light") << false << 223 << QColor(Qt::white) << QColor(0, 0, 0, 0x1F);
-    QTest::newRow("dark") << true << 65 << QColor(0xFF212121u) << QColor(255, 255, 255, 0x1F);
-}
-
-void TestYearList::tileColours()
-{
-    QFETCH(bool, dark);
-    QFETCH(int, selectedChannel);
-    QFETCH(QColor, plain);
-    QFETCH(QColor, divider);
-    IntHolder selected(1794);
-    CoinStaticInfoNotifier catalogue(nullptr);
-    QVERIFY(catalogue.setCoinData(smallCatalogue()));
-    ThemeNotifier theme(nullptr);
-    theme.setTheme(dark ? ThemeNotifier::Light : ThemeNotifier::Dark);
-    DatePickerListModel model;
-    model.setCatalogue(&catalogue);
-    model.setSelectedYear(&selected);
-    model.setTheme(&theme);
-
-    // The tiles follow a theme switch.
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    theme.setTheme(dark ? ThemeNotifier::Dark : ThemeNotifier::Light);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(model.backgroundColor(), plain);
-    QCOMPARE(model.dividerColor(), divider);
-    const auto colourAt = [&](int row) {
-        return model.data(model.index(row), DatePickerListModel::TileColorRole).value<QColor>();
-    };
-    QCOMPARE(colourAt(1), QColor(selectedChannel, selectedChannel, selectedChannel));
-    QCOMPARE(colourAt(0), plain);
-    QCOMPARE(colourAt(2), plain);
 }
 
 void TestYearList::listTapSelectsAndReselects()

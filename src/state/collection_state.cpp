@@ -510,7 +510,9 @@ void UserCollectionNotifier::publish()
         emit savingChanged();
     if (now.saveStateText != before.saveStateText) {
         // "All changes saved" is news only when something was on its way; said once, it goes.
-        const bool saved = now.saveStateText == ::saveStateText(SaveStatus{true});
+        SaveStatus allSaved;
+        allSaved.signedIn = true;
+        const bool saved = now.saveStateText == ::saveStateText(allSaved);
         const bool shown = !now.saveStateText.isEmpty() && (!saved || !before.saveStateText.isEmpty());
         if (saved && shown)
             m_savedNotice->start();

@@ -23,12 +23,11 @@ CollectionsPageState::CollectionsPageState(AppState *app)
     m_shown = shown();
     connect(app->persistentProvider(), &StringHolder::valueChanged, this, &CollectionsPageState::refresh);
     connect(m_showFinestKnown, &BoolHolder::valueChanged, this, &CollectionsPageState::listCardWidthChanged);
-    connect(app->themeProvider(), &ThemeNotifier::themeChanged, this, &CollectionsPageState::refresh);
 }
 
 CollectionsPageState::Shown CollectionsPageState::shown() const
 {
-    return {isCollectionsActive(), showGradesOnMainPage(), defaultToGridView(), cardColor(), dividerColor()};
+    return {isCollectionsActive(), showGradesOnMainPage(), defaultToGridView()};
 }
 
 void CollectionsPageState::refresh()
@@ -41,10 +40,6 @@ void CollectionsPageState::refresh()
         emit showGradesOnMainPageChanged();
     if (now.defaultToGridView != before.defaultToGridView)
         emit defaultToGridViewChanged();
-    if (now.cardColor != before.cardColor)
-        emit cardColorChanged();
-    if (now.dividerColor != before.dividerColor)
-        emit dividerColorChanged();
 }
 
 bool CollectionsPageState::isCollectionsActive() const
@@ -63,16 +58,6 @@ bool CollectionsPageState::defaultToGridView() const
 {
     PersistentSettings *settings = m_app->settings();
     return settings->isOpen() && settings->getPersistentBoolCm(key(PersistentSettings::kIsDefaultGridView));
-}
-
-QColor CollectionsPageState::cardColor() const
-{
-    return m_app->themeProvider()->cardFgColor();
-}
-
-QColor CollectionsPageState::dividerColor() const
-{
-    return m_app->themeProvider()->cardBkgColor();
 }
 
 int CollectionsPageState::methodCount() const { return int(collectionScoreMethodList().size()); }

@@ -4,7 +4,6 @@
 #include "state/collection_models.h"
 #include "state/holders.h"
 
-#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QHash>
@@ -60,8 +59,6 @@ class CollectionsPageState : public QObject
     Q_PROPERTY(bool showGradesOnMainPage READ showGradesOnMainPage NOTIFY showGradesOnMainPageChanged)
     Q_PROPERTY(bool defaultToGridView READ defaultToGridView NOTIFY defaultToGridViewChanged)
     Q_PROPERTY(int listCardWidth READ listCardWidth NOTIFY listCardWidthChanged)
-    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY cardColorChanged)
-    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY dividerColorChanged)
     Q_PROPERTY(int methodCount READ methodCount CONSTANT)
 public:
     enum Tab { Summary = 0, List = 1, Grid = 2, Settings = 3 };
@@ -79,8 +76,6 @@ public:
     bool showGradesOnMainPage() const;
     bool defaultToGridView() const;
     int listCardWidth() const { return CollectionPage::listCardWidth(m_showFinestKnown->value()); }
-    QColor cardColor() const;
-    QColor dividerColor() const;
     int methodCount() const;
 
     // Run once per visit, after the page is first built.
@@ -108,8 +103,6 @@ signals:
     void showGradesOnMainPageChanged();
     void defaultToGridViewChanged();
     void listCardWidthChanged();
-    void cardColorChanged();
-    void dividerColorChanged();
 
 private:
     struct Shown
@@ -117,11 +110,9 @@ private:
         bool isCollectionsActive;
         bool showGradesOnMainPage;
         bool defaultToGridView;
-        QColor cardColor;
-        QColor dividerColor;
     };
     Shown shown() const;
-    // Announces each of the settings and colours whose value differs from what was shown.
+    // Announces each of the settings whose value differs from what was shown.
     void refresh();
     void setAllCollapsed(bool collapsed);
 

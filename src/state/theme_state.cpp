@@ -1,5 +1,7 @@
 #include "state/theme_state.h"
 
+#include "core/coin_notes.h"
+#include "core/rarity_table.h"
 #include "state/persistent_state.h"
 
 #include <QMetaMethod>
@@ -97,6 +99,25 @@ QColor ThemeNotifier::toggleSelected() const
     QColor color = m_highContrast && m_mode == Light ? accent() : blue();
     color.setAlphaF(m_mode == Dark ? 0.35f : 0.8f);
     return color;
+}
+
+QColor ThemeNotifier::hoverTint() const
+{
+    QColor color = accent();
+    color.setAlphaF(0.08f);
+    return color;
+}
+
+QColor ThemeNotifier::rarityColor(const QString &rarity) const
+{
+    switch (CoinNotes::rarityLinkTag(rarityNumber(rarity))) {
+    case StyledTag::linkrr:
+        return rarityRed();
+    case StyledTag::linkrs:
+        return rarityOrange();
+    default:
+        return rarityGreen();
+    }
 }
 
 TextStyleCm ThemeNotifier::style(int size, QFont::Weight weight, const QColor &color)

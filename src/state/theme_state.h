@@ -67,6 +67,34 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(QColor rarityGreen READ rarityGreen NOTIFY themeChanged)
     Q_PROPERTY(QColor rarityOrange READ rarityOrange NOTIFY themeChanged)
     Q_PROPERTY(QColor rarityRed READ rarityRed NOTIFY themeChanged)
+    // Text and icons on a page's bar.
+    Q_PROPERTY(QColor onBar READ onBar NOTIFY themeChanged)
+    // A notice across the page (offline, changes waiting): its ground, edge, sign and text stay
+    // warm and light in either mode so that they read as a notice.
+    Q_PROPERTY(QColor noticeBackground READ noticeBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor noticeBorder READ noticeBorder NOTIFY themeChanged)
+    Q_PROPERTY(QColor noticeIcon READ noticeIcon NOTIFY themeChanged)
+    Q_PROPERTY(QColor noticeText READ noticeText NOTIFY themeChanged)
+    // The quiet chip of the save state over the page, and the short message at the page's foot.
+    Q_PROPERTY(QColor chipBackground READ chipBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor onChip READ onChip NOTIFY themeChanged)
+    Q_PROPERTY(QColor snackbarBackground READ snackbarBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSnackbar READ onSnackbar NOTIFY themeChanged)
+    // What lies over the page behind a dialog, and over a value that cannot be picked.
+    Q_PROPERTY(QColor veil READ veil NOTIFY themeChanged)
+    Q_PROPERTY(QColor dimmer READ dimmer NOTIFY themeChanged)
+    // The edge of a picked value among pictures.
+    Q_PROPERTY(QColor pickedOutline READ pickedOutline NOTIFY themeChanged)
+    // The edge of a switch's track while off, and of its knob.
+    Q_PROPERTY(QColor switchTrackEdge READ switchTrackEdge NOTIFY themeChanged)
+    Q_PROPERTY(QColor switchKnobEdge READ switchKnobEdge NOTIFY themeChanged)
+    // The date list: its selected tile (a step from the list's own colour) and the line between
+    // tiles; the line between the rarity table's rows.
+    Q_PROPERTY(QColor selectedTile READ selectedTile NOTIFY themeChanged)
+    Q_PROPERTY(QColor listDivider READ listDivider NOTIFY themeChanged)
+    Q_PROPERTY(QColor tableDivider READ tableDivider NOTIFY themeChanged)
+    // Under the pointer on a chart's bar.
+    Q_PROPERTY(QColor hoverTint READ hoverTint NOTIFY themeChanged)
     // iconColor() for an icon on the page's own ground, which follows the mode.
     Q_PROPERTY(QColor plainIconColor READ plainIconColor NOTIFY themeChanged)
     // Appearance definition pieces the frame applies to the toolkit's standard look.
@@ -137,6 +165,27 @@ public:
     QColor toggleFill() const;
     QColor toggleHover() const;
     QColor toggleSelected() const;
+    QColor onBar() const { return iconColor(true); }
+    QColor noticeBackground() const { return QColor(0xFFFFF3E0u); }
+    QColor noticeBorder() const { return QColor(0xFFFFB300u); }
+    QColor noticeIcon() const { return QColor(0xFFE65100u); }
+    QColor noticeText() const { return QColor(0xFF3E2723u); }
+    QColor chipBackground() const { return QColor::fromRgba(0x8C000000u); }
+    QColor onChip() const { return QColor(Qt::white); }
+    QColor snackbarBackground() const { return pick(0xFFE0E0E0, 0xFF323232); }
+    QColor onSnackbar() const { return pick(0xFF000000, 0xFFFFFFFF); }
+    QColor veil() const { return pick(0x99000000, 0x52000000); }
+    QColor dimmer() const { return pick(0x99000000, 0x4D000000); }
+    QColor pickedOutline() const { return QColor(0xFFFF0000u); }
+    QColor switchTrackEdge() const { return pick(0x40808080, 0x40808080, 0xFFE0E0E0, 0xFF616161); }
+    QColor switchKnobEdge() const { return QColor::fromRgba(0x30000000u); }
+    QColor hoverTint() const;
+    QColor selectedTile() const { return getSecondaryColor(primaryColor()); }
+    // The toolkit's divider: black or white at 12 % opacity.
+    QColor listDivider() const { return pick(0x1FFFFFFF, 0x1F000000); }
+    QColor tableDivider() const { return pick(0x60606060, 0x20202020); }
+    // A rarity's label in the colour of the notes' links to it: common, scarce or rare.
+    Q_INVOKABLE QColor rarityColor(const QString &rarity) const;
 
     TextStyleCm textStyle() const { return style(14, QFont::Normal, textColor()); }
     TextStyleCm textStyleB() const { return style(14, QFont::Bold, textColor()); }

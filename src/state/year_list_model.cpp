@@ -2,7 +2,6 @@
 
 #include "state/date_state.h"
 #include "state/holders.h"
-#include "state/theme_state.h"
 
 DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -27,35 +26,9 @@ void DatePickerListModel::setSelectedYear(IntHolder *holder)
         disconnect(m_selectedYear, nullptr, this, nullptr);
     m_selectedYear = holder;
     if (m_selectedYear)
-        connect(m_selectedYear, &IntHolder::valueChanged, this, &DatePickerListModel::recolour);
-    recolour();
+        connect(m_selectedYear, &IntHolder::valueChanged, this, &DatePickerListModel::selectionMoved);
+    selectionMoved();
     emit selectedYearChanged();
-}
-
-void DatePickerListModel::setTheme(ThemeNotifier *theme)
-{
-    if (theme == m_theme)
-        return;
-    if (m_theme)
-        disconnect(m_theme, nullptr, this, nullptr);
-    m_theme = theme;
-    if (m_theme) {
-        connect(m_theme, &ThemeNotifier::themeChanged, this, &DatePickerListModel::recolour);
-        connect(m_theme, &ThemeNotifier::themeChanged, this, &DatePickerListModel::themeChanged);
-    }
-    recolour();
-    emit themeChanged();
-}
-
-QColor DatePickerListModel::backgroundColor() const
-{
-    return m_theme ? m_theme->primaryColor() : QColor(0xFF212121u);
-}
-
-QColor DatePickerListModel::dividerColor() const
-{
-    const bool dark = !m_theme || m_theme->isDarkMode();
-    return dark ? QColor::fromRgba(0x1FFFFFFFu) : QColor::fromRgba(0x1F000000u);
 }
 
 void DatePickerListModel::reloadYears()
@@ -75,11 +48,11 @@ int DatePickerListModel::selectedRow() const
     return m_selectedYear ? int(m_years.indexOf(m_selectedYear->value())) : -1;
 }
 
-void DatePickerListModel::recolour()
+void DatePickerListModel::selectionMoved()
 {
     emit selectedRowChanged();
     if (!m_years.isEmpty())
-        emit dataChanged(index(0), index(int(m_years.size()) - 1), {TileColorRole, IsSelectedRole});
+        emit dataChanged(index(0), index(int(m_years.size()) - 1), {IsSelectedRole});
 }
 
 int DatePickerListModel::rowCount(const QModelIndex &parent) const
@@ -97,8 +70,6 @@ QVariant DatePickerListModel::data(const QModelIndex &index, int role) const
     case YearRole:
     case Qt::DisplayRole:
         return year;
-    case TileColorRole:
-        return selected ? getSecondaryColor(backgroundColor()) : backgroundColor();
     case IsSelectedRole:
         return selected;
     default:
@@ -108,7 +79,7 @@ QVariant DatePickerListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DatePickerListModel::roleNames() const
 {
-    return {{YearRole, "year"}, {TileColorRole, "tileColor"}, {IsSelectedRole, "isSelected"}};
+    return {{YearRole, "year"}, {IsSelectedRole, "isSelected"}};
 }
 
 void DatePickerListModel::selectYear(int year)

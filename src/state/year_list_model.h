@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class CoinStaticInfoNotifier;
 class IntHolder;
-class ThemeNotifier;
 
-// The rows of the year list: one per catalogue date, ascending, each with the tile colour that
-// marks the selected date. Keeps no selection of its own: it reads the selected-date holder, and
+// The rows of the year list: one per catalogue date, ascending, each saying whether it is the
+// selected date. Keeps no selection of its own: it reads the selected-date holder, and
 // selecting writes to it.
 class DatePickerListModel : public QAbstractListModel
 {
@@ -19,13 +17,10 @@ class DatePickerListModel : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
     Q_PROPERTY(IntHolder *selectedYear READ selectedYear WRITE setSelectedYear NOTIFY selectedYearChanged)
-    Q_PROPERTY(ThemeNotifier *theme READ theme WRITE setTheme NOTIFY themeChanged)
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY themeChanged)
-    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY themeChanged)
     // The row of the selected date, -1 when it is not in the list: the list keeps it in view.
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 public:
-    enum Role { YearRole = Qt::UserRole + 1, TileColorRole, IsSelectedRole };
+    enum Role { YearRole = Qt::UserRole + 1, IsSelectedRole };
     Q_ENUM(Role)
 
     explicit DatePickerListModel(QObject *parent = nullptr);
@@ -34,13 +29,6 @@ public:
     void setCatalogue(CoinStaticInfoNotifier *catalogue);
     IntHolder *selectedYear() const { return m_selectedYear; }
     void setSelectedYear(IntHolder *holder);
-    ThemeNotifier *theme() const { return m_theme; }
-    void setTheme(ThemeNotifier *theme);
-
-    // The theme's primary colour; its secondary colour marks the selected tile.
-    QColor backgroundColor() const;
-    // The toolkit's standard divider for the mode: black or white at 12 % opacity.
-    QColor dividerColor() const;
     int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -54,15 +42,13 @@ public:
 signals:
     void catalogueChanged();
     void selectedYearChanged();
-    void themeChanged();
     void selectedRowChanged();
 
 private:
     void reloadYears();
-    void recolour();
+    void selectionMoved();
 
     QPointer<CoinStaticInfoNotifier> m_catalogue;
     QPointer<IntHolder> m_selectedYear;
-    QPointer<ThemeNotifier> m_theme;
     QList<int> m_years;
 };

@@ -102,7 +102,7 @@ Rectangle {
                 width: root.headerWidth
                 height: dateText.implicitHeight + 16
                 radius: 6
-                color: root.pageState.cardColor
+                color: root.theme.cardFgColor
                 TextCm {
                     id: dateText
                     anchors.centerIn: parent
@@ -128,7 +128,7 @@ Rectangle {
                         width: root.cellWidth
                         height: 64 + name.implicitHeight + 4
                         radius: 6
-                        color: root.pageState.cardColor
+                        color: root.theme.cardFgColor
 
                         function takeFocus() { gradeCell.forceActiveFocus(Qt.TabFocusReason) }
 

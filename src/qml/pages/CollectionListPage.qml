@@ -78,7 +78,7 @@ Rectangle {
                                 // Below an open card's labels, the gap before its first row.
                                 height: heading.height + (top.expanded ? 8 : 12)
                                 radius: 6
-                                color: root.pageState.cardColor
+                                color: root.theme.cardFgColor
                                 // Square lower corners where the card goes on below.
                                 Rectangle {
                                     visible: top.expanded
@@ -113,7 +113,7 @@ Rectangle {
                                         visible: top.expanded
                                         width: parent.width
                                         height: 1
-                                        color: root.pageState.dividerColor
+                                        color: root.theme.cardBkgColor
                                     }
                                     Item { visible: top.expanded; width: 1; height: 2 }
                                     // With two numbers side by side, say which is which, in the
@@ -155,7 +155,7 @@ Rectangle {
                                 objectName: "listRow_" + slot.cell.variety
                                 readonly property real unit: root.showFinest ? root.finestUnit : root.innerWidth / 3
                                 height: rowLine.height + 2
-                                color: root.pageState.cardColor
+                                color: root.theme.cardFgColor
                                 Rectangle {
                                     objectName: "finestBand"
                                     visible: root.showFinest
@@ -208,7 +208,7 @@ Rectangle {
                                     width: parent.width
                                     height: 12
                                     radius: 6
-                                    color: root.pageState.cardColor
+                                    color: root.theme.cardFgColor
                                 }
                             }
                         }

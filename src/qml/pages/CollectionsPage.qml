@@ -34,14 +34,14 @@ Page {
                 objectName: "backButton"
                 tooltip: "Back"
                 onPressed: AppState.navigatorKey.pop()
-                MaterialIcon { name: "arrow_back"; color: "white" }
+                MaterialIcon { name: "arrow_back"; color: root.theme.onBar }
             }
             Label {
                 text: "My Collection"
                 font.pixelSize: 20
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
-                color: "white"
+                color: root.theme.onBar
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
             }
@@ -61,14 +61,14 @@ Page {
                 visible: !root.pageState.isAllCollapsed
                 tooltip: "Collapse All"
                 onPressed: root.pageState.collapseAll()
-                MaterialIcon { name: "unfold_less"; color: "white" }
+                MaterialIcon { name: "unfold_less"; color: root.theme.onBar }
             }
             AppBarIcon {
                 objectName: "expandAllButton"
                 visible: root.pageState.isAllCollapsed
                 tooltip: "Expand All"
                 onPressed: root.pageState.expandAll()
-                MaterialIcon { name: "unfold_more"; color: "white" }
+                MaterialIcon { name: "unfold_more"; color: root.theme.onBar }
             }
         }
     }

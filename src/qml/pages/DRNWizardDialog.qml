@@ -30,12 +30,12 @@ Page {
                 objectName: "backButton"
                 tooltip: "Back"
                 onPressed: AppState.navigatorKey.pop()
-                MaterialIcon { name: "arrow_back"; color: "white" }
+                MaterialIcon { name: "arrow_back"; color: root.theme.onBar }
             }
             Label {
                 text: "DRN Filter Wizard"
                 font.pixelSize: 20
-                color: "white"
+                color: root.theme.onBar
                 Layout.fillWidth: true
             }
         }
@@ -104,7 +104,7 @@ Page {
                             rightInset: 0
                             Material.background: isCurrent ? root.theme.blue : root.theme.raisedButtonBackground
                             font.pixelSize: 24
-                            Material.foreground: isCurrent ? "white" : "grey"
+                            Material.foreground: isCurrent ? root.theme.onBlue : root.theme.mutedIconColor
                             text: index + 1
                             onClicked: wizard.currentColumn = index
                         }

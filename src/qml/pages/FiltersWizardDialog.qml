@@ -27,12 +27,12 @@ Page {
                 objectName: "backButton"
                 tooltip: "Back"
                 onPressed: AppState.navigatorKey.pop()
-                MaterialIcon { name: "arrow_back"; color: "white" }
+                MaterialIcon { name: "arrow_back"; color: root.theme.onBar }
             }
             Label {
                 text: "Filters"
                 font.pixelSize: 20
-                color: "white"
+                color: root.theme.onBar
                 Layout.fillWidth: true
             }
             IconButtonCm {

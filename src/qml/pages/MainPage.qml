@@ -41,20 +41,20 @@ Page {
                 font.pixelSize: 20
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
-                color: "white"
+                color: root.theme.onBar
                 Layout.fillWidth: true
             }
             AppBarIcon {
                 objectName: "findVarietyButton"
                 tooltip: "Find a Variety (Ctrl+F)"
                 onPressed: finder.open()
-                MaterialIcon { name: "search"; color: "white" }
+                MaterialIcon { name: "search"; color: root.theme.onBar }
             }
             AppBarIcon {
                 objectName: "showDetailsButton"
                 tooltip: "Show Details"
                 onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
-                MaterialIcon { name: "description"; color: root.showInfo ? root.theme.barOptionOn : "white" }
+                MaterialIcon { name: "description"; color: root.showInfo ? root.theme.barOptionOn : root.theme.onBar }
             }
             AppBarIcon {
                 objectName: "drnFilterButton"
@@ -65,7 +65,7 @@ Page {
                 MaterialIcon {
                     objectName: "drnFilterIcon"
                     name: root.current.isAnyDRNSelected ? "filter" : "filter-outline"
-                    color: "white"
+                    color: root.theme.onBar
                 }
             }
             Repeater {
@@ -104,17 +104,17 @@ Page {
         visible: root.loaded && text !== ""
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: visible ? bannerRow.implicitHeight + 12 : 0
-        color: "#FFF3E0"
+        color: root.theme.noticeBackground
         RowLayout {
             id: bannerRow
             anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
             spacing: 8
-            MaterialIcon { name: AppState.offlineProvider.offline ? "cloud_off" : "error_outline"; color: "#E65100" }
+            MaterialIcon { name: AppState.offlineProvider.offline ? "cloud_off" : "error_outline"; color: root.theme.noticeIcon }
             Text {
                 objectName: "offlineBannerText"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                color: "#3E2723"
+                color: root.theme.noticeText
                 text: offlineBanner.text
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -123,7 +123,7 @@ Page {
                 objectName: "dismissNoticeButton"
                 visible: AppState.offlineProvider.bannerText === "" && AppState.offlineProvider.notice !== ""
                 icon: "close"
-                color: "#3E2723"
+                color: root.theme.noticeText
                 tooltip: "Dismiss"
                 onPressed: AppState.offlineProvider.dismissNotice()
             }
@@ -386,7 +386,7 @@ Page {
         width: Math.min(parent.width - 32, statusText.implicitWidth + 32)
         height: statusText.implicitHeight + 16
         radius: 4
-        color: root.theme.isDarkMode ? "#e0e0e0" : "#323232"
+        color: root.theme.snackbarBackground
         opacity: 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -396,7 +396,7 @@ Page {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 32)
             wrapMode: Text.Wrap
-            color: root.theme.isDarkMode ? "black" : "white"
+            color: root.theme.onSnackbar
             font.pixelSize: 14
             text: statusToast.text
             Accessible.role: Accessible.AlertMessage

@@ -35,13 +35,13 @@ Page {
                 objectName: "backButton"
                 tooltip: "Back"
                 onPressed: AppState.navigatorKey.pop()
-                MaterialIcon { name: "arrow_back"; color: "white" }
+                MaterialIcon { name: "arrow_back"; color: root.theme.onBar }
             }
             Label {
                 objectName: "detailTitle"
                 text: detail.title
                 font.pixelSize: 20
-                color: "white"
+                color: root.theme.onBar
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
@@ -49,7 +49,7 @@ Page {
                 objectName: "detailHideButton"
                 tooltip: "Hide"
                 onPressed: detail._hideCoin()
-                MaterialIcon { name: "delete_outline"; color: "white" }
+                MaterialIcon { name: "delete_outline"; color: root.theme.onBar }
             }
         }
     }

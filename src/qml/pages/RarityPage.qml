@@ -16,7 +16,6 @@ Page {
 
     RarityTableModel {
         id: table
-        theme: root.theme
         // Read once: the page shows the rarity it was opened for.
         Component.onCompleted: selectedRarity = AppState.selectedRarityProvider.value
     }
@@ -87,7 +86,6 @@ Page {
                         id: entry
                         required property string rarity
                         required property string survivors
-                        required property color rarityColor
                         required property bool selected
                         required property bool hasDivider
                         width: rows.width
@@ -112,7 +110,7 @@ Page {
                                 topPadding: 4
                                 bottomPadding: 4
                                 textStyle: root.theme.textStyleB
-                                color: entry.rarityColor
+                                color: root.theme.rarityColor(entry.rarity)
                                 text: entry.rarity
                             }
                             TextCm {
@@ -138,7 +136,7 @@ Page {
                                 y: 0.5
                                 width: parent.width - 8
                                 height: 1
-                                color: table.dividerColor
+                                color: root.theme.tableDivider
                             }
                         }
                     }

@@ -16,7 +16,7 @@ ToolBar {
             objectName: "backButton"
             tooltip: "Back"
             onPressed: AppState.navigatorKey.pop()
-            MaterialIcon { name: "arrow_back"; color: "white" }
+            MaterialIcon { name: "arrow_back"; color: AppState.themeProvider.onBar }
         }
         Label {
             objectName: "pageTitle"
@@ -24,7 +24,7 @@ ToolBar {
             font.pixelSize: 20
             Accessible.role: Accessible.Heading
             Accessible.name: text
-            color: "white"
+            color: AppState.themeProvider.onBar
             elide: Text.ElideRight
             Layout.fillWidth: true
         }

@@ -108,8 +108,7 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: 4
-                    color: bar.hovered ? Qt.rgba(root.theme.blue.r, root.theme.blue.g, root.theme.blue.b, 0.08)
-                                       : "transparent"
+                    color: bar.hovered ? root.theme.hoverTint : "transparent"
                     border.width: bar.visualFocus ? 2 : 0
                     border.color: root.theme.blue
                 }

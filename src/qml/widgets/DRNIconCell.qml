@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Coppermark
 
 // One value of a DRN measurement: its picture inside a border that turns red while the value is
@@ -20,7 +19,7 @@ Item {
         visible: root.valid
         color: "transparent"
         border.width: 3
-        border.color: root.selected ? "red" : "transparent"
+        border.color: root.selected ? AppState.themeProvider.pickedOutline : "transparent"
     }
 
     Item {
@@ -48,9 +47,7 @@ Item {
             y: picture.y + (picture.height - picture.paintedHeight) / 2
             width: picture.paintedWidth
             height: picture.paintedHeight
-            readonly property color disabledColor: root.Material.hintTextColor
-            color: AppState.themeProvider.isDarkMode ? Qt.rgba(0, 0, 0, 0.6)
-                                                     : Qt.rgba(disabledColor.r, disabledColor.g, disabledColor.b, 0.3)
+            color: AppState.themeProvider.dimmer
         }
 
         // The badge: the value in a small blue square near the top-left corner.
@@ -64,7 +61,7 @@ Item {
             color: AppState.themeProvider.blue
             Text {
                 anchors.centerIn: parent
-                color: "white"
+                color: AppState.themeProvider.onBlue
                 font.pixelSize: 16
                 font.weight: 600
                 text: root.valid ? root.cell.value : ""

@@ -4,13 +4,12 @@ import Coppermark
 // The column of catalogue dates on the left of the main page.
 Rectangle {
     id: root
-    color: dates.backgroundColor
+    color: AppState.themeProvider.primaryColor
 
     DatePickerListModel {
         id: dates
         catalogue: AppState.coinStaticInfoProvider
         selectedYear: AppState.selectedYearProvider
-        theme: AppState.themeProvider
     }
 
     ListView {
@@ -27,10 +26,9 @@ Rectangle {
         onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         onCountChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: DatePickerListTile {
-            required property color tileColor
             width: ListView.view.width
-            color: tileColor
-            dividerColor: dates.dividerColor
+            color: isSelected ? AppState.themeProvider.selectedTile : AppState.themeProvider.primaryColor
+            dividerColor: AppState.themeProvider.listDivider
         }
 
         // A tap anywhere on a tile selects its date; a drag scrolls the list instead. Made inside

@@ -25,8 +25,8 @@ Rectangle {
     width: alert ? (parent ? parent.width - 16 : implicitWidth) : stateText.implicitWidth + 16
     implicitHeight: content.implicitHeight + 8
     radius: 4
-    color: alert ? "#FFF3E0" : Qt.rgba(0, 0, 0, 0.55)
-    border.color: alert ? "#FFB300" : "transparent"
+    color: alert ? AppState.themeProvider.noticeBackground : AppState.themeProvider.chipBackground
+    border.color: alert ? AppState.themeProvider.noticeBorder : "transparent"
 
     RowLayout {
         id: content
@@ -36,7 +36,7 @@ Rectangle {
         MaterialIcon {
             visible: root.alert
             name: "warning"
-            color: "#FFB300"
+            color: AppState.themeProvider.noticeIcon
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -49,7 +49,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 font.bold: true
-                color: "#5D4037"
+                color: AppState.themeProvider.noticeText
             }
             Text {
                 objectName: "loadErrorText"
@@ -61,7 +61,7 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 font.pixelSize: 14
                 font.bold: true
-                color: "#5D4037"
+                color: AppState.themeProvider.noticeText
             }
             Text {
                 id: stateText
@@ -72,7 +72,7 @@ Rectangle {
                 Accessible.name: text
                 wrapMode: root.alert ? Text.WordWrap : Text.NoWrap
                 font.pixelSize: 13
-                color: root.alert ? "#5D4037" : "white"
+                color: root.alert ? AppState.themeProvider.noticeText : AppState.themeProvider.onChip
             }
         }
         Button {

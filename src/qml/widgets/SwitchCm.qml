@@ -32,7 +32,7 @@ Switch {
             radius: 8
             color: root.checked ? AppState.themeProvider.blue : root.color
             border.width: root.checked ? 0 : 1
-            border.color: AppState.themeProvider.highContrast ? AppState.themeProvider.switchOffColor : "#40808080"
+            border.color: AppState.themeProvider.switchTrackEdge
         }
         Rectangle {
             objectName: "switchKnob"
@@ -41,7 +41,7 @@ Switch {
             radius: 11
             x: root.checked ? parent.width - width + 2 : -2
             color: root.checked ? AppState.themeProvider.onBlue : AppState.themeProvider.switchOffColor
-            border.color: "#30000000"
+            border.color: AppState.themeProvider.switchKnobEdge
             Behavior on x { NumberAnimation { duration: 120 } }
         }
         // Where the keyboard is, in both themes.
