@@ -32,12 +32,8 @@ function(cm_sanitized_suites label flags core_flags environment)
     endforeach()
 
     find_package(Qt6 REQUIRED COMPONENTS Test)
-    set(support ${PROJECT_SOURCE_DIR}/tests/support)
-    add_library(cm_sanitized_support STATIC
-        ${support}/firestore_test_server.cpp ${support}/firestore_test_server.h
-        ${support}/hostile_names.cpp ${support}/hostile_names.h ${support}/store_warnings.h
-        ${support}/journal_fault.cpp ${support}/journal_fault.h
-        ${support}/jwt_check.cpp ${support}/jwt_check.h)
+    include(${PROJECT_SOURCE_DIR}/tests/support/Sources.cmake)
+    add_library(cm_sanitized_support STATIC ${CM_STORE_TEST_SUPPORT})
     set_target_properties(cm_sanitized_support PROPERTIES AUTOMOC ON)
     target_include_directories(cm_sanitized_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     target_compile_options(cm_sanitized_support PUBLIC ${flags})
@@ -74,11 +70,8 @@ function(cm_sanitize_qml_module flags link_flags)
         target_compile_options(${lib} PRIVATE ${flags})
         target_link_options(${lib} INTERFACE ${link_flags})
     endforeach()
-    set(support ${PROJECT_SOURCE_DIR}/tests/support)
-    add_library(cm_sanitized_app_support STATIC
-        ${support}/app_harness.cpp ${support}/app_harness.h
-        ${support}/http_test_server.cpp ${support}/http_test_server.h
-        ${support}/page_driver.cpp ${support}/page_driver.h)
+    include(${PROJECT_SOURCE_DIR}/tests/support/Sources.cmake)
+    add_library(cm_sanitized_app_support STATIC ${CM_APP_TEST_SUPPORT})
     set_target_properties(cm_sanitized_app_support PROPERTIES AUTOMOC ON)
     target_compile_options(cm_sanitized_app_support PUBLIC ${flags})
     target_link_libraries(cm_sanitized_app_support PUBLIC cm_sanitized_support coppermark_qml coppermark_qmlplugin
