@@ -2,7 +2,7 @@
 
 #include "synthetic_catalogue.h"
 
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "core/user_collection.h"
 #include "state/collection_command.h"
 #include "state/collection_file_state.h"
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 #include "state/holders.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"

@@ -2,7 +2,7 @@
 // typed document of the answer as the cloud store does, build the catalogue. On the bundled demo catalogue and on one ten
 // times its size (each date's varieties repeated under new names).
 
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 #include "store/firestore_replies.h"
 

@@ -13,8 +13,8 @@
 #include "measure_support.h"
 #include "measured_app.h"
 #include "state/collections_page_state.h"
-#include "state/collection_state.h"
-#include "state/date_state.h"
+#include "state/user_collection_notifier.h"
+#include "state/coin_static_info_notifier.h"
 #include "store/pending_journal.h"
 #include "synthetic_catalogue.h"
 

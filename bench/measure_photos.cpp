@@ -25,7 +25,7 @@
 // the like). Start-up as a user meets it is measure_startup's.
 
 #include "state/app_state.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/main_page_state.h"
 #include "state/navigation.h"
 #include "state/startup.h"

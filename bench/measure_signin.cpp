@@ -26,7 +26,7 @@
 #include "measure_support.h"
 #include "measured_app.h"
 #include "state/app_state.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/startup.h"
 #include "store/store_choice.h"
 #include "store/firestore_codec.h"

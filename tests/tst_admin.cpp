@@ -9,7 +9,7 @@
 #include "core/coin_static.h"
 #include "state/app_state.h"
 #include "state/coinnotes_state.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/navigation.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"

@@ -1,6 +1,6 @@
 #include "core/coin_static.h"
 #include "core/url_policy.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 
 #include <QSignalSpy>

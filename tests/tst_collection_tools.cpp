@@ -1,5 +1,5 @@
 #include "core/collection_csv.h"
-#include "state/theme_state.h"
+#include "state/theme_notifier.h"
 #include "support/app_harness.h"
 
 #include <QDir>

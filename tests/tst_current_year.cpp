@@ -1,5 +1,6 @@
 #include "core/coin_current_year.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
+#include "state/coin_current_year_notifier.h"
 #include "state/holders.h"
 #include "state/variety_list_model.h"
 

@@ -1,6 +1,6 @@
-#include "state/persistent_state.h"
+#include "state/persistent_settings.h"
 #include "store/image_cache.h"
-#include "state/theme_state.h"
+#include "state/theme_notifier.h"
 #include "support/app_harness.h"
 
 #include <QDesktopServices>

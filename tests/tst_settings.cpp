@@ -1,4 +1,4 @@
-#include "state/persistent_state.h"
+#include "state/persistent_settings.h"
 #include "support/store_warnings.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "core/common.h"
-#include "state/persistent_state.h"
-#include "state/theme_state.h"
+#include "state/persistent_settings.h"
+#include "state/theme_notifier.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

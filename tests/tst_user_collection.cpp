@@ -1,7 +1,7 @@
 #include "core/save_state.h"
 #include "core/user_collection.h"
 #include "state/collection_file_state.h"
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 #include "state/holders.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"

@@ -1,4 +1,4 @@
-#include "state/year_list_model.h"
+#include "state/date_picker_list_model.h"
 #include "support/app_harness.h"
 
 #include <QAbstractItemModelTester>

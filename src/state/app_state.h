@@ -1,16 +1,17 @@
 #pragma once
 
 #include "state/coinnotes_state.h"
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 #include "state/collections_page_state.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
+#include "state/coin_current_year_notifier.h"
 #include "state/holders.h"
 #include "state/login_state.h"
 #include "state/main_page_state.h"
 #include "state/navigation.h"
-#include "state/offline_state.h"
-#include "state/persistent_state.h"
-#include "state/theme_state.h"
+#include "state/offline_notifier.h"
+#include "state/persistent_settings.h"
+#include "state/theme_notifier.h"
 #include "store/document_store.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "core/coin_static.h"
 #include "core/collection_csv.h"
 #include "state/collection_file_state.h"
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 #include "state/holders.h"
 #include "store/document_store.h"
 

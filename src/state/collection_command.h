@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/retry_policy.h"
+#include "store/retry_backoff.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "state/collection_file_state.h"
 
-#include "state/collection_state.h"
-#include "state/date_state.h"
-#include "state/persistent_state.h"
+#include "state/user_collection_notifier.h"
+#include "state/coin_static_info_notifier.h"
+#include "state/persistent_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "core/collection_page.h"
 #include "core/spoken_text.h"
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 #include "state/collections_page_state.h"
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 
 #include <algorithm>
 

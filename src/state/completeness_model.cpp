@@ -1,8 +1,8 @@
 #include "state/completeness_model.h"
 
 #include "core/collection_score.h"
-#include "state/collection_state.h"
-#include "state/date_state.h"
+#include "state/user_collection_notifier.h"
+#include "state/coin_static_info_notifier.h"
 
 #include <algorithm>
 #include <cmath>

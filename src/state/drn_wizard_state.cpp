@@ -1,7 +1,7 @@
 #include "state/drn_wizard_state.h"
 
 #include "core/drn_wizard.h"
-#include "state/date_state.h"
+#include "state/coin_current_year_notifier.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/styled_text.h"
-#include "state/theme_state.h"
+#include "state/theme_notifier.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "state/variety_list_model.h"
 
-#include "state/collection_state.h"
-#include "state/date_state.h"
+#include "state/user_collection_notifier.h"
+#include "state/coin_current_year_notifier.h"
 
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "state/variety_search_model.h"
 
-#include "state/date_state.h"
+#include "state/coin_current_year_notifier.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "store/offline_copy.h"
 #include "store/offline_copy_worker.h"
-#include "store/store_delivery.h"
+#include "store/pending_reply.h"
 
 #include <QPointer>
 

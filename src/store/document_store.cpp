@@ -1,6 +1,6 @@
 #include "store/document_store.h"
 
-#include "store/store_delivery.h"
+#include "store/pending_reply.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "store/firestore_codec.h"
 #include "store/firestore_replies.h"
-#include "store/store_delivery.h"
+#include "store/pending_reply.h"
 #include "store/store_ids.h"
 
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "state/collection_state.h"
+#include "state/user_collection_notifier.h"
 
 #include "core/collection_score.h"
 #include "core/grade_map.h"

@@ -1,6 +1,6 @@
-#include "state/year_list_model.h"
+#include "state/date_picker_list_model.h"
 
-#include "state/date_state.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 
 DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent) {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/document_store.h"
-#include "store/retry_policy.h"
+#include "store/retry_backoff.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "core/user_collection.h"
 #include "store/document_store.h"
 #include "store/pending_journal.h"
-#include "store/retry_policy.h"
+#include "store/retry_backoff.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "store/retry_policy.h"
+#include "store/retry_backoff.h"
 
 #include "store/document_store.h"
 

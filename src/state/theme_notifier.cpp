@@ -1,8 +1,8 @@
-#include "state/theme_state.h"
+#include "state/theme_notifier.h"
 
 #include "core/coin_notes.h"
 #include "core/rarity_table.h"
-#include "state/persistent_state.h"
+#include "state/persistent_settings.h"
 
 #include <QMetaMethod>
 

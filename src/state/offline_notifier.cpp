@@ -1,4 +1,4 @@
-#include "state/offline_state.h"
+#include "state/offline_notifier.h"
 
 #include "state/app_state.h"
 #include "store/caching_store.h"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/coin_current_year.h"
+#include "core/coin_static.h"
+#include "core/document.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class IntHolder;
+
+// Holder of the catalogue (coinStaticInfoProvider). Loading fills the held data in place and sets
+// the selected date; only replacing the data object as a whole announces dataChanged, which is
+// what rebuilds the current-year state.
+class CoinStaticInfoNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppState")
+    Q_PROPERTY(QString urlBase READ urlBase NOTIFY urlBaseChanged)
+    Q_PROPERTY(QString splashFile READ splashFile NOTIFY splashFileChanged)
+    Q_PROPERTY(QList<int> yearList READ yearList NOTIFY yearListChanged)
+public:
+    explicit CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent = nullptr);
+
+    const CoinStaticInfo &info() const { return m_info; }
+    QString urlBase() const { return m_info.settings.urlBase; }
+    QString splashFile() const { return m_info.settings.splashFile; }
+    QList<int> yearList() const { return m_info.data.yearList(); }
+
+    // The embedded demo store serves its photos from local files or resources.
+    void setAllowLocalUrlBase(bool allow) { m_allowLocalUrlBase = allow; }
+    bool allowLocalUrlBase() const { return m_allowLocalUrlBase; }
+
+    // An unacceptable or missing "urlBase" falls back to the built-in address; a missing
+    // "splashFile" means the built-in picture.
+    void setGeneralSettings(const Document &document);
+    // Adds the dates of the coins documents and selects the first date loaded (notifying even
+    // when it is the date already selected). Returns false, leaving the selected date alone,
+    // when the catalogue still has no date: nothing was usable and nothing was loaded before.
+    bool setCoinData(const DocumentList &documents);
+    // Replaces the data object as a whole; the current-year state is rebuilt from it.
+    void replaceData(const CoinStaticData &data);
+
+signals:
+    void urlBaseChanged();
+    void splashFileChanged();
+    void yearListChanged();
+    void dataChanged();
+
+private:
+    IntHolder *m_selectedYear;
+    CoinStaticInfo m_info;
+    bool m_allowLocalUrlBase = false;
+};
