@@ -121,6 +121,8 @@ private slots:
     void jpegLayoutFromItsHeaders();
     void photoOverItsPixelBudgetIsRefused_data();
     void photoOverItsPixelBudgetIsRefused();
+    void roundPictureIsTheCoinCentredInItsSquare_data();
+    void roundPictureIsTheCoinCentredInItsSquare();
     void slowDecodeIsGivenUpWithoutHoldingOthers();
     void bodyPastTheCapEndsAsItArrives_data();
     void bodyPastTheCapEndsAsItArrives();
@@ -507,6 +509,52 @@ void TestImageCache::photoOverItsPixelBudgetIsRefused()
     QCOMPARE(image->status(), shown ? CachedImage::Ready : CachedImage::Error);
     // A refused photo is not kept to be decoded again on the next visit.
     QCOMPARE(cache.isCached(m_server.url(path)), shown);
+}
+
+void TestImageCache::roundPictureIsTheCoinCentredInItsSquare_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("square");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("topShown"); // a point inside the circle, near its top
+    const QColor copper(184, 115, 51);
+    const int g = qGray(copper.rgb());
+    const auto filled = [&copper](int w, int h, QImage::Format format = QImage::Format_RGB32) {
+        QImage image(w, h, format);
+        image.fill(copper);
+        return image;
+    };
+    QTest::newRow("square JPEG, reduced") << encoded(filled(200, 200), "JPG") << 64 << 64 << copper << true;
+    QTest::newRow("square JPEG, whole (zoomed)") << encoded(filled(200, 200), "JPG") << 400 << 200 << copper << true;
+    QTest::newRow("square grey JPEG") << encoded(filled(200, 200, QImage::Format_Grayscale8), "JPG") << 400 << 200
+                                      << QColor(g, g, g) << true;
+    QTest::newRow("square PNG with alpha") << encoded(filled(120, 120, QImage::Format_ARGB32), "PNG") << 400 << 120
+                                           << copper << true;
+    // A picture that is not square is centred: above or beside it the circle is empty.
+    QTest::newRow("wide PNG") << encoded(filled(200, 100), "PNG") << 64 << 64 << copper << false;
+    QTest::newRow("tall JPEG") << encoded(filled(100, 200), "JPG") << 400 << 200 << copper << true;
+}
+
+void TestImageCache::roundPictureIsTheCoinCentredInItsSquare()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, side);
+    QFETCH(int, square);
+    QFETCH(QColor, colour);
+    QFETCH(bool, topShown);
+    const PhotoDecoder::Result result = PhotoDecoder::decode(bytes, side, true);
+    QVERIFY2(result.refusal.isEmpty(), qPrintable(result.refusal));
+    const QImage &coin = result.image;
+    QCOMPARE(coin.size(), QSize(square, square));
+    const QColor centre = coin.pixelColor(square / 2, square / 2);
+    QCOMPARE(centre.alpha(), 255);
+    const int off = qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green())
+                    + qAbs(centre.blue() - colour.blue());
+    QVERIFY2(off < 30, qPrintable(centre.name()));
+    for (const QPoint corner : {QPoint(1, 1), QPoint(square - 2, 1), QPoint(1, square - 2), QPoint(square - 2, square - 2)})
+        QCOMPARE(coin.pixelColor(corner).alpha(), 0);
+    QCOMPARE(coin.pixelColor(square / 2, square / 8).alpha(), topShown ? 255 : 0);
 }
 
 void TestImageCache::slowDecodeIsGivenUpWithoutHoldingOthers()

@@ -22,15 +22,22 @@ bool isFrame(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-QImage masked(const QImage &image)
+// The coin: the picture centred in its square, transparent outside the circle. A square picture
+// (as the catalogue's photographs are) is masked where it lies: a zoomed one is ten megabytes, and
+// a masked copy beside it doubled what a decode held at once.
+QImage masked(QImage image)
 {
-    // The coin: the picture centred in its square, transparent outside the circle.
     const int n = qMax(image.width(), image.height());
-    QImage coin(n, n, QImage::Format_ARGB32_Premultiplied);
-    coin.fill(Qt::transparent);
-    QPainter painter(&coin);
-    painter.drawImage((n - image.width()) / 2, (n - image.height()) / 2, image);
+    if (image.width() == image.height()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        QImage square(n, n, QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        QPainter(&square).drawImage((n - image.width()) / 2, (n - image.height()) / 2, image);
+        image = std::move(square);
+    }
     // Wipes out everything outside the circle, leaving a smooth edge.
+    QPainter painter(&image);
     QPainterPath outside;
     outside.addRect(QRectF(0, 0, n, n));
     outside.addEllipse(CoinGeometry::getClip(QSizeF(n, n), ViewClip::all, 1.0));
@@ -38,7 +45,7 @@ QImage masked(const QImage &image)
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     painter.fillPath(outside, Qt::black);
     painter.end();
-    return coin;
+    return image;
 }
 
 Result refused(const QString &why) { return {QImage(), why}; }
@@ -118,10 +125,10 @@ Result decode(const QByteArray &bytes, int side, bool round, const Budget &budge
     // A JPEG given a smaller size decodes at a reduced scale, strip by strip.
     if (source.width() > side || source.height() > side)
         reader.setScaledSize(source.scaled(side, side, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return refused(u"it could not be decoded: %1"_s.arg(reader.errorString()));
-    return {round ? masked(image) : image, QString()};
+    return {round ? masked(std::move(image)) : std::move(image), QString()};
 }
 
 } // namespace PhotoDecoder
