@@ -104,7 +104,9 @@ Page {
                             rightInset: 0
                             Material.background: isCurrent ? root.theme.blue : root.theme.raisedButtonBackground
                             font.pixelSize: 24
-                            Material.foreground: isCurrent ? "white" : "grey"
+                            // The standard look in grey; with high contrast, in secondary text.
+                            Material.foreground: isCurrent ? root.theme.onBlue
+                                                           : root.theme.highContrast ? root.theme.textColorN : "grey"
                             text: index + 1
                             onClicked: wizard.currentColumn = index
                         }
@@ -159,6 +161,8 @@ Page {
                     objectName: "drnStatus"
                     Layout.fillWidth: true
                     textStyle: root.theme.textStyleH2Bold
+                    // On the bar's colour: the bar's own text colour with high contrast.
+                    color: root.theme.highContrast ? root.theme.iconColor(true) : root.theme.textStyleH2Bold.color
                     text: root.current.drnStatusText
                 }
                 IconButtonCm {

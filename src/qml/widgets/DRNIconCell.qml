@@ -64,7 +64,7 @@ Item {
             color: AppState.themeProvider.blue
             Text {
                 anchors.centerIn: parent
-                color: "white"
+                color: AppState.themeProvider.onBlue
                 font.pixelSize: 16
                 font.weight: 600
                 text: root.valid ? root.cell.value : ""
