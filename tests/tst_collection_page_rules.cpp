@@ -1,6 +1,7 @@
 #include "core/collection_page.h"
 #include "core/coin_static.h"
 #include "core/collection_score.h"
+#include "core/spoken_text.h"
 #include "core/user_collection.h"
 #include "state/collection_lines_model.h"
 #include "support/app_harness.h"
@@ -142,23 +143,28 @@ void TestCollectionPageRules::finestKnown_data()
 {
     QTest::addColumn<QVariant>("finest");
     QTest::addColumn<QString>("text");
-    QTest::newRow("given") << i64(45) << u"45"_s;
-    QTest::newRow("absent") << QVariant() << u"60"_s;
-    QTest::newRow("null") << QVariant::fromValue(nullptr) << u"60"_s;
-    QTest::newRow("text is a data error") << QVariant(u"45"_s) << u"?"_s;
-    QTest::newRow("real is a data error") << QVariant(45.5) << u"?"_s;
-    QTest::newRow("off the scale counts as absent") << i64(std::numeric_limits<qint64>::max()) << u"60"_s;
-    QTest::newRow("zero counts as absent") << i64(0) << u"60"_s;
+    QTest::addColumn<QString>("said"); // by a screen reader
+    QTest::newRow("given") << i64(45) << u"45"_s << u"finest known XF 45"_s;
+    QTest::newRow("absent") << QVariant() << u"60"_s << u"finest known MS 60"_s;
+    QTest::newRow("null") << QVariant::fromValue(nullptr) << u"60"_s << u"finest known MS 60"_s;
+    QTest::newRow("text is a data error") << QVariant(u"45"_s) << u"?"_s << u"finest known unknown"_s;
+    QTest::newRow("real is a data error") << QVariant(45.5) << u"?"_s << u"finest known unknown"_s;
+    QTest::newRow("off the scale counts as absent") << i64(std::numeric_limits<qint64>::max()) << u"60"_s
+                                                    << u"finest known MS 60"_s;
+    QTest::newRow("zero counts as absent") << i64(0) << u"60"_s << u"finest known MS 60"_s;
 }
 
 void TestCollectionPageRules::finestKnown()
 {
     QFETCH(QVariant, finest);
     QFETCH(QString, text);
+    QFETCH(QString, said);
     QVariantMap r;
     if (finest.isValid())
         r.insert(u"finest"_s, finest);
-    QCOMPARE(CollectionPage::finestKnownText(VarietyRecord::fromValue(r)), text);
+    const VarietyRecord record = VarietyRecord::fromValue(r);
+    QCOMPARE(CollectionPage::finestKnownText(record), text);
+    QCOMPARE(SpokenText::finestKnown(CollectionPage::finestKnown(record)), said);
 }
 
 void TestCollectionPageRules::initialPickerGrade()
@@ -452,6 +458,8 @@ void TestCollectionPageRules::listLinesCutTheCardsAcross()
     QCOMPARE(cellValues(model, 1, u"variety"_s), (QStringList{u"S-17"_s, u"S-75"_s}));
     QCOMPARE(cellValues(model, 1, u"gradeText"_s), (QStringList{u"45"_s, u"-"_s}));
     QCOMPARE(cellValues(model, 1, u"finestText"_s), (QStringList{u"50"_s, u"60"_s}));
+    QCOMPARE(cellValues(model, 1, u"spokenName"_s), (QStringList{u"1794 S-17, XF 45"_s, u"1795 S-75, not graded"_s}));
+    QCOMPARE(cellValues(model, 1, u"spokenFinest"_s), (QStringList{u"finest known AU 50"_s, u"finest known MS 60"_s}));
     QCOMPARE(parts(2), (QStringList{row, foot}));
     QCOMPARE(parts(3), (QStringList{foot, nothing}));
 

@@ -41,6 +41,7 @@ private slots:
     void aDateOfSixColumnsOnly();
     void statusBarInTheAppBarColour_data();
     void statusBarInTheAppBarColour();
+    void shortWindowKeepsTheStatusBar();
 
 private:
     void openPage();
@@ -284,6 +285,24 @@ void TestDRNWizard::statusBarInTheAppBarColour()
     QQuickItem *bar = onPage(u"drnStatusBar"_s);
     QVERIFY(bar);
     QCOMPARE(bar->property("color").value<QColor>(), colour);
+}
+
+// A window shorter than the column of measurement buttons (large scaling) scrolls the buttons and
+// keeps the status bar, with its way to clear the picks, inside the window.
+void TestDRNWizard::shortWindowKeepsTheStatusBar()
+{
+    QQuickWindow *window = m_app->window();
+    const QSize before = window->size();
+    const auto restore = qScopeGuard([window, before] { window->resize(before); });
+    window->resize(640, 320);
+    QQuickItem *bar = onPage(u"drnStatusBar"_s);
+    QVERIFY(bar);
+    QTRY_COMPARE(bar->mapToScene(QPointF(0, bar->height())).y(), qreal(window->height()));
+    QTRY_VERIFY(bar->mapToScene(QPointF(0, 0)).y() < window->height());
+    // The last button is reached by scrolling the column.
+    QQuickItem *last = onPage(u"drnColumnButton_"_s + QString::number(columnButtons() - 1));
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(last->mapToScene(QPointF(0, last->height())).y() <= bar->mapToScene(QPointF(0, 0)).y());
 }
 
 QTEST_MAIN(TestDRNWizard)

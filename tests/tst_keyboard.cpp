@@ -362,6 +362,8 @@ void TestKeyboard::theGridByKeysWithAVisibleRing()
     key(Qt::Key_Escape);
     QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
     QTRY_COMPARE(m_app->window()->activeFocusItem(), AppHarness::findIn(opener, u"iconButton"_s));
+    // With its ring, as Tab had left it.
+    QVERIFY(m_app->window()->activeFocusItem()->property("visualFocus").toBool());
     key(Qt::Key_Down);
     QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
 }

@@ -46,6 +46,8 @@ private slots:
     void readsGoSideBySide();
     void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
     void keyboardAloneSignsIn();
+    void shortWindowScrollsToTheForm_data();
+    void shortWindowScrollsToTheForm();
 
 private:
     // A store file seeded with the demo catalogue, shared by the tests that only read it.
@@ -761,6 +763,46 @@ void TestLogin::keyboardAloneSignsIn()
     QTRY_VERIFY(button->hasActiveFocus());
     QTest::keyClick(app.window(), Qt::Key_Return);
     QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
+}
+
+void TestLogin::shortWindowScrollsToTheForm_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x900 screen at 2x") << QSize(640, 450);
+    QTest::newRow("shorter still") << QSize(480, 320);
+}
+
+// A window too short for the picture and the form scrolls to what the user came for: the field
+// with its button, then the message once there is one, and whatever Tab moves to.
+void TestLogin::shortWindowScrollsToTheForm()
+{
+    QFETCH(QSize, size);
+    AppHarness app;
+    app.open(seededStore(m_dir.filePath(u"short.sqlite"_s)));
+    QQuickWindow *window = app.loadFrame();
+    QVERIFY(window);
+    window->resize(size);
+    QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
+    auto *field = app.find<QQuickItem>(u"userIdField"_s);
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    auto *bar = app.find<QQuickItem>(u"copyrightText"_s);
+    QVERIFY(field && button && bar);
+    // Between the top of the window and the copyright bar at its foot.
+    const auto shown = [bar](QQuickItem *item) {
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return area.top() >= 0 && area.bottom() <= bar->parentItem()->mapToScene(QPointF(0, 0)).y();
+    };
+    QTRY_VERIFY(shown(field) && shown(button));
+
+    app.state().loginErrorProvider()->setValue(u"This User ID is not registered."_s);
+    auto *message = app.find<QQuickItem>(u"signInErrorText"_s);
+    QVERIFY(message);
+    // Both fit: the field to try again, and the message.
+    QTRY_VERIFY(message->isVisible() && shown(message) && shown(field));
+    QVERIFY(field->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_VERIFY(button->hasActiveFocus());
+    QTRY_VERIFY(shown(button));
 }
 
 QTEST_MAIN(TestLogin)

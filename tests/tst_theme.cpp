@@ -162,6 +162,7 @@ const Pair kPairs[] = {
     {"add button", [](const ThemeNotifier &t) { return t.mutedIconColor(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
     {"warning sign", [](const ThemeNotifier &t) { return t.warningColor(); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
     {"chart bar on track", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return t.chartTrackColor(); }, 3},
+    {"chart track edge on card", [](const ThemeNotifier &t) { return t.chartTrackEdge(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
     {"chart bar on card", [](const ThemeNotifier &t) { return t.accent(); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},
     {"focus ring on page", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return t.pageBackground(); }, 3},
     {"focus ring on card", [](const ThemeNotifier &t) { return t.focusColor(false); }, [](const ThemeNotifier &t) { return over(t.cardFgColor(), t.cardBkgColor()); }, 3},

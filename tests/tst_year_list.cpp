@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void modelListsAndMarks();
     void listTapSelectsAndReselects();
+    void selectedDateStaysInViewWhenTheListShrinks();
 
 private:
     std::unique_ptr<AppHarness> m_app;
@@ -187,6 +188,34 @@ void TestYearList::listTapSelectsAndReselects()
     QVERIFY(tiles[2]->mapToScene(QPointF(0, 10)).y() < 60);
     tap(tiles[2]);
     QCOMPARE(state.selectedYearProvider()->value(), 1795);
+}
+
+// A shorter window, or the save bar taking a line below the list, keeps the selected date shown.
+void TestYearList::selectedDateStaysInViewWhenTheListShrinks()
+{
+    AppState &state = m_app->state();
+    QVERIFY(state.coinStaticInfoProvider()->setCoinData(smallCatalogue()));
+    state.selectedYearProvider()->setValue(1795);
+
+    QQuickWindow window;
+    window.resize(200, 400);
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport Coppermark\nDatePickerListView { width: 200; height: 400 }",
+                      QUrl(u"qrc:/test.qml"_s));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(list, qPrintable(component.errorString()));
+    list->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *last = qobject_cast<QQuickItem *>(findInTree(list.get(), u"dateTile1795"_s));
+    QVERIFY(last);
+    const auto shown = [&] {
+        const QRectF tile = last->mapRectToItem(list.get(), QRectF(0, 0, last->width(), last->height()));
+        return tile.top() >= 0 && tile.bottom() <= list->height();
+    };
+    QVERIFY(shown());
+    list->setHeight(last->height() + 10);
+    QTRY_VERIFY(shown());
 }
 
 QTEST_MAIN(TestYearList)

@@ -43,6 +43,11 @@ QString SpokenText::gradedCoin(int year, const QString &variety, std::optional<q
     return coin(year, variety) + u", "_s + SpokenText::grade(grade);
 }
 
+QString SpokenText::finestKnown(std::optional<qint64> grade)
+{
+    return u"finest known "_s + (grade ? SpokenText::grade(grade) : u"unknown"_s);
+}
+
 QString SpokenText::share(const QString &label, int graded, int total, int percent)
 {
     return u"%1: %2 of %3 graded, %4%"_s.arg(label).arg(graded).arg(total).arg(percent);

@@ -23,6 +23,9 @@ public:
     static QString photo(int year, const QString &variety, int side);
     // "1794 S-45, VF 20" or "1794 S-45, not graded".
     static QString gradedCoin(int year, const QString &variety, std::optional<qint64> grade);
+    // The finest known grade beside the user's: "finest known MS 60", or "finest known unknown"
+    // where the catalogue names none.
+    static QString finestKnown(std::optional<qint64> grade);
     // A bar of the completeness chart: "1793-1796: 3 of 54 graded, 5%".
     static QString share(const QString &label, int graded, int total, int percent);
     // The grade picker's title for one variety: "Enter Grade for 1794 S-45".

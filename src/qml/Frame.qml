@@ -76,10 +76,29 @@ Item {
         onDepthChanged: root.publishRoutes()
         // Keys reach the page on top; what it leaves, Escape above all, comes back here.
         focus: true
-        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+        // Left by Escape, the page below gives the keys back to the control that opened the one
+        // above with its ring, as Tab had shown it; left by a click, without.
+        property bool leftByKeys: false
+        onCurrentItemChanged: {
+            if (currentItem) {
+                currentItem.forceActiveFocus()
+                // The page hands the keys on to the control it kept them on, which already has
+                // them: it is told how they came rather than given them again.
+                if (leftByKeys)
+                    stack.showRing(stack.Window.activeFocusItem)
+            }
+            leftByKeys = false
+        }
+        // Untyped: only controls have a focus reason, and their ring follows it.
+        function showRing(item) {
+            if (item && item.focusReason !== undefined)
+                item.focusReason = Qt.TabFocusReason
+        }
         Keys.onEscapePressed: (event) => {
-            if (stack.depth > 1)
+            if (stack.depth > 1) {
+                stack.leftByKeys = true
                 root.navigator.pop()
+            }
             event.accepted = true
         }
     }

@@ -177,7 +177,9 @@ QVariantList CollectionLinesModel::cells(const CollectionLineRow &line) const
                                    {u"variety"_s, variety},
                                    {u"graded"_s, grade.has_value()},
                                    {u"gradeText"_s, CollectionPage::gradeNumberText(grade)},
-                                   {u"finestText"_s, CollectionPage::finestKnownText(entry->record(variety))}});
+                                   {u"finestText"_s, CollectionPage::finestKnownText(entry->record(variety))},
+                                   {u"spokenName"_s, SpokenText::gradedCoin(year, variety, grade)},
+                                   {u"spokenFinest"_s, SpokenText::finestKnown(CollectionPage::finestKnown(entry->record(variety)))}});
         } else {
             out.append(QVariantMap{{u"part"_s, line.from == rows ? Foot : Nothing}, {u"year"_s, year}});
         }

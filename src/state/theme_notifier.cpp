@@ -82,6 +82,7 @@ QColor ThemeNotifier::switchOffColor() const { return pick(0xFF9E9E9E, 0xFF9E9E9
 QColor ThemeNotifier::warningColor() const { return pick(0xFFFFC107, 0xFFFFC107, 0xFFFFC107, 0xFFB34700); }
 QColor ThemeNotifier::barOptionOn() const { return pick(0xFF2196F3, 0xFF2196F3, 0xFF90CAF9, 0xFF90CAF9); }
 QColor ThemeNotifier::chartTrackColor() const { return pick(0xFF4A4A4A, 0xFFE3E3E3, 0xFF5A5A5A, 0xFFE0E0E0); }
+QColor ThemeNotifier::chartTrackEdge() const { return pick(0x00000000, 0x00000000, 0xFFE0E0E0, 0xFF424242); }
 QColor ThemeNotifier::rarityGreen() const { return pick(0xFF4CAF50, 0xFF4CAF50, 0xFF81C784, 0xFF1B5E20); }
 QColor ThemeNotifier::rarityOrange() const { return pick(0xFFFF9800, 0xFFFF9800, 0xFFFFB74D, 0xFFBF360C); }
 QColor ThemeNotifier::rarityRed() const { return pick(0xFFF44336, 0xFFF44336, 0xFFEF9A9A, 0xFFB71C1C); }

@@ -63,6 +63,9 @@ class ThemeNotifier : public QObject
     Q_PROPERTY(QColor barOptionOn READ barOptionOn NOTIFY themeChanged)
     // The empty part of a chart's bar.
     Q_PROPERTY(QColor chartTrackColor READ chartTrackColor NOTIFY themeChanged)
+    // The outline of that part, which shows its length (the catalogue's size) where the track
+    // itself is too close to the card: only in high contrast, transparent otherwise.
+    Q_PROPERTY(QColor chartTrackEdge READ chartTrackEdge NOTIFY themeChanged)
     // Rarity from common to rare, and the finest known grade (green).
     Q_PROPERTY(QColor rarityGreen READ rarityGreen NOTIFY themeChanged)
     Q_PROPERTY(QColor rarityOrange READ rarityOrange NOTIFY themeChanged)
@@ -149,6 +152,7 @@ public:
     QColor warningColor() const;
     QColor barOptionOn() const;
     QColor chartTrackColor() const;
+    QColor chartTrackEdge() const;
     QColor rarityGreen() const;
     QColor rarityOrange() const;
     QColor rarityRed() const;

@@ -173,8 +173,9 @@ def texts(app):
     return found
 
 
-def check_page(app, page, expected):
-    """No control without a name, and each pattern of `expected` met by some exposed text."""
+def check_page(app, page, expected, unspoken=()):
+    """No control without a name, each pattern of `expected` met by some exposed text, and none
+    of `unspoken` (marks that mean nothing said aloud)."""
     started = time.monotonic()
     def settled():
         seen = texts(app)
@@ -185,6 +186,9 @@ def check_page(app, page, expected):
         seen = texts(app)
         missing = [p for p in expected if not any(re.search(p, t) for t in seen)]
         fail(f"{page}: {error}; not exposed: {missing}; seen: {seen[:40]}")
+    said = [t for t in seen or [] if any(re.search(p, t) for p in unspoken)]
+    if said:
+        fail(f"{page}: {len(said)} texts a reader cannot say: {said[:10]}")
     missing = unnamed_controls(app)
     if missing:
         fail(f"{page}: {len(missing)} controls without a name: {missing}")
@@ -263,14 +267,14 @@ def main():
             app, pyatspi.ROLE_PUSH_BUTTON, "Change Grade " + variety))
 
         # My Collection, each of its tabs in turn, chosen as a screen reader would.
-        year, number = variety.split(" ", 1)
+        year = variety.split(" ", 1)[0]
         press(wait_for("the My Collection button",
                        lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "My Collection")))
         tabs = {
             "Summary": [r"\(\d{4} - \d{4}\)$",                 # a date range's card
                         r"^Percent complete$", r"^\d+\.\d+%$",  # a figure of it
                         r"\d+ of \d+ graded, \d+%$"],           # a bar of the completeness chart
-            "List": [f"^{year}$", "^" + re.escape(number) + "$", r"^5$"],
+            "List": [f"^{year}$", "^" + re.escape(variety) + ", G 5$", r", not graded$"],
             "Grid": [f"^{year}$", "^" + re.escape(variety) + ", G 5$", r", not graded$"],
             "Settings": [r"^Show Grades on Main Page$", r"^Default to Grid View$",
                          r"^Export\.\.\.$", r"^Import\.\.\.$"],
@@ -280,7 +284,8 @@ def main():
             press(button)
             wait_for(f"the {tab} tab to be the selected one", lambda: find(
                 app, pyatspi.ROLE_PAGE_TAB, tab).getState().contains(pyatspi.STATE_CHECKED))
-            check_page(app, f"{tab} tab", expected)
+            # A lone "-" stands for no grade on the List and the Grid: it is never what is said.
+            check_page(app, f"{tab} tab", expected, unspoken=[r"^-$"])
 
     except TimeoutError as error:
         fail(str(error))

@@ -156,7 +156,13 @@ bool signIn(AppHarness &app, const QString &userId)
     if (!field)
         return false;
     field->setProperty("text", userId);
-    return PageDriver::click(app, app.find<QQuickItem>(u"button_Login"_s));
+    // A short window scrolls the button into view once the form is laid out again.
+    auto *button = app.find<QQuickItem>(u"button_Login"_s);
+    const auto inWindow = [&] {
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        return centre.y() > 0 && centre.y() < app.window()->height();
+    };
+    return button && QTest::qWaitFor(inWindow) && PageDriver::click(app, button);
 }
 
 void signInPages(Tour &tour, AppHarness &app)

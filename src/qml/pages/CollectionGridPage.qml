@@ -180,6 +180,8 @@ Rectangle {
                                 font.weight: varietyCard.graded ? Font.Bold : Font.Normal
                                 font.pixelSize: varietyCard.graded ? 18 : root.theme.textStyle.size
                                 text: varietyCard.cell.gradeText || ""
+                                // The cell's name says the grade, "not graded" for this "-".
+                                Accessible.ignored: true
                             }
                         }
                         ElidedTextCm {

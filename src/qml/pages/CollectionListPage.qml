@@ -156,6 +156,11 @@ Rectangle {
                                 readonly property real unit: root.showFinest ? root.finestUnit : root.innerWidth / 3
                                 height: rowLine.height + 2
                                 color: root.theme.cardFgColor
+                                // Said as one line, as a Grid cell is: "1794 S-18, not graded"
+                                // rather than "S-18" then "-".
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: slot.cell.spokenName
+                                                 + (root.showFinest ? ", " + slot.cell.spokenFinest : "")
                                 Rectangle {
                                     objectName: "finestBand"
                                     visible: root.showFinest
@@ -169,6 +174,7 @@ Rectangle {
                                     x: 6
                                     ElidedTextCm {
                                         objectName: "variety"
+                                        Accessible.ignored: true
                                         width: (root.showFinest ? 3 : 2) * band.unit
                                         rightPadding: root.numberGap
                                         textStyle: root.theme.textStyleN
@@ -176,6 +182,7 @@ Rectangle {
                                     }
                                     TextCm {
                                         objectName: "grade"
+                                        Accessible.ignored: true
                                         width: band.unit
                                         // A lone "-" beside the band would read as a minus sign.
                                         horizontalAlignment: root.showFinest && !slot.cell.graded ? Text.AlignHCenter
@@ -186,6 +193,7 @@ Rectangle {
                                     }
                                     TextCm {
                                         objectName: "finest"
+                                        Accessible.ignored: true
                                         visible: root.showFinest
                                         width: band.unit
                                         horizontalAlignment: Text.AlignHCenter

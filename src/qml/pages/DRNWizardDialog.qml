@@ -83,30 +83,43 @@ Page {
                 Layout.fillHeight: true
                 spacing: 0
 
-                Column {
-                    objectName: "drnButtonColumn"
+                // Scrolled where the window is shorter than the column (large scaling), so the
+                // status bar below keeps its place in the window.
+                Flickable {
+                    id: buttonView
                     Layout.preferredWidth: 80
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 4
-                    Repeater {
-                        model: root.current.drnCount
-                        Button {
-                            required property int index
-                            objectName: "drnColumnButton_" + index
-                            readonly property bool isCurrent: index === wizard.currentColumn
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 30
-                            height: 60
-                            padding: 0
-                            topInset: 0
-                            bottomInset: 0
-                            leftInset: 0
-                            rightInset: 0
-                            Material.background: isCurrent ? root.theme.blue : root.theme.raisedButtonBackground
-                            font.pixelSize: 24
-                            Material.foreground: isCurrent ? root.theme.onBlue : root.theme.mutedIconColor
-                            text: index + 1
-                            onClicked: wizard.currentColumn = index
+                    Layout.fillHeight: true
+                    contentWidth: width
+                    contentHeight: buttonColumn.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    readonly property FocusInView focusInView: FocusInView { flickable: buttonView }
+
+                    Column {
+                        id: buttonColumn
+                        objectName: "drnButtonColumn"
+                        width: parent.width
+                        spacing: 4
+                        Repeater {
+                            model: root.current.drnCount
+                            Button {
+                                required property int index
+                                objectName: "drnColumnButton_" + index
+                                readonly property bool isCurrent: index === wizard.currentColumn
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 30
+                                height: 60
+                                padding: 0
+                                topInset: 0
+                                bottomInset: 0
+                                leftInset: 0
+                                rightInset: 0
+                                Material.background: isCurrent ? root.theme.blue : root.theme.raisedButtonBackground
+                                font.pixelSize: 24
+                                Material.foreground: isCurrent ? root.theme.onBlue : root.theme.mutedIconColor
+                                text: index + 1
+                                onClicked: wizard.currentColumn = index
+                            }
                         }
                     }
                 }
@@ -159,6 +172,8 @@ Page {
                     objectName: "drnStatus"
                     Layout.fillWidth: true
                     textStyle: root.theme.textStyleH2Bold
+                    // On the bar's colour: the bar's own text colour with high contrast.
+                    color: root.theme.highContrast ? root.theme.iconColor(true) : root.theme.textStyleH2Bold.color
                     text: root.current.drnStatusText
                 }
                 IconButtonCm {

@@ -38,7 +38,9 @@ Page {
 
     SplashScreen {
         anchors.fill: parent
-        keepInView: root.error !== "" && form.item ? (form.item as SignInForm).errorArea : null
+        // In a window too short for the picture and the form, the form is what the user came for.
+        keepInView: form.item ? (root.error !== "" ? (form.item as SignInForm).errorArea
+                                                   : (form.item as SignInForm).entryArea) : null
 
         SplashWidgetList {
             anchors.horizontalCenter: parent.horizontalCenter

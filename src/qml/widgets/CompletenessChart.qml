@@ -49,7 +49,11 @@ Rectangle {
             // Legend
             Rectangle { width: 12; height: 12; radius: 2; color: root.theme.blue }
             TextCm { text: "Graded"; textStyle: root.theme.textStyleN }
-            Rectangle { width: 12; height: 12; radius: 2; color: root.trackColor; Layout.leftMargin: 8 }
+            Rectangle {
+                width: 12; height: 12; radius: 2; color: root.trackColor; Layout.leftMargin: 8
+                border.width: 1
+                border.color: root.theme.chartTrackEdge
+            }
             TextCm { text: "In the catalogue"; textStyle: root.theme.textStyleN }
         }
 
@@ -90,6 +94,8 @@ Rectangle {
                             width: bars.maxTotal > 0 ? parent.width * bar.total / bars.maxTotal : 0
                             radius: 3
                             color: root.trackColor
+                            border.width: 1
+                            border.color: root.theme.chartTrackEdge
                             Rectangle {
                                 objectName: "gradedFill"
                                 height: parent.height

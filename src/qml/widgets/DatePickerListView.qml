@@ -20,11 +20,14 @@ Rectangle {
         model: dates
         Accessible.role: Accessible.List
         Accessible.name: "Dates"
-        // The selected date stays in view, however it was chosen (Up and Down, a find, a tap).
+        // The selected date stays in view, however it was chosen (Up and Down, a find, a tap),
+        // and when the list gets shorter (a smaller window, the save bar below it).
         currentIndex: dates.selectedRow
         highlightFollowsCurrentItem: false
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-        onCountChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        function keepSelectedInView() { if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain) }
+        onCurrentIndexChanged: keepSelectedInView()
+        onCountChanged: keepSelectedInView()
+        onHeightChanged: keepSelectedInView()
         delegate: DatePickerListTile {
             width: ListView.view.width
             color: isSelected ? AppState.themeProvider.selectedTile : AppState.themeProvider.primaryColor

@@ -9,12 +9,14 @@ Column {
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property string status: AppState.loginStatusProvider.value
     readonly property string error: AppState.loginErrorProvider.value
-    // The message a short window must scroll to.
+    // What a short window must scroll to: the message, or else the field with its button.
     readonly property Item errorArea: errorColumn
+    readonly property Item entryArea: entryColumn
     spacing: 16
     topPadding: 8
 
     Column {
+        id: entryColumn
         objectName: "signInForm"
         visible: root.status === ""
         width: parent.width

@@ -43,6 +43,8 @@ Item {
             onImplicitHeightChanged: Qt.callLater(root._reveal)
         }
     }
+    // Tab onto a control under the fold (the error's buttons in a short window) scrolls to it.
+    readonly property FocusInView focusInView: FocusInView { flickable: flick }
     // The scroll bar is made only once something is out of view, which the splash never is:
     // it stays off the splash's first frame (nor is anything out of view before there is a view).
     ScrollBarOnDemand {
