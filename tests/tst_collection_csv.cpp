@@ -256,9 +256,9 @@ private slots:
         QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(CollectionCsv::describe(read.issues.first())));
         const CollectionCsv::Plan plan = CollectionCsv::plan(read.rows, c);
         using C = CollectionCsv::Change;
-        QCOMPARE(plan.changed, (QList<C>{{1794, u"S-63"_s, 45, 50}}));
-        QCOMPARE(plan.cleared, (QList<C>{{1794, u"NC-3"_s, 8, std::nullopt}}));
-        QCOMPARE(plan.added, (QList<C>{{1843, u"N12"_s, std::nullopt, 25}}));
+        QCOMPARE(plan.changed, (QList<C>{{1794, u"S-63"_s, 45, 50, {}}}));
+        QCOMPARE(plan.cleared, (QList<C>{{1794, u"NC-3"_s, 8, std::nullopt, {}}}));
+        QCOMPARE(plan.added, (QList<C>{{1843, u"N12"_s, std::nullopt, 25, {}}}));
         QCOMPARE(plan.unchanged, 1);
         QCOMPARE(CollectionCsv::summary(plan), u"1 added, 1 changed, 1 cleared, 1 unchanged"_s);
         QStringList lines;

@@ -873,10 +873,10 @@ private slots:
 
         QList<CollectionCsv::Row> rows;
         for (int i = 1; i <= 300; ++i)
-            rows.append({i + 1, 1796, u"S-%1"_s.arg(i), 20 + i % 40});
-        rows.append({302, 1794, u"S-1"_s, std::nullopt});
-        rows.append({303, 1794, u"S-2"_s, 30});
-        rows.append({304, 1800, u"S-9"_s, 12}); // as held: no change
+            rows.append({i + 1, 1796, u"S-%1"_s.arg(i), 20 + i % 40, {}});
+        rows.append({302, 1794, u"S-1"_s, std::nullopt, {}});
+        rows.append({303, 1794, u"S-2"_s, 30, {}});
+        rows.append({304, 1800, u"S-9"_s, 12, {}}); // as held: no change
 
         QVERIFY(StoreTest::failJournalAt(path, u"S-200"_s));
         QString why;
@@ -941,7 +941,7 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(bool, willRetry);
         QFETCH(QString, text);
-        QCOMPARE(::saveStateText({signedIn, waiting, sending, problem, willRetry}), text);
+        QCOMPARE(::saveStateText({signedIn, waiting, sending, problem, willRetry, true, {}}), text);
     }
 };
 
