@@ -26,7 +26,7 @@ BENCHMARK(BM_SetCoinData)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 // The sort key alone, the one per-variety computation that loading adds.
 static void BM_VarietySortString(benchmark::State &state)
 {
-    const QStringList names = {QStringLiteral("S-15a"), QStringLiteral("N12"), QStringLiteral("NC-3"),
+    const QStringList names = {QStringLiteral("S-15a"),     QStringLiteral("N12"),   QStringLiteral("NC-3"),
                                QStringLiteral("S-45/S-46"), QStringLiteral("S-9 B"), QStringLiteral("Restrike")};
     qsizetype i = 0;
     for (auto _ : state) {

@@ -14,8 +14,8 @@
 #include "core/user_collection.h"
 #include "state/collection_command.h"
 #include "state/collection_file_state.h"
-#include "state/user_collection_notifier.h"
 #include "state/holders.h"
+#include "state/user_collection_notifier.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
 #include "synthetic_catalogue.h"
@@ -92,7 +92,8 @@ void command(benchmark::State &state)
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const CollectionCommand::Command importing{CollectionCommand::Command::Kind::Import, kUser, fixture.csvPath, false};
+        const CollectionCommand::Command importing{CollectionCommand::Command::Kind::Import, kUser, fixture.csvPath,
+                                                   false};
         state.ResumeTiming();
         const int code = CollectionCommand::run(importing, fixture.store, &fixture.journal, outStream, errStream);
         state.PauseTiming();
@@ -118,8 +119,8 @@ void windowApply(benchmark::State &state)
         file.open(QIODevice::ReadOnly);
         const CollectionCsv::ReadResult read = CollectionCsv::read(file.readAll(), fixture.catalogue);
         StringHolder userID(kUser);
-        UserCollectionNotifier collection([&] { return &fixture.store; }, &userID,
-                                          [&] { return &fixture.catalogue; }, &fixture.journal);
+        UserCollectionNotifier collection([&] { return &fixture.store; }, &userID, [&] { return &fixture.catalogue; },
+                                          &fixture.journal);
         QEventLoop loading;
         QObject::connect(&collection, &UserCollectionNotifier::loadingChanged, &loading, &QEventLoop::quit);
         if (collection.loading())
@@ -166,7 +167,13 @@ void windowApply(benchmark::State &state)
 } // namespace
 
 BENCHMARK(command)->Arg(1)->Arg(3)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(windowApply)->Name("window_apply")->Arg(1)->Arg(3)->Arg(10)->Iterations(1)->UseManualTime()
+BENCHMARK(windowApply)
+    ->Name("window_apply")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

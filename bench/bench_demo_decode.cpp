@@ -1,6 +1,6 @@
 // The catalogue load as the app does it after the coins read arrives: read and decode every
-// typed document of the answer as the cloud store does, build the catalogue. On the bundled demo catalogue and on one ten
-// times its size (each date's varieties repeated under new names).
+// typed document of the answer as the cloud store does, build the catalogue. On the bundled demo catalogue and on one
+// ten times its size (each date's varieties repeated under new names).
 
 #include "state/coin_static_info_notifier.h"
 #include "state/holders.h"

@@ -30,8 +30,7 @@ CoinCurrentYear largestDate(int scale, int picks)
     return current;
 }
 
-template<typename Call>
-void perVariety(benchmark::State &state, Call call)
+template<typename Call> void perVariety(benchmark::State &state, Call call)
 {
     const CoinCurrentYear current = largestDate(int(state.range(0)), int(state.range(1)));
     const QStringList &names = current.yearStaticRef.varietyList;

@@ -21,22 +21,25 @@ public:
     // (optional) runs on the thread that swapped the frame, right after the reading.
     FrameWatch(QQuickWindow *window, const QElapsedTimer &clock, std::function<bool()> condition,
                std::function<void(qint64)> onFrame = {})
-        : QObject(window)
-        , m_clock(clock)
-        , m_condition(std::move(condition))
-        , m_onFrame(std::move(onFrame))
+        : QObject(window), m_clock(clock), m_condition(std::move(condition)), m_onFrame(std::move(onFrame))
     {
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
-            if (!m_synced && m_condition())
-                m_synced = true;
-        }, Qt::DirectConnection);
-        connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            if (m_synced && m_at < 0) {
-                m_at = m_clock.isValid() ? m_clock.elapsed() : 0;
-                if (m_onFrame)
-                    m_onFrame(m_at);
-            }
-        }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::beforeSynchronizing, this,
+            [this] {
+                if (!m_synced && m_condition())
+                    m_synced = true;
+            },
+            Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (m_synced && m_at < 0) {
+                    m_at = m_clock.isValid() ? m_clock.elapsed() : 0;
+                    if (m_onFrame)
+                        m_onFrame(m_at);
+                }
+            },
+            Qt::DirectConnection);
     }
     qint64 at() const { return m_at; }
     bool seen() const { return m_at >= 0; }

@@ -12,9 +12,9 @@
 
 #include "measure_support.h"
 #include "measured_app.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/collections_page_state.h"
 #include "state/user_collection_notifier.h"
-#include "state/coin_static_info_notifier.h"
 #include "store/pending_journal.h"
 #include "synthetic_catalogue.h"
 
@@ -79,8 +79,8 @@ int openTab(int scale, const QString &tab)
     Measure::spin(1500);
     const double mainMb = Measure::memoryMb().second;
 
-    const QString pageName = QList<QString>{u"collectionSummaryPage"_s, u"collectionListPage"_s,
-                                            u"collectionGridPage"_s}.at(tabIndex);
+    const QString pageName =
+        QList<QString>{u"collectionSummaryPage"_s, u"collectionListPage"_s, u"collectionGridPage"_s}.at(tabIndex);
     state.collectionsPageState()->selectTab(tabIndex);
     QEventLoop drawn;
     QElapsedTimer clock;
@@ -118,7 +118,8 @@ int main(int argc, char **argv)
         scales.append(arg.toInt());
     if (scales.isEmpty())
         scales = {1, 3, 10};
-    const int runs = qEnvironmentVariableIntValue("MEASURE_RUNS") > 0 ? qEnvironmentVariableIntValue("MEASURE_RUNS") : 3;
+    const int runs =
+        qEnvironmentVariableIntValue("MEASURE_RUNS") > 0 ? qEnvironmentVariableIntValue("MEASURE_RUNS") : 3;
     for (const int scale : scales) {
         std::printf("scale %d (%d varieties, every one graded)\n", scale,
                     SyntheticCatalogue::varietyCount(SyntheticCatalogue::documents(scale)));

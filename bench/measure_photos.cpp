@@ -24,6 +24,8 @@
 // frame came after main(); with MEASURE_EXIT_AT_FRAME set they end there (for `perf record` and
 // the like). Start-up as a user meets it is measure_startup's.
 
+#include "measure_support.h"
+#include "measured_app.h"
 #include "state/app_state.h"
 #include "state/coin_static_info_notifier.h"
 #include "state/main_page_state.h"
@@ -31,19 +33,17 @@
 #include "state/startup.h"
 #include "store/firestore_store.h"
 #include "store/image_cache.h"
-#include "measure_support.h"
-#include "measured_app.h"
 #include "synthetic_catalogue.h"
 #include "ui/coin_image.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
-#include <QImageWriter>
-#include <QNetworkReply>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -203,7 +203,8 @@ int serve(bool hostile, bool heavy)
                 }
                 const QByteArray body = makePhoto(path, heavy);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
-                              "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                              "Content-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
             });
         }
     });
@@ -294,7 +295,9 @@ public:
             std::fprintf(stderr, "date %d: no detail page\n", date);
             return;
         }
-        const auto ready = [coin] { return coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error; };
+        const auto ready = [coin] {
+            return coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error;
+        };
         waitFor(ready, 90000);
         const int plain = coin->imageSize().width();
         const qreal most = photo->property("maxZoom").toReal();
@@ -303,8 +306,7 @@ public:
         // The sharper picture is asked for once the zoom has settled.
         if (!waitFor([coin, plain] { return coin->imageSize().width() > plain; }, 90000))
             std::fprintf(stderr, "date %d: zoomed picture not sharper (%d px)\n", date, plain);
-        QMetaObject::invokeMethod(photo, "zoomAt", Q_ARG(QVariant, 1 / most), Q_ARG(QVariant, 0),
-                                  Q_ARG(QVariant, 0));
+        QMetaObject::invokeMethod(photo, "zoomAt", Q_ARG(QVariant, 1 / most), Q_ARG(QVariant, 0), Q_ARG(QVariant, 0));
         QQuickItem *next = find(u"nextButton"_s);
         for (int i = 0; i < steps && next; ++i) {
             QMetaObject::invokeMethod(next, "pressed");
@@ -334,17 +336,20 @@ public:
 private:
     int settle(int date)
     {
-        const bool settled = waitFor([this] {
-            const QList<CoinImageItem *> coins = shownCoins();
-            return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
-                return c->status() == CachedImage::Ready || c->status() == CachedImage::Error;
-            });
-        }, 90000);
+        const bool settled = waitFor(
+            [this] {
+                const QList<CoinImageItem *> coins = shownCoins();
+                return !coins.isEmpty() && std::all_of(coins.begin(), coins.end(), [](CoinImageItem *c) {
+                    return c->status() == CachedImage::Ready || c->status() == CachedImage::Error;
+                });
+            },
+            90000);
         if (!settled) {
             std::fprintf(stderr, "date %d: photos still loading after 90 s:", date);
             for (CoinImageItem *c : shownCoins())
                 if (c->status() != CachedImage::Ready)
-                    std::fprintf(stderr, " %s at %.0f", qPrintable(c->source().toString()), c->mapToScene(QPointF()).y());
+                    std::fprintf(stderr, " %s at %.0f", qPrintable(c->source().toString()),
+                                 c->mapToScene(QPointF()).y());
             std::fprintf(stderr, "\n");
         }
         return int(shownCoins().size());
@@ -379,8 +384,8 @@ int browse(int scale)
         }
         const auto [peak, now] = memoryMb();
         std::fflush(stdout);
-        std::printf("pass %d: %d photos shown in %.1f s; peak %.0f MB, now %.0f MB, decoded in memory %.0f MB\n",
-                    pass, shown, t.elapsed() / 1000.0, peak, now,
+        std::printf("pass %d: %d photos shown in %.1f s; peak %.0f MB, now %.0f MB, decoded in memory %.0f MB\n", pass,
+                    shown, t.elapsed() / 1000.0, peak, now,
                     app.state().imageCache()->decodedBytesInMemory() / 1048576.0);
         std::fflush(stdout);
     }
@@ -414,7 +419,8 @@ int collect()
     int downloads = 0;
     qint64 bytes = 0;
     QObject::connect(app.state().imageCache()->network(), &QNetworkAccessManager::finished, [&](QNetworkReply *r) {
-        if (!r->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool() && r->error() == QNetworkReply::NoError) {
+        if (!r->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
+            && r->error() == QNetworkReply::NoError) {
             ++downloads;
             bytes += r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         }
@@ -439,9 +445,9 @@ int collect()
         }
         const auto [peak, now] = memoryMb();
         std::printf("pass %d: %.0f s; peak %.0f MB, end %.0f MB, decoded in memory %.0f MB; %d downloads "
-                    "(%.0f MB)\n", pass, t.elapsed() / 1000.0, peak, now,
-                    app.state().imageCache()->decodedBytesInMemory() / 1048576.0, downloads - before,
-                    bytes / 1048576.0);
+                    "(%.0f MB)\n",
+                    pass, t.elapsed() / 1000.0, peak, now, app.state().imageCache()->decodedBytesInMemory() / 1048576.0,
+                    downloads - before, bytes / 1048576.0);
         std::fflush(stdout);
     }
     std::printf("downloads %d for %d distinct photos\n", downloads, photos);
@@ -489,17 +495,19 @@ int hostile()
     app.state().selectedYearProvider()->reset(date);
     // When each photo on screen arrived or failed.
     QMap<QString, std::pair<qint64, bool>> ended;
-    waitFor([&] {
-        const QList<CoinImageItem *> coins = app.shownCoins();
-        bool all = !coins.isEmpty();
-        for (CoinImageItem *coin : coins) {
-            const bool done = coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error;
-            if (done && !ended.contains(coin->source().fileName()))
-                ended.insert(coin->source().fileName(), {t.elapsed(), coin->status() == CachedImage::Ready});
-            all = all && done;
-        }
-        return all;
-    }, 120000);
+    waitFor(
+        [&] {
+            const QList<CoinImageItem *> coins = app.shownCoins();
+            bool all = !coins.isEmpty();
+            for (CoinImageItem *coin : coins) {
+                const bool done = coin->status() == CachedImage::Ready || coin->status() == CachedImage::Error;
+                if (done && !ended.contains(coin->source().fileName()))
+                    ended.insert(coin->source().fileName(), {t.elapsed(), coin->status() == CachedImage::Ready});
+                all = all && done;
+            }
+            return all;
+        },
+        120000);
     const auto [peak, now] = memoryMb();
     for (auto it = ended.cbegin(); it != ended.cend(); ++it)
         std::printf("%s: %s at %.1f s\n", qPrintable(it.key()), it->second ? "shown" : "failed", it->first / 1000.0);

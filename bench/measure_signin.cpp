@@ -28,11 +28,11 @@
 #include "state/app_state.h"
 #include "state/coin_static_info_notifier.h"
 #include "state/startup.h"
-#include "store/store_choice.h"
 #include "store/firestore_codec.h"
 #include "store/firestore_store.h"
 #include "store/image_cache.h"
 #include "store/local_store.h"
+#include "store/store_choice.h"
 #include "support/firestore_test_server.h"
 #include "synthetic_catalogue.h"
 
@@ -47,10 +47,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -203,8 +203,9 @@ int app(quint16 port, const QString &project, const QString &outDir)
     QObject::connect(state.loginStatusProvider(), &StringHolder::valueChanged, window, [&] {
         trace.append({state.loginStatusProvider()->value().section(u' ', 0, 0).remove(u'.'), clock.elapsed()});
     });
-    QObject::connect(state.coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, window,
-                     [&] { trace.append({u"catalogue"_s, clock.elapsed()}); });
+    QObject::connect(state.coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, window, [&] {
+        trace.append({u"catalogue"_s, clock.elapsed()});
+    });
     QObject::connect(state.navigatorKey(), &Navigation::routesChanged, window, [&] {
         if (state.navigatorKey()->currentRoute() == u"/home"_s)
             trace.append({u"home"_s, clock.elapsed()});
@@ -224,8 +225,8 @@ int app(quint16 port, const QString &project, const QString &outDir)
     QTest::keyClick(window, Qt::Key_Return);
     if (!Measure::waitFor([&] { return cards.seen(); }, 60000, 1)) {
         std::fprintf(stderr, "no cards with photos: route '%s', status '%s', error '%s'\n",
-                     qPrintable(state.navigatorKey()->currentRoute()),
-                     qPrintable(state.loginStatusProvider()->value()), qPrintable(state.loginErrorProvider()->value()));
+                     qPrintable(state.navigatorKey()->currentRoute()), qPrintable(state.loginStatusProvider()->value()),
+                     qPrintable(state.loginErrorProvider()->value()));
         return 1;
     }
     const double cpu = double(std::clock() - cpuAtPress) * 1000.0 / CLOCKS_PER_SEC;
@@ -369,8 +370,8 @@ int compare(int runs, int scale)
 {
     // The photographs' server first: the document server's catalogue points at it.
     QProcess photoServer, server;
-    const QByteArray photoPort = startServer(
-        photoServer, QCoreApplication::applicationDirPath() + u"/measure_photos"_s, {u"serve"_s, u"heavy"_s});
+    const QByteArray photoPort = startServer(photoServer, QCoreApplication::applicationDirPath() + u"/measure_photos"_s,
+                                             {u"serve"_s, u"heavy"_s});
     if (photoPort.isEmpty())
         return 1;
     const QString photos = u"http://127.0.0.1:%1/photos/"_s.arg(QString::fromLatin1(photoPort));
@@ -445,8 +446,8 @@ int compare(int runs, int scale)
                 scale, SyntheticCatalogue::varietyCount(SyntheticCatalogue::documents(scale)),
                 qgetenv("QT_QPA_PLATFORM").constData(), runs, Measure::median(plainSteps.value(u"photos"_s)), a, p,
                 a / p);
-    Measure::printSteps("sign-in trace (median ms after Return; processor: ms of processor time the app used meanwhile)",
-                        steps);
+    Measure::printSteps(
+        "sign-in trace (median ms after Return; processor: ms of processor time the app used meanwhile)", steps);
     return 0;
 }
 
@@ -468,8 +469,9 @@ int main(int argc, char *argv[])
     const int runs = mode.toInt();
     const int scale = args.value(1).toInt();
     if ((!mode.isEmpty() && runs <= 0) || (args.size() > 1 && scale <= 0)) {
-        std::fprintf(stderr, "usage: measure_signin [runs] [scale] | serve SCALE PHOTOS | app PORT PROJECT DIR | "
-                             "plain PORT DIR\n");
+        std::fprintf(stderr,
+                     "usage: measure_signin [runs] [scale] | serve SCALE PHOTOS | app PORT PROJECT DIR | "
+                     "plain PORT DIR\n");
         return 2;
     }
     return compare(runs > 0 ? runs : 5, scale > 0 ? scale : 1);

@@ -3,9 +3,9 @@
 // The app as main() builds it, for the measuring programs: throw-away settings and cache, a given
 // catalogue, the main page shown in a 1280 x 900 window. Linux only for the memory figures (/proc).
 
+#include "measure_support.h"
 #include "state/app_state.h"
 #include "state/startup.h"
-#include "measure_support.h"
 #include "ui/coin_image.h"
 
 #include <QFile>

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         for (const QString &variety : year.varietyList) {
             for (ViewSide::Value side : {ViewSide::obverse, ViewSide::reverse}) {
-                const QUrl url = UrlPolicy::photoUrl(u"https://photos.example.org/p/"_s, year.getPhotoName(variety, side));
+                const QUrl url =
+                    UrlPolicy::photoUrl(u"https://photos.example.org/p/"_s, year.getPhotoName(variety, side));
                 FuzzSupport::check(url.isEmpty() || url.host() == u"photos.example.org"_s, "photos stay on the host");
             }
             CoinNotes::rarityLinkTag(year.getRarity(variety));

@@ -19,9 +19,10 @@ const CoinStaticData &catalogue()
         CoinStaticData d;
         for (int year : {1794, 1820, 1850}) {
             CoinStaticYear entry;
-            entry.set(year, {{u"varieties"_s, QVariantMap{{u"S-1"_s, QVariantMap{{u"finest"_s, qint64(65)},
-                                                                                  {u"rarity"_s, u"R6"_s}}},
-                                                          {u"N-1"_s, QVariantMap{}}}}});
+            entry.set(year,
+                      {{u"varieties"_s,
+                        QVariantMap{{u"S-1"_s, QVariantMap{{u"finest"_s, qint64(65)}, {u"rarity"_s, u"R6"_s}}},
+                                    {u"N-1"_s, QVariantMap{}}}}});
             d.years.insert(year, entry);
         }
         return d;

@@ -29,9 +29,15 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-inline QString text(const uint8_t *data, size_t size) { return QString::fromUtf8(bytes(data, size)); }
+inline QString text(const uint8_t *data, size_t size)
+{
+    return QString::fromUtf8(bytes(data, size));
+}
 
-inline QJsonDocument json(const uint8_t *data, size_t size) { return QJsonDocument::fromJson(bytes(data, size)); }
+inline QJsonDocument json(const uint8_t *data, size_t size)
+{
+    return QJsonDocument::fromJson(bytes(data, size));
+}
 
 [[noreturn]] inline void broken(const char *what)
 {
@@ -47,9 +53,9 @@ inline void check(bool holds, const char *what)
 
 } // namespace FuzzSupport
 
-#define CM_FUZZ_INIT                                                                                   \
-    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                               \
-    {                                                                                                  \
-        qInstallMessageHandler(FuzzSupport::quietMessages);                                            \
-        return 0;                                                                                      \
+#define CM_FUZZ_INIT                                                                                                   \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                               \
+    {                                                                                                                  \
+        qInstallMessageHandler(FuzzSupport::quietMessages);                                                            \
+        return 0;                                                                                                      \
     }

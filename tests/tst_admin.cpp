@@ -4,12 +4,12 @@
 #include "admin/catalogue_publish.h"
 #include "admin/service_account_token.h"
 #include "admin/store_wait.h"
-#include "core/coin_notes.h"
 #include "core/app_config.h"
+#include "core/coin_notes.h"
 #include "core/coin_static.h"
 #include "state/app_state.h"
-#include "state/coinnotes_state.h"
 #include "state/coin_static_info_notifier.h"
+#include "state/coinnotes_state.h"
 #include "state/navigation.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QQuickItem>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,8 +57,7 @@ private:
         QString out;
         QString err;
     };
-    template <typename Command>
-    static Run run(Command command)
+    template<typename Command> static Run run(Command command)
     {
         Run result;
         QTextStream out(&result.out);
@@ -99,7 +98,8 @@ void TestAdmin::init()
 ServiceAccountToken::Key TestAdmin::key(const QString &file) const
 {
     QString error;
-    const auto key = ServiceAccountToken::readKeyFile(QStringLiteral(CM_TEST_SOURCE_DIR "/fixtures/admin/") + file, &error);
+    const auto key =
+        ServiceAccountToken::readKeyFile(QStringLiteral(CM_TEST_SOURCE_DIR "/fixtures/admin/") + file, &error);
     if (!key)
         qWarning() << error;
     return key.value_or(ServiceAccountToken::Key{});
@@ -125,9 +125,8 @@ bool TestAdmin::exportDemo(const QString &dir)
     LocalStore demo(m_dir->filePath(u"demo.sqlite"_s));
     if (!demo.seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)))
         return false;
-    const Run exported = run([&](QTextStream &out, QTextStream &err) {
-        return AdminCommands::exportCatalogue(demo, dir, out, err);
-    });
+    const Run exported =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::exportCatalogue(demo, dir, out, err); });
     if (exported.code != 0) {
         qWarning() << exported.err;
         return false;
@@ -140,9 +139,8 @@ bool TestAdmin::exportDemo(const QString &dir)
             return false;
         m_photos.serve(u"/photos/"_s + name, photo.readAll(), "image/jpeg");
     }
-    return editJson(dir + u"/general/settings.json"_s, [this](QJsonObject &o) {
-        o.insert("urlBase"_L1, m_photos.url(u"/photos/"_s).toString());
-    });
+    return editJson(dir + u"/general/settings.json"_s,
+                    [this](QJsonObject &o) { o.insert("urlBase"_L1, m_photos.url(u"/photos/"_s).toString()); });
 }
 
 bool TestAdmin::editJson(const QString &file, const std::function<void(QJsonObject &)> &edit)
@@ -205,7 +203,8 @@ void TestAdmin::exportCheckPublishAndSignIn()
                                         [](const CatalogueDocument &d) { return d.collection == Catalogue::Coins; }));
     QVERIFY(dates > 10);
 
-    const Run checked = run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
+    const Run checked =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
     QVERIFY2(checked.code == 0, qPrintable(checked.err));
 
     FirestoreTestServer server;
@@ -213,17 +212,15 @@ void TestAdmin::exportCheckPublishAndSignIn()
     auto store = authorisedStore(server, u"service-account.json"_s);
 
     // A dry run lists every document of the empty database as an addition, and writes nothing.
-    const Run dry = run([&](QTextStream &out, QTextStream &err) {
-        return AdminCommands::publish(*store, dir, true, out, err);
-    });
+    const Run dry =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::publish(*store, dir, true, out, err); });
     QCOMPARE(dry.code, 0);
     for (const CatalogueDocument &document : folder.documents)
         QVERIFY2(dry.out.contains(u"add    "_s + document.path() + u'\n'), qPrintable(document.path()));
     QCOMPARE(server.commitCount(), 0);
 
-    const Run published = run([&](QTextStream &out, QTextStream &err) {
-        return AdminCommands::publish(*store, dir, false, out, err);
-    });
+    const Run published =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::publish(*store, dir, false, out, err); });
     QVERIFY2(published.code == 0, qPrintable(published.err));
     QCOMPARE(server.writeCount(), int(folder.documents.size()));
     QVERIFY(published.err.contains(u"Written %1 of %1"_s.arg(folder.documents.size())));
@@ -237,9 +234,8 @@ void TestAdmin::exportCheckPublishAndSignIn()
 
     // A second publish of the same folder writes nothing.
     const int commits = server.commitCount();
-    const Run again = run([&](QTextStream &out, QTextStream &err) {
-        return AdminCommands::publish(*store, dir, false, out, err);
-    });
+    const Run again =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::publish(*store, dir, false, out, err); });
     QCOMPARE(again.code, 0);
     QCOMPARE(server.commitCount(), commits);
 
@@ -288,7 +284,8 @@ void TestAdmin::publishSendsOnlyWhatDiffers()
     FirestoreTestServer server;
     QVERIFY(server.start());
     FirestoreStore store(server.clientOptions());
-    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code, 0);
+    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code,
+             0);
 
     // One field changed, one document gone, one document the database has that the folder lacks.
     QVERIFY(editJson(dir + u"/coins/1794.json"_s, [](QJsonObject &o) {
@@ -305,7 +302,8 @@ void TestAdmin::publishSendsOnlyWhatDiffers()
              (QStringList{u"change coins/1794 (varieties)"_s, u"remove coinNotes/1796"_s}));
 
     const int writes = server.writeCount();
-    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code, 0);
+    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code,
+             0);
     QCOMPARE(server.writeCount(), writes + 2);
     QCOMPARE(StoreTest::getDocument(*server.store(), u"coinNotes"_s, u"1796"_s).error.code, int(GrpcCode::NotFound));
     const auto date = StoreTest::getDocument(*server.store(), u"coins"_s, u"1794"_s);
@@ -322,8 +320,8 @@ void TestAdmin::publishCommitsAtMostFiveHundredWrites()
     for (int i = 0; i < 1001; ++i)
         folder.documents.append({u"coinNotes"_s, QString::number(10000 + i), {{u"n"_s, qint64(i)}}});
     QList<int> progress;
-    const QString error = CataloguePublish::apply(store, CataloguePublish::plan(folder, {}),
-                                                  [&](int done, int) { progress << done; });
+    const QString error =
+        CataloguePublish::apply(store, CataloguePublish::plan(folder, {}), [&](int done, int) { progress << done; });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // The server refuses a commit of more than 500 writes, so three commits mean none was larger.
     QCOMPARE(server.commitCount(), 3);
@@ -342,12 +340,14 @@ void TestAdmin::plantedMistakesAreAllNamed()
         varieties.insert("S-13"_L1, variety);
         o.insert("varieties"_L1, varieties);
     }));
-    QVERIFY(editJson(dir + u"/coinNotes/1794.json"_s,
-                     [](QJsonObject &o) { o.insert("S-99"_L1, QJsonObject{{"o"_L1, 1}}); }));
+    QVERIFY(editJson(dir + u"/coinNotes/1794.json"_s, [](QJsonObject &o) {
+        o.insert("S-99"_L1, QJsonObject{{"o"_L1, 1}});
+    }));
     QVERIFY(editJson(dir + u"/general/settings.json"_s,
                      [](QJsonObject &o) { o.insert("urlBase"_L1, "http://photos.example.org/"_L1); }));
 
-    const Run checked = run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
+    const Run checked =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
     QCOMPARE(checked.code, 1);
     QVERIFY2(checked.err.contains(u"coins/1794.json: varieties.S-13.finest: not a whole number on the grade scale"_s),
              qPrintable(checked.err));
@@ -359,7 +359,8 @@ void TestAdmin::plantedMistakesAreAllNamed()
     FirestoreTestServer server;
     QVERIFY(server.start());
     FirestoreStore store(server.clientOptions());
-    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code, 1);
+    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::publish(store, dir, false, o, e); }).code,
+             1);
     QCOMPARE(server.commitCount(), 0);
 }
 
@@ -374,20 +375,24 @@ void TestAdmin::checkRules_data()
     QTest::newRow("sound") << u"coins/1794"_s
                            << variety(R"({"obv":"o.jpg","rarity":"R5+","finest":70,"filter":"a","drn":"1 2+ 3"})")
                            << QString();
-    QTest::newRow("rarity off the scale") << u"coins/1794"_s << variety(R"({"rarity":"R9"})") << u"varieties.S-1.rarity"_s;
+    QTest::newRow("rarity off the scale")
+        << u"coins/1794"_s << variety(R"({"rarity":"R9"})") << u"varieties.S-1.rarity"_s;
     QTest::newRow("finest as text") << u"coins/1794"_s << variety(R"({"finest":"70"})") << u"varieties.S-1.finest"_s;
     QTest::newRow("two blanks in a DRN") << u"coins/1794"_s << variety(R"({"drn":"1  2"})") << u"varieties.S-1.drn"_s;
-    QTest::newRow("seven DRN numbers") << u"coins/1794"_s << variety(R"({"drn":"1 2 3 4 5 6 7"})") << u"varieties.S-1.drn"_s;
-    QTest::newRow("die state without label") << u"coins/1794"_s << variety(R"({"drn_diestates":"Early:1 2,3 4"})")
-                                             << u"varieties.S-1.drn_diestates"_s;
-    QTest::newRow("unknown filter item") << u"coins/1794"_s << variety(R"({"filter":"a,b"})") << u"varieties.S-1.filter"_s;
-    QTest::newRow("photo leaving the base") << u"coins/1794"_s << variety(R"({"obv":"../x.jpg"})") << u"varieties.S-1.obv"_s;
+    QTest::newRow("seven DRN numbers") << u"coins/1794"_s << variety(R"({"drn":"1 2 3 4 5 6 7"})")
+                                       << u"varieties.S-1.drn"_s;
+    QTest::newRow("die state without label")
+        << u"coins/1794"_s << variety(R"({"drn_diestates":"Early:1 2,3 4"})") << u"varieties.S-1.drn_diestates"_s;
+    QTest::newRow("unknown filter item") << u"coins/1794"_s << variety(R"({"filter":"a,b"})")
+                                         << u"varieties.S-1.filter"_s;
+    QTest::newRow("photo leaving the base")
+        << u"coins/1794"_s << variety(R"({"obv":"../x.jpg"})") << u"varieties.S-1.obv"_s;
     QTest::newRow("misspelt field") << u"coins/1794"_s << variety(R"({"rarty":"R5"})") << u"varieties.S-1.rarty"_s;
     QTest::newRow("date outside the series") << u"coins/1900"_s << variety("{}") << u"outside the series"_s;
     QTest::newRow("name is no date") << u"coins/early"_s << variety("{}") << u"not a date"_s;
-    QTest::newRow("order item in no group") << u"coins/1794"_s
-                                            << QByteArray(R"({"order":["a","b"],"filters":[{"a":"Tall"}],"varieties":{"S-1":{}}})")
-                                            << u"the item \"b\" is in no filter group"_s;
+    QTest::newRow("order item in no group")
+        << u"coins/1794"_s << QByteArray(R"({"order":["a","b"],"filters":[{"a":"Tall"}],"varieties":{"S-1":{}}})")
+        << u"the item \"b\" is in no filter group"_s;
     QTest::newRow("notes tag unknown") << u"coinNotes/1794"_s << QByteArray(R"({"S-1":{"variety":"<big>x</big>"}})")
                                        << u"S-1.variety: <big> is not a tag"_s;
     QTest::newRow("notes span unclosed") << u"coinNotes/1794"_s << QByteArray(R"({"S-1":{"variety":"<b>x"}})")
@@ -411,7 +416,8 @@ void TestAdmin::checkRules()
     };
     QVERIFY(put(u"coins/1794"_s, R"({"varieties":{"S-1":{}}})"));
     QVERIFY(put(file, json));
-    const Run checked = run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
+    const Run checked =
+        run([&](QTextStream &out, QTextStream &err) { return AdminCommands::check(dir, {}, out, err); });
     if (problem.isEmpty()) {
         QVERIFY2(checked.code == 0, qPrintable(checked.err));
     } else {
@@ -432,11 +438,18 @@ void TestAdmin::usersAreAddedListedAndRemoved()
     QCOMPARE(server.commitCount(), 1);
     QVERIFY(StoreTest::getDocument(*server.store(), u"users"_s, u"ann"_s).ok());
     QVERIFY(StoreTest::getDocument(*server.store(), u"users"_s, u"ann"_s).value->fields.isEmpty());
-    const Run listed = run([&](QTextStream &o, QTextStream &e) { return AdminCommands::user(store, u"list"_s, {}, o, e); });
+    const Run listed =
+        run([&](QTextStream &o, QTextStream &e) { return AdminCommands::user(store, u"list"_s, {}, o, e); });
     QCOMPARE(listed.out, u"ann\nbob\n"_s);
-    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::user(store, u"remove"_s, {u"ANN"_s}, o, e); }).code, 0);
+    QCOMPARE(run([&](QTextStream &o, QTextStream &e) {
+                 return AdminCommands::user(store, u"remove"_s, {u"ANN"_s}, o, e);
+             }).code,
+             0);
     QCOMPARE(StoreTest::getDocument(*server.store(), u"users"_s, u"ann"_s).error.code, int(GrpcCode::NotFound));
-    QCOMPARE(run([&](QTextStream &o, QTextStream &e) { return AdminCommands::user(store, u"add"_s, {u"a/b"_s}, o, e); }).code, 1);
+    QCOMPARE(run([&](QTextStream &o, QTextStream &e) {
+                 return AdminCommands::user(store, u"add"_s, {u"a/b"_s}, o, e);
+             }).code,
+             1);
 }
 
 // A package can name the project in a system-wide settings file instead of a rebuild.

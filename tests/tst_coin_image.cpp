@@ -4,12 +4,12 @@
 #include "ui/coin_image.h"
 
 #include <QBuffer>
-#include <cmath>
-#include <numbers>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
+#include <cmath>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +44,10 @@ void TestCoinImage::initTestCase()
     // Photographs whose top half and bottom half differ, so strips, turns and sides can be told
     // apart: the obverse red over blue, the reverse green over blue.
     QVERIFY(m_server.start());
-    for (const auto &[path, top] : {std::pair{u"/photos/o1.png"_s, QColor(Qt::red)}, {u"/photos/r1.png"_s, QColor(Qt::green)},
-                                    {u"/photos/o3.png"_s, QColor(Qt::red)}, {u"/photos/r3.png"_s, QColor(Qt::green)}}) {
+    for (const auto &[path, top] : {std::pair{u"/photos/o1.png"_s, QColor(Qt::red)},
+                                    {u"/photos/r1.png"_s, QColor(Qt::green)},
+                                    {u"/photos/o3.png"_s, QColor(Qt::red)},
+                                    {u"/photos/r3.png"_s, QColor(Qt::green)}}) {
         QImage photo(400, 400, QImage::Format_ARGB32);
         photo.fill(Qt::blue);
         QPainter(&photo).fillRect(0, 0, 400, 200, top);
@@ -74,7 +76,7 @@ void TestCoinImage::initTestCase()
 std::unique_ptr<QQuickItem> TestCoinImage::make(const QByteArray &qml)
 {
     QQmlComponent component(qmlEngine(m_window->contentItem()) ? qmlEngine(m_window->contentItem())
-                                                                : qmlEngine(m_app->currentPage()));
+                                                               : qmlEngine(m_app->currentPage()));
     component.setData("import QtQuick\nimport Coppermark\n" + qml, QUrl(u"qrc:/test.qml"_s));
     auto *item = qobject_cast<QQuickItem *>(component.create());
     if (!item) {
@@ -175,8 +177,8 @@ void TestCoinImage::addressAndLoading_data()
     // Without a photo name nothing is requested (an empty address), not the bare base address.
     QTest::newRow("no reverse photo") << u"S-2"_s << int(ViewSide::reverse) << QString() << int(CachedImage::Error);
     QTest::newRow("unknown variety") << u"S-9"_s << int(ViewSide::obverse) << QString() << int(CachedImage::Error);
-    QTest::newRow("photo missing on server") << u"S-2"_s << int(ViewSide::obverse) << u"/photos/gone.png"_s
-                                             << int(CachedImage::Error);
+    QTest::newRow("photo missing on server")
+        << u"S-2"_s << int(ViewSide::obverse) << u"/photos/gone.png"_s << int(CachedImage::Error);
 }
 
 void TestCoinImage::addressAndLoading()
@@ -222,9 +224,9 @@ void TestCoinImage::rendersTheChosenStripTurnedInsideTheCircle_data()
     QTest::newRow("bottom strip") << int(ViewSide::obverse) << int(ViewClip::bottom) << 0.0 << strip
                                   << QStringList{u"blue"_s, u"?"_s, u"blue"_s, u"white"_s, u"white"_s, u"white"_s};
     // Turning goes round the coin's centre, not the strip's: half round, the top strip shows blue.
-    QTest::newRow("top strip, 180 degrees") << int(ViewSide::obverse) << int(ViewClip::top) << 180.0 << strip
-                                            << QStringList{u"blue"_s, u"blue"_s, u"blue"_s, u"white"_s, u"white"_s,
-                                                           u"white"_s};
+    QTest::newRow("top strip, 180 degrees")
+        << int(ViewSide::obverse) << int(ViewClip::top) << 180.0 << strip
+        << QStringList{u"blue"_s, u"blue"_s, u"blue"_s, u"white"_s, u"white"_s, u"white"_s};
 }
 
 void TestCoinImage::rendersTheChosenStripTurnedInsideTheCircle()
@@ -257,14 +259,15 @@ void TestCoinImage::rendersTheChosenStripTurnedInsideTheCircle()
         int best = INT_MAX;
         for (const auto &[name, colour] : named) {
             const int d = qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green())
-                          + qAbs(seen.blue() - colour.blue());
+                + qAbs(seen.blue() - colour.blue());
             if (d < best) {
                 best = d;
                 nearest = name;
             }
         }
         QVERIFY2(nearest == colours.at(i) && best < 60,
-                 qPrintable(u"at (%1, %2): %3, expected %4"_s.arg(points.at(i).x()).arg(points.at(i).y())
+                 qPrintable(u"at (%1, %2): %3, expected %4"_s.arg(points.at(i).x())
+                                .arg(points.at(i).y())
                                 .arg(seen.name(), colours.at(i))));
     }
 }

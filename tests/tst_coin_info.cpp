@@ -58,9 +58,10 @@ void TestCoinInfo::initTestCase()
     m_server = std::make_unique<FirestoreTestServer>();
     QVERIFY(m_server->start());
     QVERIFY(StoreTest::updateFields(*m_server->store(), u"coinNotes"_s, u"1793"_s,
-                                    {{u"S-1"_s, QVariantMap{{u"o"_s, QVariant::fromValue<qint64>(2)},
-                                                            {u"opair"_s, u"S-2"_s},
-                                                            {u"diestates"_s, u"Perfect\\nCracked"_s}}}})
+                                    {{u"S-1"_s,
+                                      QVariantMap{{u"o"_s, QVariant::fromValue<qint64>(2)},
+                                                  {u"opair"_s, u"S-2"_s},
+                                                  {u"diestates"_s, u"Perfect\\nCracked"_s}}}})
                 .ok());
 
     m_app = std::make_unique<AppHarness>();
@@ -91,8 +92,13 @@ void TestCoinInfo::show(int year)
 void TestCoinInfo::notesColumnBesideThePhotos()
 {
     show(1793);
-    const QStringList expected{u"<h>1793 S-1</h> <linkrr>R5</linkrr>"_s, u"1 2 3 4"_s, u"<b>Obv 2</b> (S-2)"_s,
-                               u""_s, u"<h>Die States</h>"_s, u"Perfect."_s, u"Cracked."_s};
+    const QStringList expected{u"<h>1793 S-1</h> <linkrr>R5</linkrr>"_s,
+                               u"1 2 3 4"_s,
+                               u"<b>Obv 2</b> (S-2)"_s,
+                               u""_s,
+                               u"<h>Die States</h>"_s,
+                               u"Perfect."_s,
+                               u"Cracked."_s};
     QTRY_COMPARE(shownLines(u"S-1"_s), expected);
     QTRY_COMPARE(shownLines(u"S-2"_s), QStringList{u"<h>1793 S-2</h> <linkrs>R3</linkrs>"_s});
     QCOMPARE(m_server->requestCount(), 1); // one document for the whole date

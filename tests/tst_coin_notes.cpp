@@ -15,7 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant num(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant num(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 CoinStaticData catalogueOf(int year, const QVariantMap &varieties)
 {
@@ -29,11 +32,12 @@ CoinStaticData catalogueOf(int year, const QVariantMap &varieties)
 // Two dates: 1794 with three varieties, 1795 with one.
 CoinStaticData sampleCatalogue()
 {
-    CoinStaticData data = catalogueOf(1794, {
-        {u"S-1"_s, QVariantMap{{u"rarity"_s, u"R5"_s}, {u"drn"_s, u"1 2 3 4"_s}}},
-        {u"S-2"_s, QVariantMap{{u"rarity"_s, u"R1"_s}}},
-        {u"S-3"_s, QVariantMap{{u"rarity"_s, u"R4+"_s}}},
-    });
+    CoinStaticData data = catalogueOf(1794,
+                                      {
+                                          {u"S-1"_s, QVariantMap{{u"rarity"_s, u"R5"_s}, {u"drn"_s, u"1 2 3 4"_s}}},
+                                          {u"S-2"_s, QVariantMap{{u"rarity"_s, u"R1"_s}}},
+                                          {u"S-3"_s, QVariantMap{{u"rarity"_s, u"R4+"_s}}},
+                                      });
     CoinStaticYear other;
     other.set(1795, {{u"varieties"_s, QVariantMap{{u"S-9"_s, QVariantMap{{u"rarity"_s, u"R2"_s}}}}}});
     data.years.insert(1795, other);
@@ -63,7 +67,10 @@ private slots:
     void providerFailureLeavesCatalogueLines();
 };
 
-void TestCoinNotes::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void TestCoinNotes::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void TestCoinNotes::varietyLines_data()
 {
@@ -81,10 +88,8 @@ void TestCoinNotes::varietyLines_data()
         << QStringList{heading5, u"S"_s, u"<b>Obv 3</b> (P)"_s}
         << QStringList{u"<h>Die States</h>"_s, u"D1."_s, u"D2."_s};
     QTest::newRow("no notes entry: catalogue lines with DRN die-state labels")
-        << QVariantMap{{u"rarity"_s, u"R3"_s}, {u"drn_diestates"_s, u"early: 1 2 3 4, late: 1 2 3 5"_s}}
-        << QVariant()
-        << QStringList{u"<h>1794 V</h> <linkrs>R3</linkrs>"_s, u"1 2 3 4 <b>(early)</b>"_s,
-                       u"1 2 3 5 <b>(late)</b>"_s}
+        << QVariantMap{{u"rarity"_s, u"R3"_s}, {u"drn_diestates"_s, u"early: 1 2 3 4, late: 1 2 3 5"_s}} << QVariant()
+        << QStringList{u"<h>1794 V</h> <linkrs>R3</linkrs>"_s, u"1 2 3 4 <b>(early)</b>"_s, u"1 2 3 5 <b>(late)</b>"_s}
         << QStringList{};
     QTest::newRow("empty die states still get the heading")
         << r5 << QVariant(QVariantMap{{u"diestates"_s, u""_s}}) << QStringList{heading5}
@@ -101,29 +106,26 @@ void TestCoinNotes::varietyLines_data()
         << QStringList{heading5, u"<b>Obv 12</b>"_s} << QStringList{};
     QTest::newRow("note line first, as stored; then obverse; then reverse")
         << r5
-        << QVariant(QVariantMap{{u"r"_s, u"B"_s}, {u"rpair"_s, num(4)}, {u"variety"_s, u"<n>It's rare</n>"_s},
-                                {u"o"_s, num(1)}})
-        << QStringList{heading5, u"<n>It's rare</n>"_s, u"<b>Obv 1</b>"_s, u"<b>Rev B</b> (4)"_s}
-        << QStringList{};
+        << QVariant(QVariantMap{
+               {u"r"_s, u"B"_s}, {u"rpair"_s, num(4)}, {u"variety"_s, u"<n>It's rare</n>"_s}, {u"o"_s, num(1)}})
+        << QStringList{heading5, u"<n>It's rare</n>"_s, u"<b>Obv 1</b>"_s, u"<b>Rev B</b> (4)"_s} << QStringList{};
     QTest::newRow("real-number dies read like whole numbers")
         << r5 << QVariant(QVariantMap{{u"o"_s, 3.0}, {u"r"_s, 2.5}})
         << QStringList{heading5, u"<b>Obv 3</b>"_s, u"<b>Rev 2.5</b>"_s} << QStringList{};
     QTest::newRow("stored nulls count as missing")
         << r5
-        << QVariant(QVariantMap{{u"o"_s, QVariant::fromValue(nullptr)}, {u"variety"_s, QVariant::fromValue(nullptr)},
+        << QVariant(QVariantMap{{u"o"_s, QVariant::fromValue(nullptr)},
+                                {u"variety"_s, QVariant::fromValue(nullptr)},
                                 {u"diestates"_s, QVariant::fromValue(nullptr)}})
         << QStringList{heading5} << QStringList{};
     QTest::newRow("no rarity text: green link around nothing")
         << QVariantMap{} << QVariant() << QStringList{u"<h>1794 V</h> <linkrc></linkrc>"_s} << QStringList{};
-    QTest::newRow("R8- is red")
-        << QVariantMap{{u"rarity"_s, u"R8-"_s}} << QVariant()
-        << QStringList{u"<h>1794 V</h> <linkrr>R8-</linkrr>"_s} << QStringList{};
-    QTest::newRow("R2 is green")
-        << QVariantMap{{u"rarity"_s, u"R2"_s}} << QVariant()
-        << QStringList{u"<h>1794 V</h> <linkrc>R2</linkrc>"_s} << QStringList{};
-    QTest::newRow("R4+ is orange")
-        << QVariantMap{{u"rarity"_s, u"R4+"_s}} << QVariant()
-        << QStringList{u"<h>1794 V</h> <linkrs>R4+</linkrs>"_s} << QStringList{};
+    QTest::newRow("R8- is red") << QVariantMap{{u"rarity"_s, u"R8-"_s}} << QVariant()
+                                << QStringList{u"<h>1794 V</h> <linkrr>R8-</linkrr>"_s} << QStringList{};
+    QTest::newRow("R2 is green") << QVariantMap{{u"rarity"_s, u"R2"_s}} << QVariant()
+                                 << QStringList{u"<h>1794 V</h> <linkrc>R2</linkrc>"_s} << QStringList{};
+    QTest::newRow("R4+ is orange") << QVariantMap{{u"rarity"_s, u"R4+"_s}} << QVariant()
+                                   << QStringList{u"<h>1794 V</h> <linkrs>R4+</linkrs>"_s} << QStringList{};
     QTest::newRow("rarity without a digit is green, the notes still built")
         << QVariantMap{{u"rarity"_s, u"Rx"_s}} << QVariant(QVariantMap{{u"o"_s, num(5)}})
         << QStringList{u"<h>1794 V</h> <linkrc>Rx</linkrc>"_s, u"<b>Obv 5</b>"_s} << QStringList{};
@@ -290,8 +292,8 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines()
     QCOMPARE(family.of(1794), holder);
     QCOMPARE(family.of(1794), holder);
     if (triedAgain) {
-        QTRY_COMPARE_WITH_TIMEOUT(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1 + QStringList{u"<b>Obv 3</b>"_s},
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(holder->coinInfoTextLines(u"S-1"_s),
+                                  kCatalogue1794S1 + QStringList{u"<b>Obv 3</b>"_s}, 5000);
         QCOMPARE(server.requestCount(), requests + 1);
     } else {
         // A round trip behind it: a request asked for before it would have reached the server.

@@ -112,7 +112,7 @@ void TestCoinStatic::sortKey()
 
 void TestCoinStatic::varietyListOrder()
 {
-    const QStringList sorted = {u"S-2"_s,  u"N7"_s,       u"S-9 B"_s, u"N12"_s,     u"S-15"_s, u"S-15a"_s,
+    const QStringList sorted = {u"S-2"_s,  u"N7"_s,        u"S-9 B"_s, u"N12"_s,      u"S-15"_s, u"S-15a"_s,
                                 u"S-16"_s, u"S-45/S-46"_s, u"S-100"_s, u"Restrike"_s, u"NC-3"_s, u"NC-12"_s};
     const CoinStaticYear y = yearWithRecords(varietiesOf(sorted));
     QCOMPARE(y.varietyList, sorted);
@@ -128,8 +128,8 @@ void TestCoinStatic::equalKeysKeepMapOrder()
 void TestCoinStatic::staticYearOfMissingDate()
 {
     CoinStaticData data;
-    data.addDocuments({coinsDoc(u"1843"_s, {{u"varieties"_s, varietiesOf({u"N1"_s})},
-                                            {u"order"_s, QVariantList{u"a"_s}}})});
+    data.addDocuments(
+        {coinsDoc(u"1843"_s, {{u"varieties"_s, varietiesOf({u"N1"_s})}, {u"order"_s, QVariantList{u"a"_s}}})});
     const CoinStaticYear missing = data.staticYear(1850);
     QCOMPARE(missing.year, 0);
     QVERIFY(missing.varieties.isEmpty());
@@ -148,8 +148,7 @@ void TestCoinStatic::documentsThatAddNoDate_data()
                                   << QVariantMap{{u"order"_s, QVariantList{u"a"_s}}, {u"filters"_s, QVariantList{}}};
     QTest::newRow("varieties is text") << u"1800"_s << QVariantMap{{u"varieties"_s, u"S-1"_s}};
     QTest::newRow("varieties is list") << u"1800"_s << QVariantMap{{u"varieties"_s, QVariantList{u"S-1"_s}}};
-    QTest::newRow("varieties is null") << u"1800"_s
-                                       << QVariantMap{{u"varieties"_s, QVariant::fromValue(nullptr)}};
+    QTest::newRow("varieties is null") << u"1800"_s << QVariantMap{{u"varieties"_s, QVariant::fromValue(nullptr)}};
     QTest::newRow("id not decimal") << u"18x0"_s << good;
     QTest::newRow("id signed") << u"-1800"_s << good;
     QTest::newRow("id with blank") << u"1800 "_s << good;
@@ -214,12 +213,12 @@ void TestCoinStatic::drnCounts()
 void TestCoinStatic::filterDefinition()
 {
     CoinStaticYear y;
-    y.set(1820, {{u"varieties"_s, QVariantMap{}},
-                 {u"order"_s, QVariantList{u"b1"_s, 7, u"a1"_s}},
-                 {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Large date"_s}, {u"dup"_s, u"first"_s}},
-                                             u"not a group"_s,
-                                             QVariantMap{{u"b1"_s, u"Cracked"_s}, {u"dup"_s, u"second"_s},
-                                                         {u"n"_s, 5}}}}});
+    y.set(1820,
+          {{u"varieties"_s, QVariantMap{}},
+           {u"order"_s, QVariantList{u"b1"_s, 7, u"a1"_s}},
+           {u"filters"_s,
+            QVariantList{QVariantMap{{u"a1"_s, u"Large date"_s}, {u"dup"_s, u"first"_s}}, u"not a group"_s,
+                         QVariantMap{{u"b1"_s, u"Cracked"_s}, {u"dup"_s, u"second"_s}, {u"n"_s, 5}}}}});
     QCOMPARE(y.coinFilter.order, (QStringList{u"b1"_s, u"a1"_s}));
     QCOMPARE(y.coinFilter.filters.size(), 2);
     QCOMPARE(y.coinFilter.filterNames.value(u"dup"_s), u"second"_s);
@@ -236,14 +235,12 @@ void TestCoinStatic::filterDefinition()
 void TestCoinStatic::filtersWithoutOrder()
 {
     CoinStaticYear y;
-    y.set(1820, {{u"varieties"_s, QVariantMap{}},
-                 {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Large date"_s}}}}});
+    y.set(1820,
+          {{u"varieties"_s, QVariantMap{}}, {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Large date"_s}}}}});
     QCOMPARE(y.coinFilter, CoinFilter());
 
     // An "order" of the wrong type still reads "filters" and simply has no display order.
-    y.set(1820, {{u"varieties"_s, QVariantMap{}},
-                 {u"order"_s, u"a1"_s},
-                 {u"filters"_s, u"junk"_s}});
+    y.set(1820, {{u"varieties"_s, QVariantMap{}}, {u"order"_s, u"a1"_s}, {u"filters"_s, u"junk"_s}});
     QVERIFY(y.coinFilter.order.isEmpty());
     QVERIFY(y.coinFilter.filters.isEmpty());
 }
@@ -325,8 +322,7 @@ void TestCoinStatic::filterSet()
         const QSet<QString> set(pieces.cbegin(), pieces.cend());
         const VarietyRecord record = VarietyRecord::fromValue(QVariantMap{{u"filter"_s, text}});
         for (const QString &key : keys)
-            QVERIFY2(record.hasFilterKey(key) == set.contains(key),
-                     qPrintable(u"text '%1' key '%2'"_s.arg(text, key)));
+            QVERIFY2(record.hasFilterKey(key) == set.contains(key), qPrintable(u"text '%1' key '%2'"_s.arg(text, key)));
     }
 }
 
@@ -387,11 +383,11 @@ void TestCoinStatic::photoAddresses_data()
     QTest::newRow("climbs out") << base << u"../secret.jpg"_s << QString();
     QTest::newRow("climbs out at the end") << base << u"x/.."_s << QString();
     QTest::newRow("encoded climb") << base << u"%2E%2E/secret.jpg"_s << QString();
-    QTest::newRow("another host after a bare host") << u"https://photos.example.org"_s << u"@evil.example/x.jpg"_s
-                                                    << QString();
+    QTest::newRow("another host after a bare host")
+        << u"https://photos.example.org"_s << u"@evil.example/x.jpg"_s << QString();
     QTest::newRow("port after a bare host") << u"https://photos.example.org"_s << u":8443/x.jpg"_s << QString();
-    QTest::newRow("whole address as a name") << base << u"https://evil.example/x.jpg"_s
-                                             << u"https://photos.example.org/p/https://evil.example/x.jpg"_s;
+    QTest::newRow("whole address as a name")
+        << base << u"https://evil.example/x.jpg"_s << u"https://photos.example.org/p/https://evil.example/x.jpg"_s;
 }
 
 void TestCoinStatic::photoAddresses()
@@ -454,16 +450,16 @@ void TestCoinStatic::generalSettings()
     QSignalSpy urlBaseSpy(&notifier, &CoinStaticInfoNotifier::urlBaseChanged);
     QSignalSpy splashSpy(&notifier, &CoinStaticInfoNotifier::splashFileChanged);
     QSignalSpy dataSpy(&notifier, &CoinStaticInfoNotifier::dataChanged);
-    notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
-                                                 {u"splashFile"_s, u"splash.jpg"_s},
-                                                 {u"other"_s, true}}});
+    notifier.setGeneralSettings(
+        {u"settings"_s,
+         {{u"urlBase"_s, u"https://cdn.example.org/p"_s}, {u"splashFile"_s, u"splash.jpg"_s}, {u"other"_s, true}}});
     QCOMPARE(notifier.urlBase(), u"https://cdn.example.org/p"_s);
     QCOMPARE(notifier.splashFile(), u"splash.jpg"_s);
     QCOMPARE(urlBaseSpy.count(), 1);
     QCOMPARE(splashSpy.count(), 1);
     // Each value announces only its own change.
-    notifier.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s},
-                                                 {u"splashFile"_s, u"other.jpg"_s}}});
+    notifier.setGeneralSettings(
+        {u"settings"_s, {{u"urlBase"_s, u"https://cdn.example.org/p"_s}, {u"splashFile"_s, u"other.jpg"_s}}});
     QCOMPARE(urlBaseSpy.count(), 1);
     QCOMPARE(splashSpy.count(), 2);
 
@@ -488,9 +484,10 @@ void TestCoinStatic::setCoinDataSelectsFirstLoaded()
     const DocumentList docs = {
         coinsDoc(u"1793"_s, {{u"order"_s, QVariantList{}}}), // no varieties: skipped
         yearDoc(1794),
-        coinsDoc(u"1795"_s, {{u"varieties"_s, QVariantMap{{u"S-1"_s, u"odd"_s}, {u"S-2"_s, QVariantList{}}}},
-                             {u"order"_s, qint64(3)},
-                             {u"filters"_s, QVariantList{qint64(1), QVariantMap{{u"k"_s, 2.5}}}}}),
+        coinsDoc(u"1795"_s,
+                 {{u"varieties"_s, QVariantMap{{u"S-1"_s, u"odd"_s}, {u"S-2"_s, QVariantList{}}}},
+                  {u"order"_s, qint64(3)},
+                  {u"filters"_s, QVariantList{qint64(1), QVariantMap{{u"k"_s, 2.5}}}}}),
         yearDoc(1796),
     };
     QVERIFY(notifier.setCoinData(docs));

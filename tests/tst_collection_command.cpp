@@ -63,12 +63,13 @@ void TestCollectionCommand::init()
     m_store = std::make_unique<LocalStore>(path(u"store.sqlite"_s));
     QVERIFY(m_store->isOpen());
     const QVariantMap record{{u"rarity"_s, u"R4"_s}, {u"finest"_s, qint64(58)}};
-    put(u"coins"_s, u"1794"_s, {{u"varieties"_s, QVariantMap{{u"S-63"_s, record}, {u"S-45/S-46"_s, record},
-                                                             {u"NC-3"_s, record}}}});
+    put(u"coins"_s, u"1794"_s,
+        {{u"varieties"_s, QVariantMap{{u"S-63"_s, record}, {u"S-45/S-46"_s, record}, {u"NC-3"_s, record}}}});
     put(u"coins"_s, u"1843"_s, {{u"varieties"_s, QVariantMap{{u"N10"_s, record}}}});
     put(u"users"_s, u"ann"_s, {{u"name"_s, u"Ann"_s}});
-    put(u"collections"_s, u"ann"_s, {{u"_1794"_s, QVariantMap{{u"S-63"_s, qint64(45)}, {u"S-45/S-46"_s, qint64(20)}}},
-                                      {u"_1843"_s, QVariantMap{{u"N10"_s, qint64(12)}}}});
+    put(u"collections"_s, u"ann"_s,
+        {{u"_1794"_s, QVariantMap{{u"S-63"_s, qint64(45)}, {u"S-45/S-46"_s, qint64(20)}}},
+         {u"_1843"_s, QVariantMap{{u"N10"_s, qint64(12)}}}});
 }
 
 void TestCollectionCommand::put(const QString &collection, const QString &id, const QVariantMap &fields)
@@ -131,10 +132,11 @@ void TestCollectionCommand::exportEditImport()
     QCOMPARE(exported.code, 0);
     QCOMPARE(exported.out, u"Exported 3 grades of 'ann' to %1\n"_s.arg(file));
     const QByteArray original = readFile(file);
-    QCOMPARE(original, QByteArray("date,variety,grade,grade text,rarity,finest known\r\n"
-                                  "1794,S-45/S-46,20,VF20,R4,58\r\n"
-                                  "1794,S-63,45,XF45,R4,58\r\n"
-                                  "1843,N10,12,F12,R4,58\r\n"));
+    QCOMPARE(original,
+             QByteArray("date,variety,grade,grade text,rarity,finest known\r\n"
+                        "1794,S-45/S-46,20,VF20,R4,58\r\n"
+                        "1794,S-63,45,XF45,R4,58\r\n"
+                        "1843,N10,12,F12,R4,58\r\n"));
 
     // The file as exported changes nothing.
     const QVariantMap before = stored(u"collections"_s, u"ann"_s);
@@ -152,8 +154,9 @@ void TestCollectionCommand::exportEditImport()
 
     const Result dry = run(Kind::Import, u"ann"_s, file, true);
     QCOMPARE(dry.code, 0);
-    QCOMPARE(dry.out, u"Change 1794 S-63 XF45 to AU50\nClear 1843 N10 (was F12)\nAdd 1794 NC-3 VG8\n"
-                      "1 added, 1 changed, 1 cleared, 1 unchanged (dry run: nothing written)\n"_s);
+    QCOMPARE(dry.out,
+             u"Change 1794 S-63 XF45 to AU50\nClear 1843 N10 (was F12)\nAdd 1794 NC-3 VG8\n"
+             "1 added, 1 changed, 1 cleared, 1 unchanged (dry run: nothing written)\n"_s);
     QCOMPARE(stored(u"collections"_s, u"ann"_s), before);
 
     const Result applied = run(Kind::Import, u"ann"_s, file);
@@ -166,10 +169,11 @@ void TestCollectionCommand::exportEditImport()
 
     // What the store now holds exports as the edit said.
     QCOMPARE(run(Kind::Export, u"ann"_s, path(u"again.csv"_s)).code, 0);
-    QCOMPARE(readFile(path(u"again.csv"_s)), QByteArray("date,variety,grade,grade text,rarity,finest known\r\n"
-                                                       "1794,S-45/S-46,20,VF20,R4,58\r\n"
-                                                       "1794,S-63,50,AU50,R4,58\r\n"
-                                                       "1794,NC-3,8,VG8,R4,58\r\n"));
+    QCOMPARE(readFile(path(u"again.csv"_s)),
+             QByteArray("date,variety,grade,grade text,rarity,finest known\r\n"
+                        "1794,S-45/S-46,20,VF20,R4,58\r\n"
+                        "1794,S-63,50,AU50,R4,58\r\n"
+                        "1794,NC-3,8,VG8,R4,58\r\n"));
 }
 
 void TestCollectionCommand::importWithProblemsWritesNothing()
@@ -179,8 +183,9 @@ void TestCollectionCommand::importWithProblemsWritesNothing()
     const QVariantMap before = stored(u"collections"_s, u"ann"_s);
     const Result r = run(CollectionCommand::Command::Kind::Import, u"ann"_s, file);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, u"%1: line 3: unknown variety 'S-64' of 1794\n"
-                    "%1: line 4: grade '44' is not on the grade scale\nNothing was imported.\n"_s.arg(file));
+    QCOMPARE(r.err,
+             u"%1: line 3: unknown variety 'S-64' of 1794\n"
+             "%1: line 4: grade '44' is not on the grade scale\nNothing was imported.\n"_s.arg(file));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(stored(u"collections"_s, u"ann"_s), before);
 
@@ -295,16 +300,18 @@ void TestCollectionCommand::hostileFiles()
     }
     const Result tooLarge = run(Kind::Import, u"ann"_s, huge);
     QCOMPARE(tooLarge.code, 1);
-    QCOMPARE(tooLarge.err, u"Could not read %1: it is larger than 16 MiB, too large to be a collection file\n"
-                           "Nothing was imported.\n"_s.arg(huge));
+    QCOMPARE(tooLarge.err,
+             u"Could not read %1: it is larger than 16 MiB, too large to be a collection file\n"
+             "Nothing was imported.\n"_s.arg(huge));
 
     const QString wide = path(u"wide.csv"_s);
     writeFile(wide, "date,variety,grade\n1794," + QByteArray(4 * 1024 * 1024, 'x') + ",45\n1794,S-63,44\n");
     const Result quoted = run(Kind::Import, u"ann"_s, wide);
     QCOMPARE(quoted.code, 1);
-    QCOMPARE(quoted.err, u"%1: line 2: unknown variety '%2\u2026' of 1794\n"
-                         "%1: line 3: grade '44' is not on the grade scale\nNothing was imported.\n"_s
-                             .arg(wide, QString(CollectionCsv::MaxQuotedChars, u'x')));
+    QCOMPARE(quoted.err,
+             u"%1: line 2: unknown variety '%2\u2026' of 1794\n"
+             "%1: line 3: grade '44' is not on the grade scale\nNothing was imported.\n"_s.arg(
+                 wide, QString(CollectionCsv::MaxQuotedChars, u'x')));
 
 #ifdef Q_OS_UNIX
     const QString pipe = path(u"pipe.csv"_s);
@@ -335,7 +342,8 @@ void TestCollectionCommand::options_data()
     QTest::newRow("no file") << QStringList{u"--export-collection"_s, u"ann"_s} << true << u"ann"_s << false
                              << u"Give exactly one CSV file after the options."_s;
     QTest::newRow("both") << QStringList{u"--export-collection=a"_s, u"--import-collection=a"_s, u"f"_s} << true
-                          << QString() << false << u"Give either --export-collection or --import-collection, not both."_s;
+                          << QString() << false
+                          << u"Give either --export-collection or --import-collection, not both."_s;
     QTest::newRow("dry run alone") << QStringList{u"--dry-run"_s} << false << QString() << false
                                    << u"--dry-run goes with --import-collection."_s;
     QTest::newRow("blank user") << QStringList{u"--import-collection"_s, u" "_s, u"f"_s} << true << QString() << false

@@ -12,9 +12,15 @@ namespace {
 // Names a spreadsheet round trip is most likely to damage: a slash, a comma, quotes, a line
 // break, non-ASCII letters, blanks at the ends, and cells a spreadsheet would run as formulas
 // (and one that reads like an escaped formula already).
-const QStringList kAwkward = {u"S-45/S-46"_s, u"S-47, late"_s, u"S-48 \"Jefferson\""_s,
-                              u"Two\nlines"_s, u"Ölmühle S-49 ½"_s, u" S-50 "_s,
-                              u"=HYPERLINK(\"http://example.com/?\"&A1,\"S-51\")"_s, u"-52"_s, u"'=S-53"_s};
+const QStringList kAwkward = {u"S-45/S-46"_s,
+                              u"S-47, late"_s,
+                              u"S-48 \"Jefferson\""_s,
+                              u"Two\nlines"_s,
+                              u"Ölmühle S-49 ½"_s,
+                              u" S-50 "_s,
+                              u"=HYPERLINK(\"http://example.com/?\"&A1,\"S-51\")"_s,
+                              u"-52"_s,
+                              u"'=S-53"_s};
 
 CoinStaticData catalogue()
 {
@@ -31,9 +37,14 @@ CoinStaticData catalogue()
     y1794.insert(u"NC-3"_s, QVariantMap{{u"rarity"_s, u"R7"_s}, {u"finest"_s, qint64(40)}});
     add(1794, y1794);
     add(1843, {{u"N10"_s, QVariantMap{}}, {u"N12"_s, QVariantMap{}}});
-    add(1795, {{u"S-20/S-21"_s, QVariantMap{}}, {u"S-22"_s, QVariantMap{}}, {u"S-23a"_s, QVariantMap{}},
-               {u"S-24a"_s, QVariantMap{}}, {u"S-24b"_s, QVariantMap{}}, {u"S-25"_s, QVariantMap{}},
-               {u"S-26"_s, QVariantMap{{u"rarity"_s, u"@R5"_s}}}});
+    add(1795,
+        {{u"S-20/S-21"_s, QVariantMap{}},
+         {u"S-22"_s, QVariantMap{}},
+         {u"S-23a"_s, QVariantMap{}},
+         {u"S-24a"_s, QVariantMap{}},
+         {u"S-24b"_s, QVariantMap{}},
+         {u"S-25"_s, QVariantMap{}},
+         {u"S-26"_s, QVariantMap{{u"rarity"_s, u"@R5"_s}}}});
     return data;
 }
 
@@ -111,13 +122,14 @@ private slots:
         c.addGrade(1794, u"NC-3"_s, 8);
         c.addGrade(1900, u"X-1"_s, 2); // a date the catalogue lacks still comes out, last
         const QString text = QString::fromUtf8(CollectionCsv::exportCollection(c, catalogue()));
-        QCOMPARE(text, u"date,variety,grade,grade text,rarity,finest known\r\n"
-                       "1794,\"S-48 \"\"Jefferson\"\"\",45,XF45,R3,64\r\n"
-                       "1794,\"S-47, late\",58,AU58,R3,64\r\n"
-                       "1794,NC-3,8,VG8,R7,40\r\n"
-                       "1843,N10,1,PR1,,60\r\n"
-                       "1843,N12,20,VF20,,60\r\n"
-                       "1900,X-1,2,FR2,,\r\n"_s);
+        QCOMPARE(text,
+                 u"date,variety,grade,grade text,rarity,finest known\r\n"
+                 "1794,\"S-48 \"\"Jefferson\"\"\",45,XF45,R3,64\r\n"
+                 "1794,\"S-47, late\",58,AU58,R3,64\r\n"
+                 "1794,NC-3,8,VG8,R7,40\r\n"
+                 "1843,N10,1,PR1,,60\r\n"
+                 "1843,N12,20,VF20,,60\r\n"
+                 "1900,X-1,2,FR2,,\r\n"_s);
     }
 
     void parseRecords_data()
@@ -125,10 +137,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<QStringList>>("records");
         QTest::addColumn<QList<int>>("lines");
-        QTest::newRow("LF, no final line end") << u"a,b\nc,d"_s << QList<QStringList>{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}
-                                               << QList<int>{1, 2};
-        QTest::newRow("blank lines skipped") << u"a\r\n\r\n\nb\r\n"_s << QList<QStringList>{{u"a"_s}, {u"b"_s}}
-                                             << QList<int>{1, 4};
+        QTest::newRow("LF, no final line end")
+            << u"a,b\nc,d"_s << QList<QStringList>{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}} << QList<int>{1, 2};
+        QTest::newRow("blank lines skipped")
+            << u"a\r\n\r\n\nb\r\n"_s << QList<QStringList>{{u"a"_s}, {u"b"_s}} << QList<int>{1, 4};
         QTest::newRow("empty fields") << u",,\r\n"_s << QList<QStringList>{{u""_s, u""_s, u""_s}} << QList<int>{1};
         QTest::newRow("line break inside quotes moves later lines")
             << u"\"x\r\ny\",1\r\nz,2\r\n"_s << QList<QStringList>{{u"x\r\ny"_s, u"1"_s}, {u"z"_s, u"2"_s}}
@@ -158,22 +170,22 @@ private slots:
         QTest::addColumn<QList<Issue>>("issues");
         QTest::newRow("unknown date") << csv(u"1794,S-63,45,,,\r\n1815,S-63,45,,,\r\n"_s)
                                       << QList<Issue>{{3, u"unknown date '1815'"_s}};
-        QTest::newRow("date that is not a number") << csv(u"17x4,S-63,45,,,\r\n"_s)
-                                                   << QList<Issue>{{2, u"unknown date '17x4'"_s}};
+        QTest::newRow("date that is not a number")
+            << csv(u"17x4,S-63,45,,,\r\n"_s) << QList<Issue>{{2, u"unknown date '17x4'"_s}};
         QTest::newRow("unknown variety") << csv(u"1843,N11,45,,,\r\n"_s)
                                          << QList<Issue>{{2, u"unknown variety 'N11' of 1843"_s}};
-        QTest::newRow("variety of another date") << csv(u"1843,S-63,45,,,\r\n"_s)
-                                                 << QList<Issue>{{2, u"unknown variety 'S-63' of 1843"_s}};
-        QTest::newRow("grade in a gap of the scale") << csv(u"1794,S-63,44,,,\r\n"_s)
-                                                     << QList<Issue>{{2, u"grade '44' is not on the grade scale"_s}};
-        QTest::newRow("grade above the scale") << csv(u"1794,S-63,71,,,\r\n"_s)
-                                               << QList<Issue>{{2, u"grade '71' is not on the grade scale"_s}};
-        QTest::newRow("grade with a fraction") << csv(u"1794,S-63,45.0,,,\r\n"_s)
-                                               << QList<Issue>{{2, u"grade '45.0' is not on the grade scale"_s}};
-        QTest::newRow("grade text off the scale") << csv(u"1794,S-63,,XF44,,\r\n"_s)
-                                                  << QList<Issue>{{2, u"grade text 'XF44' is not on the grade scale"_s}};
-        QTest::newRow("grade and text disagree") << csv(u"1794,S-63,45,AU50,,\r\n"_s)
-                                                 << QList<Issue>{{2, u"grade 45 and grade text 'AU50' disagree"_s}};
+        QTest::newRow("variety of another date")
+            << csv(u"1843,S-63,45,,,\r\n"_s) << QList<Issue>{{2, u"unknown variety 'S-63' of 1843"_s}};
+        QTest::newRow("grade in a gap of the scale")
+            << csv(u"1794,S-63,44,,,\r\n"_s) << QList<Issue>{{2, u"grade '44' is not on the grade scale"_s}};
+        QTest::newRow("grade above the scale")
+            << csv(u"1794,S-63,71,,,\r\n"_s) << QList<Issue>{{2, u"grade '71' is not on the grade scale"_s}};
+        QTest::newRow("grade with a fraction")
+            << csv(u"1794,S-63,45.0,,,\r\n"_s) << QList<Issue>{{2, u"grade '45.0' is not on the grade scale"_s}};
+        QTest::newRow("grade text off the scale")
+            << csv(u"1794,S-63,,XF44,,\r\n"_s) << QList<Issue>{{2, u"grade text 'XF44' is not on the grade scale"_s}};
+        QTest::newRow("grade and text disagree")
+            << csv(u"1794,S-63,45,AU50,,\r\n"_s) << QList<Issue>{{2, u"grade 45 and grade text 'AU50' disagree"_s}};
         QTest::newRow("duplicate row, spelt differently")
             << csv(u"1794,S-63,45,,,\r\n1843,N10,2,,,\r\n1794,s 63,50,,,\r\n"_s)
             << QList<Issue>{{4, u"1794 S-63 is already on line 2"_s}};
@@ -185,8 +197,8 @@ private slots:
                             {5, u"unknown variety 'N99' of 1843"_s}};
         QTest::newRow("unclosed quote") << csv(u"1794,S-63,45,,,\r\n1794,\"NC-3,45,,,\r\n"_s)
                                         << QList<Issue>{{3, u"a quoted field is never closed"_s}};
-        QTest::newRow("text after a closing quote") << csv(u"1794,\"S-63\"x,45,,,\r\n"_s)
-                                                    << QList<Issue>{{2, u"text after a closing quote"_s}};
+        QTest::newRow("text after a closing quote")
+            << csv(u"1794,\"S-63\"x,45,,,\r\n"_s) << QList<Issue>{{2, u"text after a closing quote"_s}};
         QTest::newRow("bad encoding") << csv(u"1794,S-63,45,,,\r\n"_s) + "1843,N10\xff\xfe,2,,,\r\n"
                                       << QList<Issue>{{3, u"the line is not UTF-8 text"_s}};
         QTest::newRow("Latin-1 text") << csv(u"1794,S-63,45,,,\r\n"_s) + "1794,\xd6lm\xfchle S-49 \xbd,2,,,\r\n"
@@ -195,8 +207,9 @@ private slots:
                                    << QList<Issue>{{1, u"the header has no 'date' column"_s},
                                                    {1, u"the header has no 'variety' column"_s},
                                                    {1, u"the header has no 'grade' column"_s},
-                                                   {1, u"the first line names the columns, separated by commas or "
-                                                       "semicolons: date,variety,grade,grade text,rarity,finest known"_s}};
+                                                   {1,
+                                                    u"the first line names the columns, separated by commas or "
+                                                    "semicolons: date,variety,grade,grade text,rarity,finest known"_s}};
         QTest::newRow("empty file") << QByteArray() << QList<Issue>{{0, u"the file holds no header row"_s}};
         QTest::newRow("every problem, a line that is not UTF-8 among them")
             << csv(u"1815,S-63,45,,,\r\n"_s) + "1843,N10\xff,2,,,\r\n1794,S-63,44,,,\r\n"
@@ -205,12 +218,13 @@ private slots:
                             {4, u"grade '44' is not on the grade scale"_s}};
         QTest::newRow("a grade label in the grade column")
             << csv(u"1794,S-63,XF45,,,\r\n"_s)
-            << QList<Issue>{{2, u"grade 'XF45' is a grade text: the 'grade' column takes the number (45), the "
-                                "'grade text' column the label"_s}};
+            << QList<Issue>{{2,
+                             u"grade 'XF45' is a grade text: the 'grade' column takes the number (45), the "
+                             "'grade text' column the label"_s}};
         QTest::newRow("a name two varieties answer")
             << csv(u"1795,S-24,45,,,\r\n"_s) << QList<Issue>{{2, u"variety 'S-24' of 1795 could be S-24a or S-24b"_s}};
-        QTest::newRow("a prefix is not a name") << csv(u"1795,S-2,45,,,\r\n"_s)
-                                                << QList<Issue>{{2, u"unknown variety 'S-2' of 1795"_s}};
+        QTest::newRow("a prefix is not a name")
+            << csv(u"1795,S-2,45,,,\r\n"_s) << QList<Issue>{{2, u"unknown variety 'S-2' of 1795"_s}};
         QTest::newRow("a long field is quoted short, NUL and line ends spelt out")
             << csv(u"1794,\"S-63\0\r\n"_s + QString(200, u'x') + u"\",45,,,\r\n"_s)
             << QList<Issue>{{2, u"unknown variety 'S-63\\u0000\\r\\n"_s + QString(66, u'x') + u"\u2026' of 1794"_s}};
@@ -219,8 +233,9 @@ private slots:
             << QList<Issue>{{1, u"the header has no 'date' column"_s},
                             {1, u"the header has no 'variety' column"_s},
                             {1, u"the header has no 'grade' column"_s},
-                            {1, u"the first line names the columns, separated by commas or "
-                                "semicolons: date,variety,grade,grade text,rarity,finest known"_s}};
+                            {1,
+                             u"the first line names the columns, separated by commas or "
+                             "semicolons: date,variety,grade,grade text,rarity,finest known"_s}};
     }
     void importIssues()
     {
@@ -264,8 +279,9 @@ private slots:
         QStringList lines;
         for (const C &change : plan.all)
             lines << CollectionCsv::describe(change);
-        QCOMPARE(lines, (QStringList{u"Change 1794 S-63 XF45 to AU50"_s, u"Clear 1794 NC-3 (was VG8)"_s,
-                                     u"Add 1843 N12 VF25"_s}));
+        QCOMPARE(
+            lines,
+            (QStringList{u"Change 1794 S-63 XF45 to AU50"_s, u"Clear 1794 NC-3 (was VG8)"_s, u"Add 1843 N12 VF25"_s}));
     }
 
     // A spreadsheet in a country where the comma is the decimal mark writes semicolons; a name
@@ -285,8 +301,9 @@ private slots:
         QStringList lines;
         for (const CollectionCsv::Change &change : CollectionCsv::plan(good.rows, UserCollection({}, u"ann"_s)).all)
             lines << CollectionCsv::describe(change);
-        QCOMPARE(lines, (QStringList{u"Add 1795 S-20/S-21 XF45 (the file says 'S-20')"_s, u"Add 1795 S-22 VF30"_s,
-                                     u"Add 1795 S-23a F12 (the file says '23')"_s}));
+        QCOMPARE(lines,
+                 (QStringList{u"Add 1795 S-20/S-21 XF45 (the file says 'S-20')"_s, u"Add 1795 S-22 VF30"_s,
+                              u"Add 1795 S-23a F12 (the file says '23')"_s}));
     }
 
     // Cells a spreadsheet would run go out with an apostrophe and come back without it.
@@ -319,9 +336,10 @@ private slots:
         c.addGrade(1794, kAwkward.at(6), 20);
         c.addGrade(1795, u"S-26"_s, 45);
         const QString text = QString::fromUtf8(CollectionCsv::exportCollection(c, catalogue()));
-        QCOMPARE(text, u"date,variety,grade,grade text,rarity,finest known\r\n"
-                       "1794,\"'=HYPERLINK(\"\"http://example.com/?\"\"&A1,\"\"S-51\"\")\",20,VF20,R3,64\r\n"
-                       "1795,S-26,45,XF45,'@R5,60\r\n"_s);
+        QCOMPARE(text,
+                 u"date,variety,grade,grade text,rarity,finest known\r\n"
+                 "1794,\"'=HYPERLINK(\"\"http://example.com/?\"\"&A1,\"\"S-51\"\")\",20,VF20,R3,64\r\n"
+                 "1795,S-26,45,XF45,'@R5,60\r\n"_s);
     }
 
     // Past the first problems, the rest are counted: a file of many bad rows costs a short list.

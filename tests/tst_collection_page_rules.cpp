@@ -1,5 +1,5 @@
-#include "core/collection_page.h"
 #include "core/coin_static.h"
+#include "core/collection_page.h"
 #include "core/collection_score.h"
 #include "core/spoken_text.h"
 #include "core/user_collection.h"
@@ -16,7 +16,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 Document yearDoc(int year, const QVariantMap &varieties)
 {
@@ -98,7 +101,7 @@ void TestCollectionPageRules::numberFormats_data()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<QString>("figure"); // formatDouble
-    QTest::addColumn<QString>("score");  // formatScore
+    QTest::addColumn<QString>("score"); // formatScore
     QTest::newRow("whole") << 25.0 << u"25"_s << u"25.00"_s;
     QTest::newRow("two decimals") << 18.75 << u"18.75"_s << u"18.75"_s;
     QTest::newRow("worked example") << 218.75 << u"218.75"_s << u"218.75"_s;
@@ -149,8 +152,8 @@ void TestCollectionPageRules::finestKnown_data()
     QTest::newRow("null") << QVariant::fromValue(nullptr) << u"60"_s << u"finest known MS 60"_s;
     QTest::newRow("text is a data error") << QVariant(u"45"_s) << u"?"_s << u"finest known unknown"_s;
     QTest::newRow("real is a data error") << QVariant(45.5) << u"?"_s << u"finest known unknown"_s;
-    QTest::newRow("off the scale counts as absent") << i64(std::numeric_limits<qint64>::max()) << u"60"_s
-                                                    << u"finest known MS 60"_s;
+    QTest::newRow("off the scale counts as absent")
+        << i64(std::numeric_limits<qint64>::max()) << u"60"_s << u"finest known MS 60"_s;
     QTest::newRow("zero counts as absent") << i64(0) << u"60"_s << u"finest known MS 60"_s;
 }
 
@@ -360,7 +363,8 @@ QStringList describeLines(const CollectionLinesModel &model)
         default:
             text += u" row %1"_s.arg(at.data(CollectionLinesModel::FromRole).toInt());
         }
-        if (at.data(CollectionLinesModel::FirstRole).toBool() && at.data(CollectionLinesModel::KindRole) == CollectionLinesModel::Cells)
+        if (at.data(CollectionLinesModel::FirstRole).toBool()
+            && at.data(CollectionLinesModel::KindRole) == CollectionLinesModel::Cells)
             text += u" first"_s;
         if (at.data(CollectionLinesModel::GapAfterRole).toBool())
             text += u" gap"_s;
@@ -387,8 +391,8 @@ void TestCollectionPageRules::gridLinesWrapFoldAndFollowGrades()
     model.setCatalogue(m_app->state().coinStaticInfoProvider());
     model.setCollection(m_app->state().userCollectionProvider());
     model.setExpansion(page()->_isExpandedProvider());
-    QCOMPARE(describeLines(model), (QStringList{u"1794 0+1 first"_s, u"1794 1+1 gap"_s, u"1795 0+1 first gap"_s,
-                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(describeLines(model),
+             (QStringList{u"1794 0+1 first"_s, u"1794 1+1 gap"_s, u"1795 0+1 first gap"_s, u"1820 0+1 first gap"_s}));
     QCOMPARE(cellValues(model, 1, u"variety"_s), QStringList{u"S-18"_s});
     QCOMPARE(cellValues(model, 1, u"gradeText"_s), QStringList{u"-"_s});
     QCOMPARE(cellValues(model, 1, u"spokenName"_s), QStringList{u"1794 S-18, not graded"_s});
@@ -409,8 +413,8 @@ void TestCollectionPageRules::gridLinesWrapFoldAndFollowGrades()
 
     // Folding a date replaces its lines only: the dates after keep theirs (and their delegates).
     page()->toggleExpanded(0);
-    QCOMPARE(describeLines(model), (QStringList{u"1794 0+0 first gap"_s, u"1795 0+1 first gap"_s,
-                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(describeLines(model),
+             (QStringList{u"1794 0+0 first gap"_s, u"1795 0+1 first gap"_s, u"1820 0+1 first gap"_s}));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed.first().at(1).toInt(), 0);
     QCOMPARE(removed.first().at(2).toInt(), 1);
@@ -418,8 +422,8 @@ void TestCollectionPageRules::gridLinesWrapFoldAndFollowGrades()
     QCOMPARE(inserted.first().at(2).toInt(), 0);
     page()->expandAll();
     model.setPerLine(2);
-    QCOMPARE(describeLines(model), (QStringList{u"1794 0+2 first gap"_s, u"1795 0+1 first gap"_s,
-                                                u"1820 0+1 first gap"_s}));
+    QCOMPARE(describeLines(model),
+             (QStringList{u"1794 0+2 first gap"_s, u"1795 0+1 first gap"_s, u"1820 0+1 first gap"_s}));
     QCOMPARE(cellValues(model, 0, u"variety"_s), (QStringList{u"S-17"_s, u"S-18"_s}));
     QCOMPARE(resets.size(), 0);
 
@@ -442,9 +446,9 @@ void TestCollectionPageRules::listLinesCutTheCardsAcross()
     m_app->state().userCollectionProvider()->addGrade(1794, u"S-17"_s, 45);
     // 1794 (two varieties) beside 1795 (one), then 1820 alone: each card ends in a foot, and the
     // line of cards ends after the longest card's foot.
-    QCOMPARE(describeLines(model), (QStringList{u"1794 header x2"_s, u"1794 row 0"_s, u"1794 row 1"_s,
-                                                u"1794 row 2 gap"_s, u"1820 header x1"_s, u"1820 row 0"_s,
-                                                u"1820 row 1 gap"_s}));
+    QCOMPARE(describeLines(model),
+             (QStringList{u"1794 header x2"_s, u"1794 row 0"_s, u"1794 row 1"_s, u"1794 row 2 gap"_s,
+                          u"1820 header x1"_s, u"1820 row 0"_s, u"1820 row 1 gap"_s}));
     const auto parts = [&model](int line) {
         QStringList out;
         for (const QVariant &cell : model.index(line).data(CollectionLinesModel::CellsRole).toList())

@@ -21,7 +21,10 @@ QVariantMap record(const QVariant &finest, const QString &rarity = QString())
     return r;
 }
 
-QVariant fin(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant fin(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 void addDate(CoinStaticData &data, int year, const QVariantMap &varieties)
 {
@@ -84,8 +87,8 @@ private slots:
         QTest::addColumn<double>("score");
         // User: 1794 S-1 45, NC-1 20, Restrike 30, X-99 10 (not catalogued); 1815 S-300 50; 1820 N1 60.
         QTest::newRow("early: NC counts, Restrike and 1815 do not")
-            << u"early"_s << qint64(5) << qint64(240) << qint64(240) << qint64(3) << qint64(75) << qint64(75)
-            << 0.6 << 75.0 / 240 << 25.0 << (75.0 / 240 + 0.6) / 2 * 100;
+            << u"early"_s << qint64(5) << qint64(240) << qint64(240) << qint64(3) << qint64(75) << qint64(75) << 0.6
+            << 75.0 / 240 << 25.0 << (75.0 / 240 + 0.6) / 2 * 100;
         QTest::newRow("middle") << u"middle"_s << qint64(2) << qint64(127) << qint64(127) << qint64(1) << qint64(60)
                                 << qint64(60) << 0.5 << 60.0 / 127 << 60.0 << (60.0 / 127 + 0.5) / 2 * 1000;
         QTest::newRow("late: nothing owned") << u"late"_s << qint64(1) << qint64(62) << qint64(62) << qint64(0)

@@ -22,8 +22,11 @@ Document yearDoc(int year, const QStringList &names)
 {
     QVariantMap varieties;
     for (const QString &name : names)
-        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev01.jpg"_s},
-                                           {u"rarity"_s, u"R2"_s}, {u"finest"_s, qint64(62)}});
+        varieties.insert(name,
+                         QVariantMap{{u"obv"_s, u"obv01.jpg"_s},
+                                     {u"rev"_s, u"rev01.jpg"_s},
+                                     {u"rarity"_s, u"R2"_s},
+                                     {u"finest"_s, qint64(62)}});
     return Document{QString::number(year), {{u"varieties"_s, varieties}}};
 }
 } // namespace
@@ -192,7 +195,8 @@ void TestCollectionTools::hostileFiles()
              u"251 problems: nothing will be imported"_s);
     const QStringList issues = fileState()->property("issues").toStringList();
     QCOMPARE(issues.size(), CollectionCsv::MaxIssues + 1);
-    QCOMPARE(issues.first(), u"line 2: unknown variety '%1\u2026' of 1794"_s.arg(QString(CollectionCsv::MaxQuotedChars, u'x')));
+    QCOMPARE(issues.first(),
+             u"line 2: unknown variety '%1\u2026' of 1794"_s.arg(QString(CollectionCsv::MaxQuotedChars, u'x')));
     QCOMPARE(issues.at(1), u"line 3: unknown date '1799'"_s);
     QCOMPARE(issues.last(), u"and 151 more problems"_s);
     QTest::keyClick(m_app->window(), Qt::Key_Escape);
@@ -298,8 +302,8 @@ void TestCollectionTools::chartFollowsTheGradesAndOpensARange()
         return bar ? bar->property("graded").toInt() * 1000 + bar->property("total").toInt() : -1;
     };
     QTRY_COMPARE(barText(labels.at(0)), 2 * 1000 + 3); // Early: S-45/S-46 and S-63 of 3
-    QCOMPARE(barText(labels.at(1)), 0 * 1000 + 2);     // Middle: none of 1817's 2
-    QCOMPARE(barText(labels.at(2)), 1 * 1000 + 1);     // Late: N10
+    QCOMPARE(barText(labels.at(1)), 0 * 1000 + 2); // Middle: none of 1817's 2
+    QCOMPARE(barText(labels.at(2)), 1 * 1000 + 1); // Late: N10
 
     QQuickItem *early = inPage(u"chartBar_"_s + labels.at(0));
     auto *fill = AppHarness::findIn(early, u"gradedFill"_s);

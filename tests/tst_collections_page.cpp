@@ -8,7 +8,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 Document yearDoc(int year, const QVariantMap &varieties)
 {
@@ -230,8 +233,9 @@ void TestCollectionsPage::summaryCardsFollowTheCollection()
     QStringList titles;
     for (int m = 0; m < 4; ++m)
         titles << AppHarness::findIn(inPage(u"summaryCard_%1"_s.arg(m)), u"cardTitle"_s)->property("text").toString();
-    QCOMPARE(titles, (QStringList{u"Early Dates (1793 - 1814)"_s, u"Middle Dates (1816 - 1839)"_s,
-                                  u"Late Dates (1840 - 1857)"_s, u"1794s (Kestrow Method)"_s}));
+    QCOMPARE(titles,
+             (QStringList{u"Early Dates (1793 - 1814)"_s, u"Middle Dates (1816 - 1839)"_s,
+                          u"Late Dates (1840 - 1857)"_s, u"1794s (Kestrow Method)"_s}));
     QQuickItem *early = inPage(u"summaryCard_0"_s);
     auto value = [early](const QString &label) {
         return AppHarness::findIn(early, u"value_"_s + label)->property("text").toString();
@@ -377,7 +381,10 @@ static std::pair<qreal, qreal> inkSpan(QQuickItem *text)
     const qreal room = text->width() - left - text->property("rightPadding").toReal();
     const qreal ink = text->property("contentWidth").toReal();
     const int align = text->property("horizontalAlignment").toInt();
-    const qreal start = left + (align == Qt::AlignRight ? room - ink : align == Qt::AlignHCenter ? (room - ink) / 2 : 0);
+    const qreal start = left
+        + (align == Qt::AlignRight         ? room - ink
+               : align == Qt::AlignHCenter ? (room - ink) / 2
+                                           : 0);
     const qreal sceneX = text->mapToScene(QPointF(start, 0)).x();
     return {sceneX, sceneX + ink};
 }
@@ -474,9 +481,9 @@ void TestCollectionsPage::gridKeysMoveAcrossLinesAndDates()
         Qt::KeyboardModifiers modifiers;
         QQuickItem *to;
     } steps[] = {
-        {Qt::Key_Tab, {}, s2},           {Qt::Key_Tab, {}, s17},   {Qt::Key_Backtab, Qt::ShiftModifier, s2},
-        {Qt::Key_Left, {}, s1},          {Qt::Key_Down, {}, s17},  {Qt::Key_Up, {}, s1},
-        {Qt::Key_Right, {}, s2},         {Qt::Key_Down, {}, s17},  // the nearest cell of the line below
+        {Qt::Key_Tab, {}, s2},   {Qt::Key_Tab, {}, s17},  {Qt::Key_Backtab, Qt::ShiftModifier, s2},
+        {Qt::Key_Left, {}, s1},  {Qt::Key_Down, {}, s17}, {Qt::Key_Up, {}, s1},
+        {Qt::Key_Right, {}, s2}, {Qt::Key_Down, {}, s17}, // the nearest cell of the line below
     };
     for (const auto &step : steps) {
         QTest::keyClick(m_app->window(), step.key, step.modifiers);

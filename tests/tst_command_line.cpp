@@ -90,10 +90,10 @@ void TestCommandLine::mistakesAreToldWithExitCode2()
 void TestCommandLine::toolkitOptionsAreNotMistakes()
 {
     const QString shot = m_home.filePath(u"shot.png"_s);
-    const Run result = run({u"-platform"_s, u"offscreen"_s, u"-reverse"_s, u"--store"_s,
-                            u"local="_s + m_home.filePath(u"demo.sqlite"_s), u"--screenshot"_s, shot,
-                            u"--screenshot-delay"_s, u"0"_s},
-                           false);
+    const Run result =
+        run({u"-platform"_s, u"offscreen"_s, u"-reverse"_s, u"--store"_s,
+             u"local="_s + m_home.filePath(u"demo.sqlite"_s), u"--screenshot"_s, shot, u"--screenshot-delay"_s, u"0"_s},
+            false);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFileInfo(shot).size() > 0);
     QVERIFY2(!result.err.contains(u"QMutex"_s), qPrintable(result.err));

@@ -44,10 +44,10 @@ private slots:
         c.addGrade(1794, u"S-1"_s, 20);
         c.addGrade(1794, u"NC-1"_s, 8);
         c.addGrade(1794, u"Restrike"_s, 60); // Early leaves it out, the 1794 method keeps it
-        c.addGrade(1804, u"S-999"_s, 12);    // not in the catalogue
-        c.addGrade(1815, u"X-1"_s, 40);      // a date no range holds
+        c.addGrade(1804, u"S-999"_s, 12); // not in the catalogue
+        c.addGrade(1815, u"X-1"_s, 40); // a date no range holds
         c.addGrade(1817, u"N2"_s, 30);
-        c.removeGrade(1817, u"N2"_s);         // an emptied year counts nothing
+        c.removeGrade(1817, u"N2"_s); // an emptied year counts nothing
         c.addGrade(1843, u"N1"_s, 45);
 
         const QList<CollectionScore *> &methods = collectionScoreMethodList();

@@ -118,11 +118,11 @@ void TestControls::iconsDrawOneGlyph_data()
     QTest::addColumn<QString>("name");
     // Every icon name the pages and models use; a misspelt one draws nothing and fails silently.
     const QStringList ligatures{
-        u"add"_s, u"arrow_back"_s, u"chevron_left"_s, u"chevron_right"_s, u"delete_outline"_s,
-        u"description"_s, u"error_outline"_s, u"flip"_s, u"flip_to_back"_s, u"group"_s,
-        u"grid_view"_s, u"help_outline"_s, u"join_left"_s, u"list"_s, u"mail"_s,
-        u"museum"_s, u"person"_s, u"remove"_s, u"send"_s, u"settings"_s,
-        u"undo"_s, u"unfold_less"_s, u"unfold_more"_s, u"warning"_s};
+        u"add"_s,         u"arrow_back"_s,    u"chevron_left"_s, u"chevron_right"_s, u"delete_outline"_s,
+        u"description"_s, u"error_outline"_s, u"flip"_s,         u"flip_to_back"_s,  u"group"_s,
+        u"grid_view"_s,   u"help_outline"_s,  u"join_left"_s,    u"list"_s,          u"mail"_s,
+        u"museum"_s,      u"person"_s,        u"remove"_s,       u"send"_s,          u"settings"_s,
+        u"undo"_s,        u"unfold_less"_s,   u"unfold_more"_s,  u"warning"_s};
     for (const QString &name : ligatures)
         QTest::newRow(qPrintable(name)) << name;
     for (auto it = IconFont::otherFonts().cbegin(); it != IconFont::otherFonts().cend(); ++it)
@@ -152,7 +152,8 @@ void TestControls::iconsDrawOneGlyph()
 void TestControls::everyControlBuilds_data()
 {
     QTest::addColumn<QByteArray>("qml");
-    QTest::newRow("ResponsiveWidget") << QByteArray("ResponsiveWidget { radius: 8; tooltip: \"t\"; Text { text: \"x\" } }");
+    QTest::newRow("ResponsiveWidget") << QByteArray(
+        "ResponsiveWidget { radius: 8; tooltip: \"t\"; Text { text: \"x\" } }");
     QTest::newRow("SwitchListTileCm") << QByteArray("SwitchListTileCm { title: \"Show\"; value: true }");
     QTest::newRow("CheckboxListTileCm") << QByteArray("CheckboxListTileCm { value: true; Text { text: \"x\" } }");
     QTest::newRow("CircularProgressIndicatorCm") << QByteArray("CircularProgressIndicatorCm {}");

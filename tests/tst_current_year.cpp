@@ -1,6 +1,6 @@
 #include "core/coin_current_year.h"
-#include "state/coin_static_info_notifier.h"
 #include "state/coin_current_year_notifier.h"
+#include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 #include "state/variety_list_model.h"
 
@@ -33,16 +33,18 @@ QVariantMap variety(const QString &filter, const QString &drn = QString())
 QVariantMap fixtureFields()
 {
     return {
-        {u"varieties"_s, QVariantMap{
+        {u"varieties"_s,
+         QVariantMap{
              {u"N1"_s, variety(u"a1,b1"_s, u"1 2 3 4 5 6"_s)},
              {u"N2"_s, variety(u"a2,b1"_s, u"2 2 3 4+ 5 6"_s)},
              {u"N3"_s, variety(u"a1"_s, u"3 2 3 4 5 6"_s)},
-             {u"N4"_s, variety(u"a2"_s)},            // no DRN data
+             {u"N4"_s, variety(u"a2"_s)}, // no DRN data
              {u"N5"_s, variety(QString(), u"9+ 1 1 1 1 1"_s)},
          }},
         {u"order"_s, QVariantList{u"b1"_s, u"a2"_s, u"a1"_s, u"nolabel"_s}},
-        {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Alpha one"_s}, {u"a2"_s, u"Alpha two"_s}},
-                                    QVariantMap{{u"b1"_s, u"Beta"_s}, {u"nolabel"_s, QVariant()}}}},
+        {u"filters"_s,
+         QVariantList{QVariantMap{{u"a1"_s, u"Alpha one"_s}, {u"a2"_s, u"Alpha two"_s}},
+                      QVariantMap{{u"b1"_s, u"Beta"_s}, {u"nolabel"_s, QVariant()}}}},
     };
 }
 
@@ -104,8 +106,7 @@ void TestCurrentYear::filterNarrowing_data()
                                        << QStringList{u"N1"_s, u"N2"_s, u"N3"_s, u"N4"_s};
     QTest::newRow("AND across groups") << QStringList{u"a1"_s, u"b1"_s} << QStringList{u"N1"_s};
     QTest::newRow("all three") << QStringList{u"a1"_s, u"a2"_s, u"b1"_s} << QStringList{u"N1"_s, u"N2"_s};
-    QTest::newRow("checked late in group") << QStringList{u"b1"_s, u"a2"_s, u"a1"_s}
-                                           << QStringList{u"N1"_s, u"N2"_s};
+    QTest::newRow("checked late in group") << QStringList{u"b1"_s, u"a2"_s, u"a1"_s} << QStringList{u"N1"_s, u"N2"_s};
     QTest::newRow("key in no group") << QStringList{u"x"_s} << all;
     QTest::newRow("key in no group with a1") << QStringList{u"x"_s, u"a1"_s} << QStringList{u"N1"_s, u"N3"_s};
 }
@@ -289,8 +290,8 @@ void TestCurrentYear::settingsChangeDoesNotRebuild()
     h.info.setCoinData({doc(1850, fixtureFields())});
     h.current.dismissVariety(u"N1"_s);
     QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
-    h.info.setGeneralSettings({u"settings"_s, {{u"urlBase"_s, u"https://elsewhere.example.org/"_s},
-                                               {u"splashFile"_s, u"s.png"_s}}});
+    h.info.setGeneralSettings(
+        {u"settings"_s, {{u"urlBase"_s, u"https://elsewhere.example.org/"_s}, {u"splashFile"_s, u"s.png"_s}}});
     QCOMPARE(spy.count(), 0);
     QVERIFY(h.current.isDismissedVariety(u"N1"_s));
 }
@@ -331,16 +332,16 @@ void TestCurrentYear::eachPropertyNotifiesItsOwnChange_data()
                                                 u"isAnyFiltersSelected"_s}
                                  << true;
     // A key in no group narrows nothing and names nothing.
-    QTest::newRow("filter key in no group") << QString() << u"filterX"_s
-                                            << QStringList{u"userFilters"_s, u"isAnyFiltersSelected"_s} << true;
+    QTest::newRow("filter key in no group")
+        << QString() << u"filterX"_s << QStringList{u"userFilters"_s, u"isAnyFiltersSelected"_s} << true;
     QTest::newRow("clear without filters") << QString() << u"clearFilters"_s << QStringList{} << false;
     // Reselecting the date starts afresh: nothing visible differs, yet watchers of the whole
     // state learn of it.
     QTest::newRow("same date again") << QString() << u"date1850"_s << QStringList{} << true;
-    QTest::newRow("same date after hiding") << u"hide"_s << u"date1850"_s << QStringList{u"varietyFilteredList"_s}
-                                            << true;
-    QTest::newRow("date with other columns") << QString() << u"date1843"_s
-                                             << QStringList{u"year"_s, u"drnCount"_s, u"drnCounts"_s} << true;
+    QTest::newRow("same date after hiding")
+        << u"hide"_s << u"date1850"_s << QStringList{u"varietyFilteredList"_s} << true;
+    QTest::newRow("date with other columns")
+        << QString() << u"date1843"_s << QStringList{u"year"_s, u"drnCount"_s, u"drnCounts"_s} << true;
 }
 
 void TestCurrentYear::eachPropertyNotifiesItsOwnChange()
@@ -388,8 +389,7 @@ void TestCurrentYear::eachPropertyNotifiesItsOwnChange()
         const QMetaProperty property = meta->property(i);
         QVERIFY2(property.hasNotifySignal(), property.name());
         QCOMPARE(property.notifySignal().name(), QByteArray(property.name()) + "Changed");
-        spies[QString::fromLatin1(property.name())] =
-            std::make_unique<QSignalSpy>(&h.current, property.notifySignal());
+        spies[QString::fromLatin1(property.name())] = std::make_unique<QSignalSpy>(&h.current, property.notifySignal());
     }
     QSignalSpy changedSpy(&h.current, &CoinCurrentYearNotifier::changed);
     run(operation);
@@ -427,12 +427,12 @@ void TestCurrentYear::varietyModelInsertsAndRemovesRows()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     // Each step leaves the rows equal to the list; none of them resets the model.
     const QList<std::function<void()>> steps = {
-        [&] { h.current.toggleUserFilter(u"a1"_s); },  // N1, N3
-        [&] { h.current.toggleUserFilter(u"a2"_s); },  // N1 to N4
-        [&] { h.current.selectDRN(0, 2, true); },      // N2, N4
-        [&] { h.current.dismissVariety(u"N4"_s); },    // N2
-        [&] { h.current.clearAllDRN(); },              // N1 to N3
-        [&] { h.current.clearUserFilters(); },         // N1, N2, N3, N5
+        [&] { h.current.toggleUserFilter(u"a1"_s); }, // N1, N3
+        [&] { h.current.toggleUserFilter(u"a2"_s); }, // N1 to N4
+        [&] { h.current.selectDRN(0, 2, true); }, // N2, N4
+        [&] { h.current.dismissVariety(u"N4"_s); }, // N2
+        [&] { h.current.clearAllDRN(); }, // N1 to N3
+        [&] { h.current.clearUserFilters(); }, // N1, N2, N3, N5
     };
     for (const auto &step : steps) {
         step();
@@ -477,14 +477,16 @@ void TestCurrentYear::qmlBindingsFollowChanges()
             // 1 is ViewSide::reverse: QML cannot name lower-case enum keys.
             function reverseOf(v) { return current.getPhotoName(v, 1) }
             function pick() { current.selectDRN(3, 5, true) }
-        })", QUrl(u"qrc:/tst_current_year/Probe.qml"_s));
-    QScopedPointer<QObject> probe(component.createWithInitialProperties({{u"current"_s, QVariant::fromValue(&h.current)}}));
+        })",
+                      QUrl(u"qrc:/tst_current_year/Probe.qml"_s));
+    QScopedPointer<QObject> probe(
+        component.createWithInitialProperties({{u"current"_s, QVariant::fromValue(&h.current)}}));
     QVERIFY2(probe, qPrintable(component.errorString()));
     QCOMPARE(probe->property("shown").toInt(), 5);
 
     QVariant photo;
-    QVERIFY(QMetaObject::invokeMethod(probe.get(), "reverseOf", Q_RETURN_ARG(QVariant, photo),
-                                      Q_ARG(QVariant, u"N1"_s)));
+    QVERIFY(
+        QMetaObject::invokeMethod(probe.get(), "reverseOf", Q_RETURN_ARG(QVariant, photo), Q_ARG(QVariant, u"N1"_s)));
     QCOMPARE(photo.toString(), u"n1-r.jpg"_s);
 
     QVERIFY(QMetaObject::invokeMethod(probe.get(), "pick"));

@@ -153,7 +153,8 @@ private slots:
                     QVERIFY2(rarity.match(r.value(u"rarity"_s).toString()).hasMatch(), qPrintable(where));
                 if (r.contains(u"finest"_s)) {
                     QCOMPARE(r.value(u"finest"_s).typeId(), QMetaType::LongLong);
-                    QVERIFY2(r.value(u"finest"_s).toInt() >= 1 && r.value(u"finest"_s).toInt() <= 70, qPrintable(where));
+                    QVERIFY2(r.value(u"finest"_s).toInt() >= 1 && r.value(u"finest"_s).toInt() <= 70,
+                             qPrintable(where));
                 }
                 for (const QString &k : r.value(u"filter"_s).toString().split(u',', Qt::SkipEmptyParts))
                     QVERIFY2(filterKeys.contains(k), qPrintable(where + u": "_s + k));
@@ -173,7 +174,8 @@ private slots:
                     for (int i = 0; i < n; ++i) {
                         const auto m = token.match(tokens.at(i));
                         QVERIFY2(m.hasMatch(), qPrintable(where + u": "_s + drn));
-                        QVERIFY2(drnColumnValues(n, i).contains(m.captured(1).toInt()), qPrintable(where + u": "_s + drn));
+                        QVERIFY2(drnColumnValues(n, i).contains(m.captured(1).toInt()),
+                                 qPrintable(where + u": "_s + drn));
                     }
                 }
             }
@@ -214,7 +216,8 @@ private slots:
         QVERIFY(QFile::exists(u":/demo/photos/"_s + splashFile));
 
         // 350 points wide on screen: 350 pixels, and 700 for high-density screens.
-        for (const auto &[name, side] : {std::pair{u":/assets/splash.png"_s, 350}, std::pair{u":/assets/splash@2x.png"_s, 700}}) {
+        for (const auto &[name, side] :
+             {std::pair{u":/assets/splash.png"_s, 350}, std::pair{u":/assets/splash@2x.png"_s, 700}}) {
             const QImage splash(name);
             QCOMPARE(splash.size(), QSize(side, side));
             QVERIFY(splash.hasAlphaChannel());

@@ -49,13 +49,13 @@ void TestDRN::dieStates_data()
     QTest::addColumn<QList<QStringList>>("expected");
 
     const QList<QStringList> twoStates = {{u"1 2 3 4 5 6"_s, u"Early"_s}, {u"1 2 3 4+ 5 6"_s, u"Late"_s}};
-    QTest::newRow("tight") << QVariantMap{{u"drn_diestates"_s, u"Early:1 2 3 4 5 6,Late:1 2 3 4+ 5 6"_s}}
-                           << twoStates;
-    QTest::newRow("blanks everywhere")
-        << QVariantMap{{u"drn_diestates"_s, u"  Early :  1 2 3 4 5 6 ,  Late:1 2 3 4+ 5 6  "_s}} << twoStates;
-    QTest::newRow("bad entries skipped")
-        << QVariantMap{{u"drn_diestates"_s, u"Early:1 2 3 4 5 6,no colon,a:b:c,Late:1 2 3 4+ 5 6"_s}}
-        << twoStates;
+    QTest::newRow("tight") << QVariantMap{{u"drn_diestates"_s, u"Early:1 2 3 4 5 6,Late:1 2 3 4+ 5 6"_s}} << twoStates;
+    QTest::newRow("blanks everywhere") << QVariantMap{{u"drn_diestates"_s,
+                                                       u"  Early :  1 2 3 4 5 6 ,  Late:1 2 3 4+ 5 6  "_s}}
+                                       << twoStates;
+    QTest::newRow("bad entries skipped") << QVariantMap{{u"drn_diestates"_s,
+                                                         u"Early:1 2 3 4 5 6,no colon,a:b:c,Late:1 2 3 4+ 5 6"_s}}
+                                         << twoStates;
     QTest::newRow("drn_diestates wins over drn")
         << QVariantMap{{u"drn_diestates"_s, u"Early:1 2 3 4 5 6,Late:1 2 3 4+ 5 6"_s}, {u"drn"_s, u"9 9 9 9 9 9"_s}}
         << twoStates;
@@ -64,8 +64,8 @@ void TestDRN::dieStates_data()
         << QList<QStringList>{};
     QTest::newRow("empty drn_diestates, drn not consulted")
         << QVariantMap{{u"drn_diestates"_s, QString()}, {u"drn"_s, u"9 9 9 9"_s}} << QList<QStringList>{};
-    QTest::newRow("drn taken unchanged")
-        << QVariantMap{{u"drn"_s, u" 1  2 3 "_s}} << QList<QStringList>{{u" 1  2 3 "_s, QString()}};
+    QTest::newRow("drn taken unchanged") << QVariantMap{{u"drn"_s, u" 1  2 3 "_s}}
+                                         << QList<QStringList>{{u" 1  2 3 "_s, QString()}};
     QTest::newRow("drn_diestates not text falls back to drn")
         << QVariantMap{{u"drn_diestates"_s, qint64(5)}, {u"drn"_s, u"1 2 3 4"_s}}
         << QList<QStringList>{{u"1 2 3 4"_s, QString()}};
@@ -87,8 +87,8 @@ void TestDRN::dieStates()
 
 void TestDRN::dieStatesVisitOrder()
 {
-    const CoinStaticYear y = yearOf(1850, {{u"V"_s, QVariantMap{{u"drn_diestates"_s, u"b:2,a:1,c:3"_s}}},
-                                           {u"W"_s, u"not a record"_s}});
+    const CoinStaticYear y =
+        yearOf(1850, {{u"V"_s, QVariantMap{{u"drn_diestates"_s, u"b:2,a:1,c:3"_s}}}, {u"W"_s, u"not a record"_s}});
     QStringList seen;
     y._getDRNs(u"V"_s, [&seen](const QString &drn, const QString &label) { seen << label + drn; });
     QCOMPARE(seen, (QStringList{u"b2"_s, u"a1"_s, u"c3"_s}));
@@ -223,12 +223,14 @@ void TestDRN::columnBounds()
 
 void TestDRN::enabledList()
 {
-    const CoinStaticYear y = yearOf(1850, {
-        {u"A"_s, QVariantMap{{u"drn"_s, u"1 2 3 4+ 5 6 7"_s}}},
-        {u"B"_s, QVariantMap{{u"drn_diestates"_s, u"e:2  8 x 0 1,l:9+ 3 1 1 1 1"_s}}},
-        {u"C"_s, QVariantMap{{u"drn"_s, u"4 4 4 4 4 4"_s}, {u"drn_diestates"_s, u"no entry"_s}}},
-        {u"D"_s, u"not a record"_s},
-    });
+    const CoinStaticYear y =
+        yearOf(1850,
+               {
+                   {u"A"_s, QVariantMap{{u"drn"_s, u"1 2 3 4+ 5 6 7"_s}}},
+                   {u"B"_s, QVariantMap{{u"drn_diestates"_s, u"e:2  8 x 0 1,l:9+ 3 1 1 1 1"_s}}},
+                   {u"C"_s, QVariantMap{{u"drn"_s, u"4 4 4 4 4 4"_s}, {u"drn_diestates"_s, u"no entry"_s}}},
+                   {u"D"_s, u"not a record"_s},
+               });
     DRN drn;
     drn.init(y);
     QCOMPARE(drn.enabledList.size(), 6);
@@ -237,7 +239,7 @@ void TestDRN::enabledList()
     QCOMPARE(drn.enabledList.at(2), (QSet<int>{3, 8, 1}));
     QCOMPARE(drn.enabledList.at(3), (QSet<int>{4, 1})); // "x" adds nothing, "4+" reads 4
     QCOMPARE(drn.enabledList.at(4), (QSet<int>{5, 0, 1}));
-    QCOMPARE(drn.enabledList.at(5), (QSet<int>{6, 1}));  // the seventh token "7" is dropped
+    QCOMPARE(drn.enabledList.at(5), (QSet<int>{6, 1})); // the seventh token "7" is dropped
     QVERIFY(!drn.isDRNFieldEnabled(2, 9));
     QVERIFY(drn.isDRNFieldEnabled(0, 9));
     QVERIFY(!drn.isDRNFieldEnabled(6, 7));

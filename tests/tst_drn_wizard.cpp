@@ -63,12 +63,15 @@ void TestDRNWizard::initTestCase()
     m_app = std::make_unique<AppHarness>();
     m_app->open();
     // 1843 offers four and six columns; at the first position only 1 and 2 occur.
-    QVERIFY(PageDriver::openHome(*m_app, {
-        date(1843, {{u"N-1"_s, variety(u"1 2 3 4 5 6"_s)},
-                    {u"N-2"_s, variety(u"2 3 3 5 5 6"_s)},
-                    {u"N-3"_s, variety(u"1+ 3 4 4 5 7"_s)}}),
-        date(1850, {{u"N-1"_s, variety(u"1 2 3 4 5 6"_s)}, {u"N-2"_s, variety(QString())}}),
-    }));
+    QVERIFY(
+        PageDriver::openHome(*m_app,
+                             {
+                                 date(1843,
+                                      {{u"N-1"_s, variety(u"1 2 3 4 5 6"_s)},
+                                       {u"N-2"_s, variety(u"2 3 3 5 5 6"_s)},
+                                       {u"N-3"_s, variety(u"1+ 3 4 4 5 7"_s)}}),
+                                 date(1850, {{u"N-1"_s, variety(u"1 2 3 4 5 6"_s)}, {u"N-2"_s, variety(QString())}}),
+                             }));
 }
 
 void TestDRNWizard::init()

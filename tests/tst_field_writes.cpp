@@ -13,10 +13,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
-FieldWrite set(const FieldPath &path, const QVariant &value) { return {path, value}; }
-FieldWrite erase(const FieldPath &path) { return {path, std::nullopt}; }
+FieldWrite set(const FieldPath &path, const QVariant &value)
+{
+    return {path, value};
+}
+FieldWrite erase(const FieldPath &path)
+{
+    return {path, std::nullopt};
+}
 
 } // namespace
 
@@ -70,27 +79,32 @@ private slots:
                                          {u"_1795"_s, QVariantMap{{u"S-9"_s, i64(3)}}},
                                          {u"other"_s, u"kept"_s}})
                     .ok());
-        QVERIFY(StoreTest::commit(*m_backend.store, {u"c"_s, u"d"_s,
-                                             {set({u"_1794"_s, u"S-3"_s}, i64(30)), erase({u"_1794"_s, u"S-1"_s}),
-                                              erase({u"_1795"_s, u"S-9"_s}), set({u"_1857"_s, u"N1"_s}, i64(63)),
-                                              erase({u"_1800"_s, u"nothing"_s})},
-                                             {}})
+        QVERIFY(StoreTest::commit(*m_backend.store,
+                                  {u"c"_s,
+                                   u"d"_s,
+                                   {set({u"_1794"_s, u"S-3"_s}, i64(30)), erase({u"_1794"_s, u"S-1"_s}),
+                                    erase({u"_1795"_s, u"S-9"_s}), set({u"_1857"_s, u"N1"_s}, i64(63)),
+                                    erase({u"_1800"_s, u"nothing"_s})},
+                                   {}})
                     .ok());
-        compareStored(u"d"_s, {{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}}},
-                               {u"_1795"_s, QVariantMap()},
-                               {u"_1857"_s, QVariantMap{{u"N1"_s, i64(63)}}},
-                               {u"other"_s, u"kept"_s}});
+        compareStored(u"d"_s,
+                      {{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}}},
+                       {u"_1795"_s, QVariantMap()},
+                       {u"_1857"_s, QVariantMap{{u"N1"_s, i64(63)}}},
+                       {u"other"_s, u"kept"_s}});
 
         // A whole field replaced and a stray one deleted in the same write.
-        QVERIFY(StoreTest::commit(*m_backend.store, {u"c"_s, u"d"_s,
-                                             {set({u"_1795"_s}, QVariantMap{{u"S-1"_s, i64(1)}}), erase({u"other"_s})},
-                                             {}})
+        QVERIFY(StoreTest::commit(
+                    *m_backend.store,
+                    {u"c"_s, u"d"_s, {set({u"_1795"_s}, QVariantMap{{u"S-1"_s, i64(1)}}), erase({u"other"_s})}, {}})
                     .ok());
-        compareStored(u"d"_s, {{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}}},
-                               {u"_1795"_s, QVariantMap{{u"S-1"_s, i64(1)}}},
-                               {u"_1857"_s, QVariantMap{{u"N1"_s, i64(63)}}}});
+        compareStored(u"d"_s,
+                      {{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}}},
+                       {u"_1795"_s, QVariantMap{{u"S-1"_s, i64(1)}}},
+                       {u"_1857"_s, QVariantMap{{u"N1"_s, i64(63)}}}});
 
-        QVERIFY(StoreTest::commit(*m_backend.store, {u"c"_s, u"new"_s, {set({u"a"_s, u"b c"_s, u"d"_s}, true)}, {}}).ok());
+        QVERIFY(
+            StoreTest::commit(*m_backend.store, {u"c"_s, u"new"_s, {set({u"a"_s, u"b c"_s, u"d"_s}, true)}, {}}).ok());
         compareStored(u"new"_s, {{u"a"_s, QVariantMap{{u"b c"_s, QVariantMap{{u"d"_s, true}}}}}});
     }
 
@@ -100,7 +114,7 @@ private slots:
     {
         QTest::addColumn<bool>("rest");
         QTest::addColumn<QString>("key");
-        const QStringList keys{u"S-15a"_s,     u"N.1"_s,  u"S-1/NC-2"_s, u" two  blanks "_s, u"back`tick"_s,
+        const QStringList keys{u"S-15a"_s,       u"N.1"_s,  u"S-1/NC-2"_s, u" two  blanks "_s, u"back`tick"_s,
                                u"back\\slash"_s, u"1794"_s, u"état"_s,     u"a.`b`.c"_s};
         for (const bool rest : {false, true}) {
             for (const QString &key : keys)
@@ -176,7 +190,8 @@ private slots:
         // Another writer sets what is already there: the document is still newer than the read.
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"d"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}})
                     .ok());
-        const DocumentWrite move{u"c"_s, u"d"_s, {set({u"_1794"_s}, QVariantMap{{u"S-1"_s, i64(1)}}), erase({u"1794"_s})}, {}, seen};
+        const DocumentWrite move{
+            u"c"_s, u"d"_s, {set({u"_1794"_s}, QVariantMap{{u"S-1"_s, i64(1)}}), erase({u"1794"_s})}, {}, seen};
         const auto stale = StoreTest::commit(*m_backend.store, move);
         QVERIFY(!stale.ok());
         QCOMPARE(stale.error.code, int(GrpcCode::FailedPrecondition));
@@ -243,7 +258,9 @@ private slots:
     {
         QFETCH(bool, rest);
         openBackend(rest);
-        QVERIFY(StoreTest::updateFields(*m_backend.data, u"c"_s, u"d"_s, {{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}}).ok());
+        QVERIFY(
+            StoreTest::updateFields(*m_backend.data, u"c"_s, u"d"_s, {{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(1)}}}})
+                .ok());
         if (m_backend.server)
             m_backend.server->resetRequestCount();
         const QList<DocumentWrite> writes{

@@ -18,16 +18,16 @@ QVariantMap variety(const QString &filter)
 // Group A: a1, a2; group B: b1. "zz" is in the display order but has no label.
 Document filteredDate()
 {
-    const QVariantMap filters{
-        {u"order"_s, QVariantList{u"b1"_s, u"zz"_s, u"a1"_s, u"a2"_s}},
-        {u"filters"_s, QVariantList{QVariantMap{{u"a1"_s, u"Alpha one"_s}, {u"a2"_s, u"Alpha two"_s}},
-                                    QVariantMap{{u"b1"_s, u"Beta"_s}}}},
-        {u"varieties"_s,
-         QVariantMap{{u"N-1"_s, variety(u"a1"_s)},
-                     {u"N-2"_s, variety(u"a2,b1"_s)},
-                     {u"N-3"_s, variety(u"a1,b1"_s)},
-                     {u"N-4"_s, variety(QString())},
-                     {u"N-5"_s, variety(u"b1"_s)}}}};
+    const QVariantMap filters{{u"order"_s, QVariantList{u"b1"_s, u"zz"_s, u"a1"_s, u"a2"_s}},
+                              {u"filters"_s,
+                               QVariantList{QVariantMap{{u"a1"_s, u"Alpha one"_s}, {u"a2"_s, u"Alpha two"_s}},
+                                            QVariantMap{{u"b1"_s, u"Beta"_s}}}},
+                              {u"varieties"_s,
+                               QVariantMap{{u"N-1"_s, variety(u"a1"_s)},
+                                           {u"N-2"_s, variety(u"a2,b1"_s)},
+                                           {u"N-3"_s, variety(u"a1,b1"_s)},
+                                           {u"N-4"_s, variety(QString())},
+                                           {u"N-5"_s, variety(u"b1"_s)}}}};
     return Document{u"1850"_s, filters};
 }
 } // namespace
@@ -61,8 +61,7 @@ void TestFiltersWizard::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    QVERIFY(PageDriver::openHome(
-        *m_app, {filteredDate(), Document{u"1851"_s, {{u"varieties"_s, QVariantMap{}}}}}));
+    QVERIFY(PageDriver::openHome(*m_app, {filteredDate(), Document{u"1851"_s, {{u"varieties"_s, QVariantMap{}}}}}));
 }
 
 void TestFiltersWizard::init()
@@ -118,8 +117,7 @@ void TestFiltersWizard::checkingNarrowsTheMainList_data()
     QTest::newRow("two of one group: either")
         << QStringList{u"a1"_s, u"a2"_s} << QStringList{u"N-1"_s, u"N-2"_s, u"N-3"_s} << u"Alpha one, Alpha two"_s;
     QTest::newRow("a second group: both required")
-        << QStringList{u"a1"_s, u"a2"_s, u"b1"_s} << QStringList{u"N-2"_s, u"N-3"_s}
-        << u"Beta, Alpha one, Alpha two"_s;
+        << QStringList{u"a1"_s, u"a2"_s, u"b1"_s} << QStringList{u"N-2"_s, u"N-3"_s} << u"Beta, Alpha one, Alpha two"_s;
     QTest::newRow("named in display order, not click order")
         << QStringList{u"a2"_s, u"b1"_s} << QStringList{u"N-2"_s} << u"Beta, Alpha two"_s;
     QTest::newRow("second click unchecks")

@@ -75,8 +75,8 @@ void TestFirestoreCodec::decodesEveryKind_data()
     QTest::newRow("integer text") << QByteArray(R"({"integerValue":"-42"})") << QVariant::fromValue<qint64>(-42);
     QTest::newRow("integer beyond 2^53") << QByteArray(R"({"integerValue":"9007199254740993"})")
                                          << QVariant::fromValue<qint64>(9007199254740993LL);
-    QTest::newRow("integer as JSON number") << QByteArray(R"({"integerValue":9007199254740993})")
-                                            << QVariant::fromValue<qint64>(9007199254740993LL);
+    QTest::newRow("integer as JSON number")
+        << QByteArray(R"({"integerValue":9007199254740993})") << QVariant::fromValue<qint64>(9007199254740993LL);
     QTest::newRow("integral double stays double") << QByteArray(R"({"doubleValue":2})") << QVariant(2.0);
     QTest::newRow("double") << QByteArray(R"({"doubleValue":-1.5})") << QVariant(-1.5);
     QTest::newRow("double as text") << QByteArray(R"({"doubleValue":"2.5"})") << QVariant(2.5);
@@ -93,8 +93,8 @@ void TestFirestoreCodec::decodesEveryKind_data()
             "list":{"arrayValue":{"values":[{"integerValue":"1"},{"doubleValue":1},{"mapValue":{"fields":{"b":{"booleanValue":true}}}}]}},
             "none":{"nullValue":null}}}})")
                             << QVariant(QVariantMap{
-                                   {u"list"_s, QVariantList{QVariant::fromValue<qint64>(1), 1.0,
-                                                            QVariantMap{{u"b"_s, true}}}},
+                                   {u"list"_s,
+                                    QVariantList{QVariant::fromValue<qint64>(1), 1.0, QVariantMap{{u"b"_s, true}}}},
                                    {u"none"_s, QVariant::fromValue(nullptr)}});
 }
 
@@ -161,9 +161,9 @@ void TestFirestoreCodec::roundTripsThroughWireText_data()
     QTest::newRow("empty text") << QVariant(QString()) << u"stringValue"_s;
     QTest::newRow("empty map") << QVariant(QVariantMap{}) << u"mapValue"_s;
     QTest::newRow("empty list") << QVariant(QVariantList{}) << u"arrayValue"_s;
-    QTest::newRow("grades") << QVariant(QVariantMap{{u"S-17b"_s, u"VF20"_s},
-                                                    {u"counts"_s, QVariantList{QVariant::fromValue<qint64>(2), 2.5,
-                                                                               QVariantList{}, QVariantMap{}}}})
+    QTest::newRow("grades") << QVariant(
+        QVariantMap{{u"S-17b"_s, u"VF20"_s},
+                    {u"counts"_s, QVariantList{QVariant::fromValue<qint64>(2), 2.5, QVariantList{}, QVariantMap{}}}})
                             << u"mapValue"_s;
 }
 
@@ -203,10 +203,9 @@ void TestFirestoreCodec::refusesValuesWithoutStoredForm()
 void TestFirestoreCodec::decodesDocuments()
 {
     QString error;
-    auto doc = FirestoreCodec::decodeDocument(
-        parse(R"({"name":"projects/p/databases/(default)/documents/coins/1794",
+    auto doc = FirestoreCodec::decodeDocument(parse(R"({"name":"projects/p/databases/(default)/documents/coins/1794",
                  "fields":{"year":{"integerValue":"1794"}},"createTime":"2024-05-01T10:00:00Z"})"),
-        &error);
+                                              &error);
     QVERIFY2(doc, qPrintable(error));
     QCOMPARE(doc->id, u"1794"_s);
     QVERIFY(StoreTest::sameTyped(doc->fields, QVariantMap{{u"year"_s, QVariant::fromValue<qint64>(1794)}}));
@@ -278,8 +277,9 @@ void TestFirestoreCodec::editsNestedPathsInOrder_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("keys added beside others") << QByteArray(R"({"y":{"x":1},"z":3})") << QStringList{u"y.a=1"_s, u"y.b=2"_s}
-                                              << QByteArray(R"({"y":{"x":1,"a":1,"b":2},"z":3})");
+    QTest::newRow("keys added beside others")
+        << QByteArray(R"({"y":{"x":1},"z":3})") << QStringList{u"y.a=1"_s, u"y.b=2"_s}
+        << QByteArray(R"({"y":{"x":1,"a":1,"b":2},"z":3})");
     QTest::newRow("removed, and a missing path left as it is")
         << QByteArray(R"({"y":{"a":1}})") << QStringList{u"y.a-"_s, u"z.q-"_s} << QByteArray(R"({"y":{}})");
     QTest::newRow("nothing removed below a value, a value set below it makes a map")
@@ -306,8 +306,7 @@ void TestFirestoreCodec::editsNestedPathsInOrder()
             written.append({edit.chopped(1).split(u'.'), std::nullopt});
         } else {
             const QStringList pathAndValue = edit.split(u'=');
-            written.append({pathAndValue.at(0).split(u'.'),
-                            QJsonObject{{"integerValue"_L1, pathAndValue.at(1)}}});
+            written.append({pathAndValue.at(0).split(u'.'), QJsonObject{{"integerValue"_L1, pathAndValue.at(1)}}});
         }
     }
     QCOMPARE(FirestoreCodec::editAll(encoded(before), written), encoded(after));

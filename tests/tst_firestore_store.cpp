@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,12 +104,14 @@ void TestFirestoreStore::updateReplacesNamedFieldsOnly()
     const QVariantMap first{{u"1794"_s, QVariantMap{{u"S-17b"_s, u"VF20"_s}, {u"S-18"_s, u"G4"_s}}},
                             {u"1795"_s, QVariantMap{{u"S-76"_s, u"AU55"_s}}}};
     QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"bob"_s, first).ok());
-    QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"bob"_s, {{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}}})
-                .ok());
+    QVERIFY(
+        StoreTest::updateFields(*m_store, u"collections"_s, u"bob"_s, {{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}}})
+            .ok());
     const auto read = StoreTest::getDocument(*m_store, u"collections"_s, u"bob"_s);
     QVERIFY(read.ok());
-    QCOMPARE(read.value->fields, (QVariantMap{{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}},
-                                              {u"1795"_s, QVariantMap{{u"S-76"_s, u"AU55"_s}}}}));
+    QCOMPARE(read.value->fields,
+             (QVariantMap{{u"1794"_s, QVariantMap{{u"S-21"_s, u"F12"_s}}},
+                          {u"1795"_s, QVariantMap{{u"S-76"_s, u"AU55"_s}}}}));
 }
 
 void TestFirestoreStore::readsCollectionInIdOrder()
@@ -180,11 +182,11 @@ void TestFirestoreStore::mapsEveryFailure_data()
     QTest::newRow("stall") << Fault::Stall << 0 << none << int(GrpcCode::DeadlineExceeded);
     QTest::newRow("body status wins over HTTP")
         << Fault::ErrorStatus << 500 << u"UNAVAILABLE"_s << int(GrpcCode::Unavailable);
-    QTest::newRow("permission denied")
-        << Fault::ErrorStatus << 403 << u"PERMISSION_DENIED"_s << int(GrpcCode::PermissionDenied);
+    QTest::newRow("permission denied") << Fault::ErrorStatus << 403 << u"PERMISSION_DENIED"_s
+                                       << int(GrpcCode::PermissionDenied);
     QTest::newRow("not found body") << Fault::ErrorStatus << 404 << u"NOT_FOUND"_s << int(GrpcCode::NotFound);
-    QTest::newRow("error in array")
-        << Fault::ErrorStatusInArray << 400 << u"FAILED_PRECONDITION"_s << int(GrpcCode::FailedPrecondition);
+    QTest::newRow("error in array") << Fault::ErrorStatusInArray << 400 << u"FAILED_PRECONDITION"_s
+                                    << int(GrpcCode::FailedPrecondition);
     QTest::newRow("unknown status name falls back to HTTP")
         << Fault::ErrorStatus << 429 << u"SLOW_DOWN"_s << int(GrpcCode::ResourceExhausted);
     QTest::newRow("HTML 400") << Fault::ErrorNotJson << 400 << none << int(GrpcCode::InvalidArgument);
@@ -210,7 +212,8 @@ void TestFirestoreStore::mapsEveryFailure()
     // A body that is not JSON is shown by its code alone: the log says what it was.
     if (fault == Fault::NotJson) {
         for (int i = 0; i < 3; ++i)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused an answer of the document store: not JSON"_s));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(u"^Refused an answer of the document store: not JSON"_s));
     }
     // Only the stall needs a short deadline; the others answer at once, however busy the machine.
     if (fault == Fault::Stall)
@@ -243,7 +246,7 @@ void TestFirestoreStore::hostileCollectionAnswers_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("ids"); // what the read keeps, in order
-    QTest::addColumn<int>("code");        // 0 when the read succeeds
+    QTest::addColumn<int>("code"); // 0 when the read succeeds
 
     const QString coins = m_server.databasePath() + u"/coins/"_s;
     const auto doc = [&](const QString &id) { return StoreTest::coinDocument(coins + id); };
@@ -255,8 +258,9 @@ void TestFirestoreStore::hostileCollectionAnswers_data()
     };
     const auto withField = [&](const QString &id, const QJsonValue &value) {
         QJsonObject d = doc(id);
-        d.insert("fields"_L1, QJsonObject{{"varieties"_L1, d.value("fields"_L1).toObject().value("varieties"_L1)},
-                                          {"bad"_L1, value}});
+        d.insert(
+            "fields"_L1,
+            QJsonObject{{"varieties"_L1, d.value("fields"_L1).toObject().value("varieties"_L1)}, {"bad"_L1, value}});
         return d;
     };
     QJsonValue deep = QJsonObject{{"nullValue"_L1, QJsonValue::Null}};
@@ -264,19 +268,18 @@ void TestFirestoreStore::hostileCollectionAnswers_data()
         deep = QJsonObject{{"arrayValue"_L1, QJsonObject{{"values"_L1, QJsonArray{deep}}}}};
 
     QTest::newRow("all sound") << answer({doc(u"1793"_s), doc(u"1794"_s)}) << QStringList{u"1793"_s, u"1794"_s} << 0;
-    QTest::newRow("another project")
-        << answer({doc(u"1793"_s), StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s)})
-        << QStringList{u"1793"_s} << 0;
-    QTest::newRow("another database")
-        << answer({StoreTest::coinDocument(QString(coins).replace(u"(default)"_s, u"other"_s) + u"1793"_s), doc(u"1794"_s)})
-        << QStringList{u"1794"_s} << 0;
-    QTest::newRow("another collection")
-        << answer({StoreTest::coinDocument(m_server.databasePath() + u"/other/1793"_s), doc(u"1794"_s)})
-        << QStringList{u"1794"_s} << 0;
+    QTest::newRow("another project") << answer(
+        {doc(u"1793"_s), StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s)})
+                                     << QStringList{u"1793"_s} << 0;
+    QTest::newRow("another database") << answer(
+        {StoreTest::coinDocument(QString(coins).replace(u"(default)"_s, u"other"_s) + u"1793"_s), doc(u"1794"_s)})
+                                      << QStringList{u"1794"_s} << 0;
+    QTest::newRow("another collection") << answer(
+        {StoreTest::coinDocument(m_server.databasePath() + u"/other/1793"_s), doc(u"1794"_s)})
+                                        << QStringList{u"1794"_s} << 0;
     QTest::newRow("collection name as a prefix")
         << answer({StoreTest::coinDocument(m_server.databasePath() + u"/coinsx/1793"_s)}) << QStringList{} << 0;
-    QTest::newRow("sub-collection") << answer({doc(u"1793/notes/1"_s), doc(u"1794"_s)}) << QStringList{u"1794"_s}
-                                    << 0;
+    QTest::newRow("sub-collection") << answer({doc(u"1793/notes/1"_s), doc(u"1794"_s)}) << QStringList{u"1794"_s} << 0;
     QTest::newRow("no name") << answer({QJsonObject{{"fields"_L1, QJsonObject{}}}, doc(u"1794"_s)})
                              << QStringList{u"1794"_s} << 0;
     QTest::newRow("empty id") << answer({doc(QString()), doc(u".."_s)}) << QStringList{} << 0;
@@ -284,10 +287,10 @@ void TestFirestoreStore::hostileCollectionAnswers_data()
     QTest::newRow("integer out of range")
         << answer({withField(u"1793"_s, QJsonObject{{"integerValue"_L1, "99999999999999999999"_L1}}), doc(u"1794"_s)})
         << QStringList{u"1794"_s} << 0;
-    QTest::newRow("nested over 100 levels") << answer({doc(u"1793"_s), withField(u"1794"_s, deep)})
-                                            << QStringList{u"1793"_s} << 0;
-    QTest::newRow("unsupported kind")
-        << answer({withField(u"1793"_s, QJsonObject{{"bytesValue"_L1, "AAAA"_L1}})}) << QStringList{} << 0;
+    QTest::newRow("nested over 100 levels")
+        << answer({doc(u"1793"_s), withField(u"1794"_s, deep)}) << QStringList{u"1793"_s} << 0;
+    QTest::newRow("unsupported kind") << answer({withField(u"1793"_s, QJsonObject{{"bytesValue"_L1, "AAAA"_L1}})})
+                                      << QStringList{} << 0;
 
     QJsonArray many;
     QStringList first1024;
@@ -329,10 +332,11 @@ void TestFirestoreStore::hostileCollectionAnswers()
 void TestFirestoreStore::foreignDocumentAnswer()
 {
     // Asked for coins/1794, answered with a document of the same id elsewhere.
-    for (const QString &name : {u"projects/x/databases/(default)/documents/coins/1794"_s,
-                                m_server.databasePath() + u"/other/1794"_s,
-                                m_server.databasePath() + u"/coins/1794/notes/1794"_s}) {
-        const QJsonObject found{{"found"_L1, StoreTest::coinDocument(name)}, {"readTime"_L1, "2024-05-01T10:00:00Z"_L1}};
+    for (const QString &name :
+         {u"projects/x/databases/(default)/documents/coins/1794"_s, m_server.databasePath() + u"/other/1794"_s,
+          m_server.databasePath() + u"/coins/1794/notes/1794"_s}) {
+        const QJsonObject found{{"found"_L1, StoreTest::coinDocument(name)},
+                                {"readTime"_L1, "2024-05-01T10:00:00Z"_L1}};
         m_server.setCannedAnswer(QJsonDocument(QJsonArray{found}).toJson());
         const auto read = StoreTest::getDocument(*m_store, u"coins"_s, u"1794"_s);
         QVERIFY2(read.error.code == GrpcCode::Internal, qPrintable(name));
@@ -348,8 +352,9 @@ void TestFirestoreStore::answersAreCapped()
     big.insert("fields"_L1, QJsonObject{{"note"_L1, QJsonObject{{"stringValue"_L1, QString(70 * 1024, u'x')}}}});
     m_server.setCannedAnswer(StoreTest::runQueryAnswer(QJsonArray{big}));
     // The screen shows only the code; the log says why.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused an answer of the document store: .*larger than "
-                                                          "64.00 KiB"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^Refused an answer of the document store: .*larger than "
+                                            "64.00 KiB"_s));
     const auto list = StoreTest::getCollection(store, u"coins"_s);
     QCOMPARE(list.error.code, int(GrpcCode::ResourceExhausted));
     QVERIFY2(list.error.message.contains(u"64.00 KiB"_s), qPrintable(list.error.message));

@@ -1,7 +1,7 @@
 #include "state/app_state.h"
-#include "state/startup.h"
 #include "state/coin_static_info_notifier.h"
 #include "state/persistent_settings.h"
+#include "state/startup.h"
 #include "store/caching_store.h"
 #include "store/firestore_store.h"
 #include "store/pending_journal.h"
@@ -47,17 +47,20 @@ void TestFrame::splashGateThenForm()
     bool pageFramed = false;
     bool formBeforeGate = false;
     double lineTop = -1;
-    connect(window, &QQuickWindow::beforeSynchronizing, this, [&] {
-        if (!app.find<QQuickItem>(u"loginPage"_s))
-            return;
-        if (!pageFramed) {
-            if (auto *line = app.find<QQuickItem>(u"splashEmptyLine"_s))
-                lineTop = line->mapToScene({0, 0}).y();
-        }
-        pageFramed = true;
-        auto *form = app.find<QQuickItem>(u"signInFormArea"_s);
-        formBeforeGate |= form && form->isVisible() && app.state().isSplashPageProvider()->value();
-    }, Qt::DirectConnection);
+    connect(
+        window, &QQuickWindow::beforeSynchronizing, this,
+        [&] {
+            if (!app.find<QQuickItem>(u"loginPage"_s))
+                return;
+            if (!pageFramed) {
+                if (auto *line = app.find<QQuickItem>(u"splashEmptyLine"_s))
+                    lineTop = line->mapToScene({0, 0}).y();
+            }
+            pageFramed = true;
+            auto *form = app.find<QQuickItem>(u"signInFormArea"_s);
+            formBeforeGate |= form && form->isVisible() && app.state().isSplashPageProvider()->value();
+        },
+        Qt::DirectConnection);
     QTRY_VERIFY_WITH_TIMEOUT(app.frame() && !app.find<QQuickItem>(u"splashCover"_s), 20000);
     QCOMPARE(window->title(), u"Coppermark"_s);
     QCOMPARE(window->minimumSize(), QSize(800, 600));
@@ -134,8 +137,9 @@ void TestFrame::splashShowsOnlyTheFontsStartUpReadies()
     QStringList shown;
     for (QQuickItem *text : std::as_const(texts)) {
         const QFont font = text->property("font").value<QFont>();
-        QVERIFY2(readied.contains(qMakePair(font.pixelSize(), int(font.weight()))),
-                 qPrintable(u"%1: %2 px, weight %3"_s.arg(text->objectName()).arg(font.pixelSize()).arg(font.weight())));
+        QVERIFY2(
+            readied.contains(qMakePair(font.pixelSize(), int(font.weight()))),
+            qPrintable(u"%1: %2 px, weight %3"_s.arg(text->objectName()).arg(font.pixelSize()).arg(font.weight())));
         QCOMPARE(font.family(), QFont().family());
         shown << text->objectName();
     }
@@ -240,7 +244,6 @@ void TestFrame::preparedPageIsShownOnceAndFreed()
     QVERIFY(app.currentPage());
 }
 
-
 void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
 {
     AppHarness app;
@@ -261,9 +264,14 @@ void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
     // form nor be seen or clicked, yet be laid out for the navigator already.
     nav->prepare(u"/home"_s);
     QQuickItem *page = nullptr;
-    QTRY_VERIFY((page = qobject_cast<QQuickItem *>(
-                     app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"object"_s).toQObject())));
-    QTRY_COMPARE(app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
+    QTRY_VERIFY((page = qobject_cast<QQuickItem *>(app.frame()
+                                                       ->property("preparedPages")
+                                                       .value<QJSValue>()
+                                                       .property(u"/home"_s)
+                                                       .property(u"object"_s)
+                                                       .toQObject())));
+    QTRY_COMPARE(
+        app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
     QCOMPARE(page->size(), stack->size());
     QVERIFY(!page->isEnabled());
     QCOMPARE(page->parentItem()->opacity(), 0.0);

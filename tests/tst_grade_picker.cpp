@@ -5,8 +5,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -124,8 +124,7 @@ QObject *TestGradePicker::openDialog(int initialGrade)
 {
     QQmlComponent component(qmlEngine(m_app->window()), QUrl(u"qrc:/qt/qml/Coppermark/GradePickerDialog.qml"_s));
     QObject *dialog = component.createWithInitialProperties(
-        {{u"initialGrade"_s, initialGrade},
-         {u"parent"_s, QVariant::fromValue(m_app->window()->contentItem())}});
+        {{u"initialGrade"_s, initialGrade}, {u"parent"_s, QVariant::fromValue(m_app->window()->contentItem())}});
     if (!dialog) {
         qWarning() << component.errorString();
         return nullptr;
@@ -148,9 +147,9 @@ void TestGradePicker::dialogStepsAndAnswers_data()
     // "lower" / "higher" clicked, "+" / "-" typed, "higher space" / "lower enter" a key on the button
     // the keyboard is on, in order
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("close");      // "Set", "Clear", "outside", "escape" or "enter"
+    QTest::addColumn<QString>("close"); // "Set", "Clear", "outside", "escape" or "enter"
     QTest::addColumn<int>("shown");
-    QTest::addColumn<QVariant>("answer");     // invalid: no answer
+    QTest::addColumn<QVariant>("answer"); // invalid: no answer
     QTest::newRow("up and back, set") << 4 << QStringList{u"higher"_s, u"lower"_s} << u"Set"_s << 4 << QVariant(4);
     QTest::newRow("one up, set") << 4 << QStringList{u"higher"_s} << u"Set"_s << 5 << QVariant(5);
     QTest::newRow("quick double click") << 4 << QStringList{u"higher"_s, u"higher"_s} << u"Set"_s << 6 << QVariant(6);
@@ -159,8 +158,8 @@ void TestGradePicker::dialogStepsAndAnswers_data()
     QTest::newRow("clear answers 0") << 45 << QStringList{u"higher"_s} << u"Clear"_s << 50 << QVariant(0);
     QTest::newRow("click outside") << 45 << QStringList{u"higher"_s} << u"outside"_s << 50 << QVariant();
     QTest::newRow("escape") << 45 << QStringList{} << u"escape"_s << 45 << QVariant();
-    QTest::newRow("keys up, down, up, enter") << 45 << QStringList{u"+"_s, u"-"_s, u"+"_s, u"+"_s} << u"enter"_s
-                                               << 53 << QVariant(53);
+    QTest::newRow("keys up, down, up, enter")
+        << 45 << QStringList{u"+"_s, u"-"_s, u"+"_s, u"+"_s} << u"enter"_s << 53 << QVariant(53);
     QTest::newRow("minus key at the bottom") << 1 << QStringList{u"-"_s} << u"enter"_s << 1 << QVariant(1);
     QTest::newRow("keys, then escape") << 45 << QStringList{u"-"_s} << u"escape"_s << 40 << QVariant();
     QTest::newRow("space and enter on the buttons")

@@ -297,10 +297,13 @@ void TestImageCache::pictureHeldInMemoryIsInTheFirstFrame()
     image->setSize(QSizeF(64, 64));
     image->setSource(m_server.url(path));
     std::optional<CachedImage::Status> atFirstFrame;
-    connect(&window, &QQuickWindow::frameSwapped, this, [&] {
-        if (!atFirstFrame)
-            atFirstFrame = image->status();
-    }, Qt::DirectConnection);
+    connect(
+        &window, &QQuickWindow::frameSwapped, this,
+        [&] {
+            if (!atFirstFrame)
+                atFirstFrame = image->status();
+        },
+        Qt::DirectConnection);
     window.show();
     QTRY_VERIFY(atFirstFrame.has_value());
     QCOMPARE(*atFirstFrame, CachedImage::Ready);
@@ -316,8 +319,8 @@ void TestImageCache::failedDownloadEndsInErrorAndALaterVisitRetries_data()
     QTest::newRow("missing") << u"/photos/missing.png"_s << QByteArray() << -1;
     QTest::newRow("not a picture") << u"/photos/text.png"_s << QByteArray("not a picture") << 0;
     QTest::newRow("too large, announced") << u"/photos/large1.jpg"_s << large << int(HttpTestServer::Delivery::Whole);
-    QTest::newRow("too large, unannounced") << u"/photos/large2.jpg"_s << large
-                                           << int(HttpTestServer::Delivery::Unannounced);
+    QTest::newRow("too large, unannounced")
+        << u"/photos/large2.jpg"_s << large << int(HttpTestServer::Delivery::Unannounced);
     QTest::newRow("stalled") << u"/photos/stalled.jpg"_s << photo(64, 3) << int(HttpTestServer::Delivery::Stalled);
 }
 
@@ -481,8 +484,8 @@ void TestImageCache::photoOverItsPixelBudgetIsRefused_data()
     const qint64 small = 128 * 128, large = 512 * 512;
     QImage png(256, 256, QImage::Format_RGB32);
     png.fill(Qt::darkYellow);
-    QTest::newRow("42 KB progressive claiming 30000 px") << claiming(progressive(256), QSize(30000, 30000))
-                                                        << usual.streamedPixels << usual.wholeFramePixels << false;
+    QTest::newRow("42 KB progressive claiming 30000 px")
+        << claiming(progressive(256), QSize(30000, 30000)) << usual.streamedPixels << usual.wholeFramePixels << false;
     QTest::newRow("progressive over the whole-frame budget") << progressive(256) << large << small << false;
     QTest::newRow("sequential of that size, read in strips") << photo(256, 5) << large << small << true;
     QTest::newRow("sequential over its budget") << photo(256, 6) << small << large << false;
@@ -529,8 +532,8 @@ void TestImageCache::roundPictureIsTheCoinCentredInItsSquare_data()
     QTest::newRow("square JPEG, whole (zoomed)") << encoded(filled(200, 200), "JPG") << 400 << 200 << copper << true;
     QTest::newRow("square grey JPEG") << encoded(filled(200, 200, QImage::Format_Grayscale8), "JPG") << 400 << 200
                                       << QColor(g, g, g) << true;
-    QTest::newRow("square PNG with alpha") << encoded(filled(120, 120, QImage::Format_ARGB32), "PNG") << 400 << 120
-                                           << copper << true;
+    QTest::newRow("square PNG with alpha")
+        << encoded(filled(120, 120, QImage::Format_ARGB32), "PNG") << 400 << 120 << copper << true;
     // A picture that is not square is centred: above or beside it the circle is empty.
     QTest::newRow("wide PNG") << encoded(filled(200, 100), "PNG") << 64 << 64 << copper << false;
     QTest::newRow("tall JPEG") << encoded(filled(100, 200), "JPG") << 400 << 200 << copper << true;
@@ -549,10 +552,11 @@ void TestImageCache::roundPictureIsTheCoinCentredInItsSquare()
     QCOMPARE(coin.size(), QSize(square, square));
     const QColor centre = coin.pixelColor(square / 2, square / 2);
     QCOMPARE(centre.alpha(), 255);
-    const int off = qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green())
-                    + qAbs(centre.blue() - colour.blue());
+    const int off =
+        qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) + qAbs(centre.blue() - colour.blue());
     QVERIFY2(off < 30, qPrintable(centre.name()));
-    for (const QPoint corner : {QPoint(1, 1), QPoint(square - 2, 1), QPoint(1, square - 2), QPoint(square - 2, square - 2)})
+    for (const QPoint corner :
+         {QPoint(1, 1), QPoint(square - 2, 1), QPoint(1, square - 2), QPoint(square - 2, square - 2)})
         QCOMPARE(coin.pixelColor(corner).alpha(), 0);
     QCOMPARE(coin.pixelColor(square / 2, square / 8).alpha(), topShown ? 255 : 0);
 }
@@ -790,7 +794,7 @@ void TestImageCache::secondPassOverTheCatalogueDownloadsNothing()
     ImageCache cache(dir.filePath(u"cache"_s));
     ImageCache::Limits limits = patient();
     limits.minimumDiskBytes = 0; // the catalogue alone sizes the cache
-    limits.decodedBytes = 1024;  // nothing kept decoded: the second pass reads the disk
+    limits.decodedBytes = 1024; // nothing kept decoded: the second pass reads the disk
     limits.freeDiskBytes = [](const QString &) { return qint64(100) * 1000 * 1000 * 1000; };
     cache.setLimits(limits);
     // A catalogue of distinct photos, each stored as it is met, seen once in order and then again,

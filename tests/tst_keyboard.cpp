@@ -16,8 +16,8 @@ Document yearDoc(int year, const QStringList &names)
 {
     QVariantMap varieties;
     for (const QString &name : names)
-        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev01.jpg"_s},
-                                           {u"rarity"_s, u"R3"_s}});
+        varieties.insert(name,
+                         QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev01.jpg"_s}, {u"rarity"_s, u"R3"_s}});
     return Document{QString::number(year), {{u"varieties"_s, varieties}}};
 }
 
@@ -77,11 +77,12 @@ void TestKeyboard::initTestCase()
     prepareTestEnvironment();
     m_app = std::make_unique<AppHarness>();
     m_app->open();
-    QVERIFY(PageDriver::openHome(*m_app, {
-        yearDoc(1793, names(u"S-"_s, 1, 3)),
-        yearDoc(1794, names(u"S-"_s, 50, 66) + QStringList{u"S-63a"_s}),
-        yearDoc(1843, names(u"N"_s, 1, 12)),
-    }));
+    QVERIFY(PageDriver::openHome(*m_app,
+                                 {
+                                     yearDoc(1793, names(u"S-"_s, 1, 3)),
+                                     yearDoc(1794, names(u"S-"_s, 50, 66) + QStringList{u"S-63a"_s}),
+                                     yearDoc(1843, names(u"N"_s, 1, 12)),
+                                 }));
     m_app->window()->resize(1000, 700);
 }
 
@@ -118,8 +119,7 @@ QQuickItem *TestKeyboard::tabTo(const QString &objectName)
 bool TestKeyboard::ringShows(QQuickItem *item)
 {
     QQuickWindow *window = m_app->window();
-    const QRect around =
-        item->mapRectToScene(QRectF(-6, -6, item->width() + 12, item->height() + 12)).toAlignedRect();
+    const QRect around = item->mapRectToScene(QRectF(-6, -6, item->width() + 12, item->height() + 12)).toAlignedRect();
     item->setFocus(false);
     const QImage plain = window->grabWindow();
     item->forceActiveFocus(Qt::TabFocusReason);
@@ -319,8 +319,8 @@ void TestKeyboard::tabFollowsThePageAndShowsEachCard()
 }
 
 // From the main page to My Collection's Grid and back by keys alone: Tab goes down the page in the
-// order it is read; the cell with the keyboard, and only that one, shows its ring; Space opens its picker, and Escape gives the keys back to the
-// cell, then to the button the page was opened with.
+// order it is read; the cell with the keyboard, and only that one, shows its ring; Space opens its picker, and Escape
+// gives the keys back to the cell, then to the button the page was opened with.
 void TestKeyboard::theGridByKeysWithAVisibleRing()
 {
     Navigation *nav = m_app->state().navigatorKey();

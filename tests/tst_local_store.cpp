@@ -96,9 +96,8 @@ void TestLocalStore::updateCreatesThenReplacesTopLevelFields()
                 .ok());
     read = StoreTest::getDocument(*m_store, u"collections"_s, u"ann"_s);
     QVERIFY(read.ok());
-    const QVariantMap expected{{u"1794"_s, QVariantMap{{u"S-21"_s, u"AU50"_s}}},
-                               {u"name"_s, u"kept"_s},
-                               {u"count"_s, u"many"_s}};
+    const QVariantMap expected{
+        {u"1794"_s, QVariantMap{{u"S-21"_s, u"AU50"_s}}}, {u"name"_s, u"kept"_s}, {u"count"_s, u"many"_s}};
     QVERIFY2(StoreTest::sameTyped(read.value->fields, expected), qPrintable(StoreTest::describe(read.value->fields)));
 }
 
@@ -146,7 +145,8 @@ void TestLocalStore::collectionInUtf8IdOrder()
 
     const auto read = StoreTest::getCollection(*m_store, u"coins"_s);
     QVERIFY(read.ok());
-    const QStringList expected{u"01794"_s, u"1794"_s, u"18"_s, u"95"_s, u"Zz"_s, u"_x"_s, u"a"_s, u"é"_s, u"～"_s, u"😀"_s};
+    const QStringList expected{u"01794"_s, u"1794"_s, u"18"_s, u"95"_s, u"Zz"_s,
+                               u"_x"_s,    u"a"_s,    u"é"_s,  u"～"_s, u"😀"_s};
     QCOMPARE(StoreTest::idsOf(*read.value), expected);
     QCOMPARE(read.value->first().fields.value(u"id"_s), QVariant(u"01794"_s));
 
@@ -159,9 +159,9 @@ void TestLocalStore::collectionStopsAt1024()
 {
     QJsonArray documents;
     for (int i = 1029; i >= 0; --i) {
-        documents.append(QJsonObject{
-            {"name"_L1, u"coins/"_s + QString::number(i).rightJustified(4, u'0')},
-            {"fields"_L1, QJsonObject{{"n"_L1, QJsonObject{{"integerValue"_L1, QString::number(i)}}}}}});
+        documents.append(
+            QJsonObject{{"name"_L1, u"coins/"_s + QString::number(i).rightJustified(4, u'0')},
+                        {"fields"_L1, QJsonObject{{"n"_L1, QJsonObject{{"integerValue"_L1, QString::number(i)}}}}}});
     }
     QFile file(m_dir->filePath(u"many.json"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -208,8 +208,9 @@ void TestLocalStore::refusesHostileNames()
 
 void TestLocalStore::reopeningKeepsData()
 {
-    QVERIFY(StoreTest::updateFields(*m_store, u"collections"_s, u"ann"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, u"MS63"_s}}}})
-                .ok());
+    QVERIFY(
+        StoreTest::updateFields(*m_store, u"collections"_s, u"ann"_s, {{u"1794"_s, QVariantMap{{u"S-1"_s, u"MS63"_s}}}})
+            .ok());
     m_store.reset();
     LocalStore reopened(path());
     QVERIFY2(reopened.isOpen(), qPrintable(reopened.errorString()));
@@ -287,7 +288,8 @@ void TestLocalStore::upgradesFirstSchema()
     QVERIFY(old.ok());
     QCOMPARE(old.value->fields, (QVariantMap{{u"x"_s, QVariant::fromValue<qint64>(1)}}));
     QCOMPARE(old.value->updateTime, u"1970-01-01T00:00:00.000000Z"_s);
-    QVERIFY(StoreTest::commit(store, {u"users"_s, u"ann"_s, {{FieldPath{u"y"_s}, true}}, {}, old.value->updateTime}).ok());
+    QVERIFY(
+        StoreTest::commit(store, {u"users"_s, u"ann"_s, {{FieldPath{u"y"_s}, true}}, {}, old.value->updateTime}).ok());
     const auto written = StoreTest::getDocument(store, u"users"_s, u"ann"_s);
     QVERIFY(written.ok());
     QVERIFY(written.value->updateTime > old.value->updateTime);
@@ -374,18 +376,18 @@ void TestLocalStore::seedsOnlyAnEmptyStore()
     QVERIFY(coins.ok());
     QCOMPARE(StoreTest::idsOf(*coins.value), (QStringList{u"1793"_s, u"1794"_s}));
     const QVariantMap expected1794{
-        {u"varieties"_s, QVariantMap{{u"S-17b"_s, QVariantMap{{u"obv"_s, u"1794-S17b-O.jpg"_s},
-                                                             {u"rarity"_s, u"R2"_s},
-                                                             {u"finest"_s, qint64(65)}}}}},
+        {u"varieties"_s,
+         QVariantMap{
+             {u"S-17b"_s,
+              QVariantMap{{u"obv"_s, u"1794-S17b-O.jpg"_s}, {u"rarity"_s, u"R2"_s}, {u"finest"_s, qint64(65)}}}}},
         {u"order"_s, QVariantList{u"head"_s, u"edge"_s}},
         {u"filters"_s, QVariantList{}},
         {u"weight"_s, 10.0}};
     QVERIFY2(StoreTest::sameTyped(coins.value->at(1).fields, expected1794),
              qPrintable(StoreTest::describe(coins.value->at(1).fields)));
-    QVERIFY(StoreTest::sameTyped(coins.value->at(0).fields,
-                                 QVariantMap{{u"varieties"_s, QVariantMap{}},
-                                             {u"struck"_s, true},
-                                             {u"note"_s, QVariant::fromValue(nullptr)}}));
+    QVERIFY(StoreTest::sameTyped(
+        coins.value->at(0).fields,
+        QVariantMap{{u"varieties"_s, QVariantMap{}}, {u"struck"_s, true}, {u"note"_s, QVariant::fromValue(nullptr)}}));
 
     // A store with documents is left alone, even by another file.
     QVERIFY(StoreTest::updateFields(*m_store, u"general"_s, u"settings"_s, {{u"splashFile"_s, u"mine.png"_s}}).ok());

@@ -1,18 +1,18 @@
-#include "store/store_choice.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
+#include "store/store_choice.h"
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSet>
 #include <QQuickItem>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
@@ -68,7 +68,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestLogin::initTestCase() { prepareTestEnvironment(); }
+void TestLogin::initTestCase()
+{
+    prepareTestEnvironment();
+}
 
 std::unique_ptr<LocalStore> TestLogin::seededStore(const QString &path)
 {
@@ -100,8 +103,7 @@ bool TestLogin::openOnDemoServer(FirestoreTestServer &server, AppHarness &app)
     if (!server.start() || !server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)))
         return false;
     app.open(std::make_unique<FirestoreStore>(server.clientOptions()));
-    return app.loadFrame()
-           && QTest::qWaitFor([&] { return app.find<QQuickItem>(u"signInFormArea"_s)->isVisible(); });
+    return app.loadFrame() && QTest::qWaitFor([&] { return app.find<QQuickItem>(u"signInFormArea"_s)->isVisible(); });
 }
 
 void TestLogin::clickLogin(AppHarness &app)
@@ -224,12 +226,10 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
     // ... and is brought into view, not left under the fold.
     auto *message = app.find<QQuickItem>(u"signInErrorText"_s);
-    const auto shownBottom = [&] {
-        return message->mapToScene(QPointF(0, message->height())).y();
-    };
+    const auto shownBottom = [&] { return message->mapToScene(QPointF(0, message->height())).y(); };
     const qreal barTop = app.find<QQuickItem>(u"copyrightText"_s)->mapToScene(QPointF(0, 0)).y();
-    QTRY_VERIFY2(shownBottom() <= barTop, qPrintable(u"message ends at %1, the bar starts at %2"_s
-                                                         .arg(shownBottom()).arg(barTop)));
+    QTRY_VERIFY2(shownBottom() <= barTop,
+                 qPrintable(u"message ends at %1, the bar starts at %2"_s.arg(shownBottom()).arg(barTop)));
     QVERIFY(message->mapToScene(QPointF(0, 0)).y() >= 0);
     // The demo store has no support address to write to: it names its own User IDs.
     QCOMPARE(app.state().loginErrorProvider()->value(),
@@ -273,9 +273,9 @@ void TestLogin::catalogueFailureAfterCheck_data()
 {
     QTest::addColumn<QString>("collection");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no general settings")
-        << u"general"_s
-        << u"Unknown error (5) loading coins.\nPlease contact "_s + AppConfig::supportEmail() + u" for assistance."_s;
+    QTest::newRow("no general settings") << u"general"_s
+                                         << u"Unknown error (5) loading coins.\nPlease contact "_s
+            + AppConfig::supportEmail() + u" for assistance."_s;
     QTest::newRow("no dates") << u"coins"_s << LoginState::emptyCatalogueMessage();
 }
 
@@ -408,7 +408,7 @@ void TestLogin::hostileCatalogueAnswers_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QList<int>>("years"); // the dates the user can pick, when sign-in succeeds
-    QTest::addColumn<QString>("message");  // what the sign-in page says otherwise
+    QTest::addColumn<QString>("message"); // what the sign-in page says otherwise
 
     FirestoreTestServer names; // for its document names only
     const QString database = names.databasePath();
@@ -418,15 +418,14 @@ void TestLogin::hostileCatalogueAnswers_data()
     fields.insert("finest"_L1, QJsonObject{{"integerValue"_L1, "9223372036854775808"_L1}});
     outOfRange.insert("fields"_L1, fields);
 
-    QTest::newRow("documents named elsewhere are left out")
-        << StoreTest::runQueryAnswer({coin(u"coins/1793"_s),
-                                      StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s),
-                                      coin(u"other/1796"_s), coin(u"coins/1797/deep/1797"_s)})
-        << QList<int>{1793} << QString();
+    QTest::newRow("documents named elsewhere are left out") << StoreTest::runQueryAnswer(
+        {coin(u"coins/1793"_s), StoreTest::coinDocument(u"projects/x/databases/(default)/documents/coins/1794"_s),
+         coin(u"other/1796"_s), coin(u"coins/1797/deep/1797"_s)})
+                                                            << QList<int>{1793} << QString();
     QTest::newRow("an undecodable document costs only itself")
         << StoreTest::runQueryAnswer({coin(u"coins/1794"_s), outOfRange}) << QList<int>{1794} << QString();
-    QTest::newRow("no date survives") << StoreTest::runQueryAnswer({outOfRange, coin(u"other/1793"_s)})
-                                      << QList<int>{} << LoginState::emptyCatalogueMessage();
+    QTest::newRow("no date survives") << StoreTest::runQueryAnswer({outOfRange, coin(u"other/1793"_s)}) << QList<int>{}
+                                      << LoginState::emptyCatalogueMessage();
     QTest::newRow("an answer over the size cap")
         << StoreTest::runQueryAnswer({coin(u"coins/1793"_s), QJsonObject{{"name"_L1, QString(70 * 1024, u'x')}}})
         << QList<int>{}
@@ -667,8 +666,7 @@ void TestLogin::readsGoSideBySide()
     QTRY_VERIFY(asked.contains(u"runQuery"_s));
     QVERIFY(asked.contains(u"general/settings"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!app.state().loginErrorProvider()->value().isEmpty(), 5000);
-    QCOMPARE(app.state().loginErrorProvider()->value(),
-             LoginState::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
+    QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
     QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
     QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
     QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);

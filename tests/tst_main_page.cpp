@@ -59,8 +59,7 @@ void TestMainPage::initTestCase()
     QVERIFY(m_app->loadCatalogue({
         yearDoc(1793, {{u"S-1"_s, variety()}, {u"S-2"_s, variety()}, {u"S-3"_s, variety()}}),
         yearDoc(1794, {}),
-        yearDoc(1843, {{u"N1"_s, variety(u"1 2 3 4"_s, u"a1"_s)}, {u"N2"_s, variety(u"2 2 3 4"_s, u"b1"_s)}},
-                filters),
+        yearDoc(1843, {{u"N1"_s, variety(u"1 2 3 4"_s, u"a1"_s)}, {u"N2"_s, variety(u"2 2 3 4"_s, u"b1"_s)}}, filters),
     }));
     QVERIFY(m_app->loadFrame());
     m_app->state().navigatorKey()->replaceNamed(u"/home"_s);
@@ -93,12 +92,10 @@ void TestMainPage::viewButtons_data()
     QTest::newRow("start") << QStringList{} << b << all;
     QTest::newRow("top from both") << QStringList{u"upper"_s} << o << top;
     QTest::newRow("flip on both") << QStringList{u"flip"_s} << b << all;
-    QTest::newRow("flip the bottom of the reverse")
-        << QStringList{u"lower"_s, u"flip"_s} << r << bottom;
+    QTest::newRow("flip the bottom of the reverse") << QStringList{u"lower"_s, u"flip"_s} << r << bottom;
     QTest::newRow("flip twice") << QStringList{u"lower"_s, u"flip"_s, u"flip"_s} << o << bottom;
     QTest::newRow("single after bottom") << QStringList{u"lower"_s, u"flip"_s, u"single"_s} << r << all;
-    QTest::newRow("both after top, then single")
-        << QStringList{u"upper"_s, u"double"_s, u"single"_s} << o << all;
+    QTest::newRow("both after top, then single") << QStringList{u"upper"_s, u"double"_s, u"single"_s} << o << all;
     QTest::newRow("both keeps the clip") << QStringList{u"upper"_s, u"double"_s} << b << top;
     QTest::newRow("unknown name") << QStringList{u"upper"_s, u"sideways"_s} << o << top;
 }
@@ -172,12 +169,18 @@ QPointF expectedAt(Place place, const QQuickItem *label)
     const qreal centre = (area->width() - label->width()) / 2;
     const qreal bottom = area->height() - label->height();
     switch (place) {
-    case Place::CentreTop: return {centre, 0};
-    case Place::CentreBottom: return {centre, bottom};
-    case Place::StartTop: return {0, 0};
-    case Place::StartBottom: return {0, bottom};
-    case Place::StartBelowTop: return {0, 18};
-    case Place::StartAboveBottom: return {0, bottom - 18};
+    case Place::CentreTop:
+        return {centre, 0};
+    case Place::CentreBottom:
+        return {centre, bottom};
+    case Place::StartTop:
+        return {0, 0};
+    case Place::StartBottom:
+        return {0, bottom};
+    case Place::StartBelowTop:
+        return {0, 18};
+    case Place::StartAboveBottom:
+        return {0, bottom - 18};
     }
     return {};
 }
@@ -194,8 +197,7 @@ void TestMainPage::labelsFollowTheView_data()
                                       << Place::CentreBottom;
     QTest::newRow("single") << QStringList{u"double"_s, u"single"_s} << Place::StartTop << Place::StartBottom;
     QTest::newRow("top") << QStringList{u"double"_s, u"upper"_s} << Place::StartBelowTop << Place::StartTop;
-    QTest::newRow("bottom") << QStringList{u"double"_s, u"lower"_s} << Place::StartAboveBottom
-                            << Place::StartBottom;
+    QTest::newRow("bottom") << QStringList{u"double"_s, u"lower"_s} << Place::StartAboveBottom << Place::StartBottom;
 }
 
 void TestMainPage::labelsFollowTheView()
@@ -289,8 +291,7 @@ void TestMainPage::footerShowsFiltersOnlyWhenTheDateHasThem()
     QVERIFY(setFilters->isVisible());
     QVERIFY(line->isVisible());
     QVERIFY(drnButton->isVisible());
-    QCOMPARE(line->property("texts").toStringList(),
-             QStringList{u"<bw>Filters:</bw>  <nalt>None Selected</nalt>"_s});
+    QCOMPARE(line->property("texts").toStringList(), QStringList{u"<bw>Filters:</bw>  <nalt>None Selected</nalt>"_s});
     m_app->state().currentYearProvider()->toggleUserFilter(u"b1"_s);
     QCOMPARE(line->property("texts").toStringList(), QStringList{u"<bw>Filters:</bw>  <nalt>Beta</nalt>"_s});
 

@@ -1,8 +1,8 @@
-#include "store/store_choice.h"
 #include "store/caching_store.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "store/offline_copy.h"
+#include "store/store_choice.h"
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 
@@ -55,7 +55,10 @@ private:
     static bool typeUserId(AppHarness &app, const QString &userId);
 };
 
-void TestOffline::initTestCase() { prepareTestEnvironment(); }
+void TestOffline::initTestCase()
+{
+    prepareTestEnvironment();
+}
 
 void TestOffline::init()
 {
@@ -75,9 +78,9 @@ void TestOffline::copyKeepsTypedValues_data()
     QTest::newRow("bool") << QVariant(false);
     QTest::newRow("null") << QVariant::fromValue(nullptr);
     QTest::newRow("text") << QVariant(u"S-15 \"Jefferson\" / 1794.b"_s);
-    QTest::newRow("nested")
-        << QVariant(QVariantMap{{u"_1794"_s, QVariantMap{{u"S-15"_s, qint64(40)}, {u"NC-1"_s, 2.5}}},
-                                {u"list"_s, QVariantList{qint64(1), u"two"_s, QVariantList{true}}}});
+    QTest::newRow("nested") << QVariant(
+        QVariantMap{{u"_1794"_s, QVariantMap{{u"S-15"_s, qint64(40)}, {u"NC-1"_s, 2.5}}},
+                    {u"list"_s, QVariantList{qint64(1), u"two"_s, QVariantList{true}}}});
 }
 
 void TestOffline::copyKeepsTypedValues()
@@ -150,18 +153,20 @@ void TestOffline::copyFollowsConfirmedWrites()
                                {u"_1796"_s, QVariantMap{{u"S-84"_s, qint64(3)}}}};
     const auto after = copy.document(u"collections"_s, u"demo"_s);
     QVERIFY(after && after->ok());
-    QVERIFY2(StoreTest::sameTyped(after->value->fields, expected), qPrintable(StoreTest::describe(after->value->fields)));
+    QVERIFY2(StoreTest::sameTyped(after->value->fields, expected),
+             qPrintable(StoreTest::describe(after->value->fields)));
 
     // A write to a document the copy never held cannot make it known: its other fields are not.
     QVERIFY(copy.keepWrite({u"collections"_s, u"other"_s, {{FieldPath{u"_1794"_s}, QVariantMap{}}}, {}}));
     QVERIFY(!copy.document(u"collections"_s, u"other"_s));
     // A known-missing document starts empty.
     QVERIFY(copy.keepMissing(u"collections"_s, u"new"_s));
-    QVERIFY(copy.keepWrite({u"collections"_s, u"new"_s, {{FieldPath{u"_1800"_s, u"S-1"_s}, QVariant::fromValue<qint64>(2)}}, {}}));
+    QVERIFY(copy.keepWrite(
+        {u"collections"_s, u"new"_s, {{FieldPath{u"_1800"_s, u"S-1"_s}, QVariant::fromValue<qint64>(2)}}, {}}));
     const auto created = copy.document(u"collections"_s, u"new"_s);
     QVERIFY(created && created->ok());
-    QVERIFY(StoreTest::sameTyped(created->value->fields,
-                                 QVariantMap{{u"_1800"_s, QVariantMap{{u"S-1"_s, qint64(2)}}}}));
+    QVERIFY(
+        StoreTest::sameTyped(created->value->fields, QVariantMap{{u"_1800"_s, QVariantMap{{u"S-1"_s, qint64(2)}}}}));
 }
 
 void TestOffline::answersAreKeptInOrderBeforeAnyRead()
@@ -310,8 +315,8 @@ void TestOffline::signInOnline(FirestoreTestServer &server, const QString &copyD
     QVERIFY(typeUserId(*app, userId));
     QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     // The notes of the first date and the collection are read once the main page shows.
-    QTRY_VERIFY_WITH_TIMEOUT(app->state().coinNotesProvider()->of(app->state().selectedYearProvider()->value())->loaded(),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        app->state().coinNotesProvider()->of(app->state().selectedYearProvider()->value())->loaded(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!app->state().userCollectionProvider()->loading(), 10000);
 }
 
@@ -364,12 +369,14 @@ void TestOffline::workOfflineOffer()
     auto app = startApp(server, copyDir.path());
     QVERIFY(app);
     QVERIFY(typeUserId(*app, userId));
-    QTRY_COMPARE_WITH_TIMEOUT(app->state().loginErrorProvider()->value(),
-                              u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s,
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        app->state().loginErrorProvider()->value(),
+        u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s, 10000);
     // The offer follows the copy's answer; a question asked of the copy after it is answered after it.
     bool copyAnswered = false;
-    qobject_cast<CachingStore *>(app->state().store())->lastSync(u"demo"_s, nullptr, [&](auto) { copyAnswered = true; });
+    qobject_cast<CachingStore *>(app->state().store())->lastSync(u"demo"_s, nullptr, [&](auto) {
+        copyAnswered = true;
+    });
     QTRY_VERIFY(copyAnswered);
     auto *offline = app->find<QQuickItem>(u"button_Work Offline"_s);
     QCOMPARE(offline && offline->isVisible(), offered);
@@ -386,8 +393,8 @@ void TestOffline::workOfflineOffer()
     QTRY_VERIFY(banner->isVisible());
     QVERIFY2(banner->property("text").toString().startsWith(u"Offline \u2014 catalogue as of "_s),
              qPrintable(banner->property("text").toString()));
-    QVERIFY(banner->property("text").toString().endsWith(
-        u". Grade changes will be saved when the connection returns."_s));
+    QVERIFY(
+        banner->property("text").toString().endsWith(u". Grade changes will be saved when the connection returns."_s));
     // The notes of the first date come from the copy: its attribution lines, not the catalogue's alone.
     const int year = app->state().selectedYearProvider()->value();
     const auto stored = StoreTest::getDocument(*server.store(), u"coinNotes"_s, QString::number(year));
@@ -453,8 +460,9 @@ void TestOffline::reconnectSendsChangesAndRefreshes()
     // The sign-in made offline is counted now.
     const auto triesAfter = StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s);
     QVERIFY(triesAfter.ok());
-    QTRY_COMPARE(StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s).value->fields.value(u"tries"_s).toLongLong(),
-                 triesBefore.value->fields.value(u"tries"_s).toLongLong() + 1);
+    QTRY_COMPARE(
+        StoreTest::getDocument(*server.store(), u"login"_s, u"demo"_s).value->fields.value(u"tries"_s).toLongLong(),
+        triesBefore.value->fields.value(u"tries"_s).toLongLong() + 1);
 }
 
 void TestOffline::reconnectTellsASignInItCouldNotCount()
@@ -475,7 +483,8 @@ void TestOffline::reconnectTellsASignInItCouldNotCount()
     auto *text = app->find<QQuickItem>(u"offlineBannerText"_s);
     QVERIFY(banner && text);
     QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
-    QVERIFY2(text->property("text").toString().startsWith(u"Back online, but this sign-in could not be counted (error 13)"_s),
+    QVERIFY2(text->property("text").toString().startsWith(
+                 u"Back online, but this sign-in could not be counted (error 13)"_s),
              qPrintable(text->property("text").toString()));
     click(*app, u"dismissNoticeButton"_s);
     QTRY_VERIFY(!banner->isVisible());

@@ -47,7 +47,7 @@ QStringList describe(const QList<PendingChange> &changes)
     QStringList out;
     for (const PendingChange &c : changes) {
         out << u"%1 %2 %3 %4"_s.arg(c.userID).arg(c.year).arg(c.variety,
-                                                             c.grade ? QString::number(*c.grade) : u"cleared"_s);
+                                                              c.grade ? QString::number(*c.grade) : u"cleared"_s);
     }
     return out;
 }
@@ -183,8 +183,8 @@ private slots:
         journal.append(u"bob"_s, 1794, u"S-1"_s, 10);
         QVERIFY(first && second);
         check(1, 1);
-        QVERIFY(journal.appendAll(u"alice"_s,
-                                  {{1794, u"S-2"_s, 8}, {1795, u"S-1"_s, 12}, {1794, u"S-1"_s, std::nullopt}}));
+        QVERIFY(
+            journal.appendAll(u"alice"_s, {{1794, u"S-2"_s, 8}, {1795, u"S-1"_s, 12}, {1794, u"S-1"_s, std::nullopt}}));
         const qint64 last = journal.pending(u"alice"_s).constLast().seq;
         check(3, 1);
         QVERIFY(journal.confirm(u"alice"_s, *first));

@@ -20,16 +20,19 @@ Document yearDoc(int year, const QStringList &names)
 {
     QVariantMap varieties;
     for (const QString &name : names)
-        varieties.insert(name, QVariantMap{{u"obv"_s, u"obv01.jpg"_s}, {u"rev"_s, u"rev02.jpg"_s},
-                                           {u"rarity"_s, u"R5"_s}, {u"drn"_s, u"1 2 3 4"_s}});
+        varieties.insert(name,
+                         QVariantMap{{u"obv"_s, u"obv01.jpg"_s},
+                                     {u"rev"_s, u"rev02.jpg"_s},
+                                     {u"rarity"_s, u"R5"_s},
+                                     {u"drn"_s, u"1 2 3 4"_s}});
     return Document{QString::number(year), {{u"varieties"_s, varieties}}};
 }
 
 // One notch of a mouse wheel at a point of the window, as the window system delivers it.
 void wheelNotch(QQuickWindow *window, QPointF at, bool up)
 {
-    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(window, &event);
 }
 
@@ -79,13 +82,13 @@ void TestPhotoDetail::initTestCase()
     auto store = std::make_unique<LocalStore>();
     QVERIFY(store->open(m_app->dir() + u"/store.sqlite"_s));
     QVERIFY(StoreTest::updateFields(*store, u"coinNotes"_s, u"1795"_s,
-                                    {{u"S-C"_s, QVariantMap{{u"o"_s, QVariant::fromValue<qint64>(2)},
-                                                            {u"opair"_s, u"S-A"_s},
-                                                            {u"diestates"_s, u"Perfect"_s}}}})
+                                    {{u"S-C"_s,
+                                      QVariantMap{{u"o"_s, QVariant::fromValue<qint64>(2)},
+                                                  {u"opair"_s, u"S-A"_s},
+                                                  {u"diestates"_s, u"Perfect"_s}}}})
                 .ok());
     m_app->open(std::move(store));
-    QVERIFY(m_app->loadCatalogue({yearDoc(1795, {u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s}),
-                                    yearDoc(1796, {u"S-X"_s})}));
+    QVERIFY(m_app->loadCatalogue({yearDoc(1795, {u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s}), yearDoc(1796, {u"S-X"_s})}));
 }
 
 void TestPhotoDetail::init()
@@ -133,12 +136,10 @@ void TestPhotoDetail::hides_data()
     QTest::addColumn<QStringList>("hides");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("listAfter");
-    QTest::newRow("shows the next") << QStringList{u"S-B"_s} << u"S-C"_s
-                                    << QStringList{u"S-A"_s, u"S-C"_s, u"S-D"_s};
-    QTest::newRow("last shows the first") << QStringList{u"S-D"_s} << u"S-A"_s
-                                          << QStringList{u"S-A"_s, u"S-B"_s, u"S-C"_s};
-    QTest::newRow("every one") << QStringList{u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s, u"-"_s} << u""_s
-                               << QStringList{};
+    QTest::newRow("shows the next") << QStringList{u"S-B"_s} << u"S-C"_s << QStringList{u"S-A"_s, u"S-C"_s, u"S-D"_s};
+    QTest::newRow("last shows the first")
+        << QStringList{u"S-D"_s} << u"S-A"_s << QStringList{u"S-A"_s, u"S-B"_s, u"S-C"_s};
+    QTest::newRow("every one") << QStringList{u"S-A"_s, u"S-B"_s, u"S-C"_s, u"S-D"_s, u"-"_s} << u""_s << QStringList{};
 }
 
 void TestPhotoDetail::hides()
@@ -222,8 +223,12 @@ void TestPhotoDetail::notesWithARarityLink()
     QVERIFY(page);
     QQuickItem *notes = AppHarness::findIn(page, u"detailNotes"_s);
     QVERIFY(notes && notes->isVisible());
-    const QStringList expected{u"<h>1795 S-C</h> <linkrr>R5</linkrr>"_s, u"1 2 3 4"_s, u"<b>Obv 2</b> (S-A)"_s,
-                               u""_s, u"<h>Die States</h>"_s, u"Perfect."_s};
+    const QStringList expected{u"<h>1795 S-C</h> <linkrr>R5</linkrr>"_s,
+                               u"1 2 3 4"_s,
+                               u"<b>Obv 2</b> (S-A)"_s,
+                               u""_s,
+                               u"<h>Die States</h>"_s,
+                               u"Perfect."_s};
     QTRY_COMPARE(notes->property("lines").toStringList(), expected);
 
     // Landscape: the right half, above the controls, with the notes' margin.

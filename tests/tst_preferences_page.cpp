@@ -1,13 +1,13 @@
 #include "state/persistent_settings.h"
-#include "store/image_cache.h"
 #include "state/theme_notifier.h"
+#include "store/image_cache.h"
 #include "support/app_harness.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QNetworkDiskCache>
-#include <QScopeGuard>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -135,7 +135,8 @@ void TestPreferencesPage::themeSwitchRecoloursAndIsKept()
     click(AppHarness::findIn(themeSwitch, u"switch"_s));
     QTRY_VERIFY(!theme->isDarkMode());
     QTRY_COMPARE(title->property("text").toString(), u"Light Theme"_s);
-    const QColor lightBackground = page->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    const QColor lightBackground =
+        page->property("background").value<QQuickItem *>()->property("color").value<QColor>();
     QVERIFY(lightBackground != darkBackground);
     QCOMPARE(lightBackground, theme->cardBkgColor());
 
@@ -251,7 +252,8 @@ void TestPreferencesPage::photoCacheSizeShortDiskAndClearing()
     }
     const auto entries = [cache] {
         int n = 0;
-        for (QDirIterator it(cache->directory(), {u"*.d"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        for (QDirIterator it(cache->directory(), {u"*.d"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+             it.next())
             ++n;
         return n;
     };

@@ -54,8 +54,8 @@ void TestRarityPage::initTestCase()
     m_app->open();
     QVERIFY(m_app->loadCatalogue({Document{
         u"1793"_s,
-        {{u"varieties"_s, QVariantMap{{u"S-1"_s, variety(u"R8-"_s)}, {u"S-2"_s, variety(u"R5"_s)},
-                                      {u"S-3"_s, variety(u"R2"_s)}}}}}}));
+        {{u"varieties"_s,
+          QVariantMap{{u"S-1"_s, variety(u"R8-"_s)}, {u"S-2"_s, variety(u"R5"_s)}, {u"S-3"_s, variety(u"R2"_s)}}}}}}));
     QVERIFY(m_app->loadFrame());
     m_app->state().navigatorKey()->replaceNamed(u"/home"_s);
     QTRY_COMPARE(m_app->state().navigatorKey()->routes(), QStringList{u"/home"_s});
@@ -209,8 +209,8 @@ void TestRarityPage::plusOrMinusOutlinesItsPlainRowInView()
     QQuickItem *scroller = find(u"rarityScroller"_s);
     QVERIFY(scroller);
     const auto inView = [&] {
-        const QRectF shown = row(outlined)->mapRectToItem(scroller, QRectF(0, 0, row(outlined)->width(),
-                                                                          row(outlined)->height()));
+        const QRectF shown =
+            row(outlined)->mapRectToItem(scroller, QRectF(0, 0, row(outlined)->width(), row(outlined)->height()));
         return shown.top() >= 0 && shown.bottom() <= scroller->height();
     };
     QTRY_VERIFY(inView());

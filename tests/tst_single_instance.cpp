@@ -52,9 +52,9 @@ qint64 TestSingleInstance::lockHolder() const
 
 bool TestSingleInstance::holdsLock(QProcess &app) const
 {
-    return QTest::qWaitFor(
-               [&] { return lockHolder() == app.processId() || app.state() == QProcess::NotRunning; }, 60000)
-           && app.state() == QProcess::Running;
+    return QTest::qWaitFor([&] { return lockHolder() == app.processId() || app.state() == QProcess::NotRunning; },
+                           60000)
+        && app.state() == QProcess::Running;
 }
 
 void TestSingleInstance::secondStartDefersToTheFirst_data()

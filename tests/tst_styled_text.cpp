@@ -125,28 +125,24 @@ void TestStyledText::parse_data()
     for (const QString &tag : {u"link"_s, u"linkrc"_s, u"linkrs"_s, u"linkrr"_s})
         QTest::newRow(qPrintable(u"tag "_s + tag)) << u"<%1>R5</%1>"_s.arg(tag) << u"%1@0{R5}"_s.arg(tag);
     QTest::newRow("text around a span") << u"Obv. <b>1</b> pairs"_s << u"n{Obv. }b{1}n{ pairs}"_s;
-    QTest::newRow("nested: inner over outer")
-        << u"<b>bold <hval>12</hval> more</b>"_s << u"b{bold }hval{12}b{ more}"_s;
+    QTest::newRow("nested: inner over outer") << u"<b>bold <hval>12</hval> more</b>"_s << u"b{bold }hval{12}b{ more}"_s;
     QTest::newRow("line feed") << u"one\n<b>two</b>"_s << u"n{one} / b{two}"_s;
     QTest::newRow("span across a line feed") << u"<h>a\nb</h>"_s << u"h{a} / h{b}"_s;
     QTest::newRow("blank line") << u"a\n\nb"_s << u"n{a} /  / n{b}"_s;
     QTest::newRow("windows line end") << u"a\r\nb"_s << u"n{a} / n{b}"_s;
-    QTest::newRow("references")
-        << u"&lt;h&gt; &amp; &quot;q&quot; &apos;s"_s << u"n{<h> & \"q\" 's}"_s;
+    QTest::newRow("references") << u"&lt;h&gt; &amp; &quot;q&quot; &apos;s"_s << u"n{<h> & \"q\" 's}"_s;
     QTest::newRow("blank references") << u"a&space;b&nbsp;c"_s << u"n{a b\u00A0c}"_s;
     QTest::newRow("reference inside a span") << u"<b>&lt;</b>"_s << u"b{<}"_s;
 
     // Malformed input degrades to text and never loses the content.
     QTest::newRow("unclosed span") << u"<b>open to the end"_s << u"b{open to the end}"_s;
     QTest::newRow("stray closing tag") << u"a</b>c"_s << u"n{ac}"_s;
-    QTest::newRow("misnested: closing the outer closes the inner")
-        << u"<b>x<h>y</b>z</h>"_s << u"b{x}h{y}n{z}"_s;
+    QTest::newRow("misnested: closing the outer closes the inner") << u"<b>x<h>y</b>z</h>"_s << u"b{x}h{y}n{z}"_s;
     QTest::newRow("unknown tag keeps the outer style") << u"<h>a<zz>b</zz>c</h>"_s << u"h{abc}"_s;
     QTest::newRow("tag names are lower case") << u"<B>x</B>"_s << u"n{x}"_s;
     QTest::newRow("stray brackets") << u"1 < 2 > 0 <> </> <3"_s << u"n{1 < 2 > 0 <> </> <3}"_s;
     QTest::newRow("bracket at the end") << u"a <b"_s << u"n{a <b}"_s;
-    QTest::newRow("tag with attributes is text")
-        << u"<a href=\"https://x\">y</a>"_s << u"n{<a href=\"https://x\">y}"_s;
+    QTest::newRow("tag with attributes is text") << u"<a href=\"https://x\">y</a>"_s << u"n{<a href=\"https://x\">y}"_s;
     QTest::newRow("unknown references") << u"A & B &foo; &amp &#60; &"_s << u"n{A & B &foo; &amp &#60; &}"_s;
     QTest::newRow("reference name too long") << u"&spaces;"_s << u"n{&spaces;}"_s;
 }
@@ -167,15 +163,14 @@ void TestStyledText::linkTexts_data()
     QTest::newRow("two links") << u"<linkrr>R5</linkrr> or <linkrc>R1</linkrc>"_s
                                << u"linkrr@0{R5}n{ or }linkrc@1{R1}"_s << QStringList{u"R5"_s, u"R1"_s};
     // A styled piece inside a link is still part of it, and of its text.
-    QTest::newRow("styled inside a link") << u"<link>R<b>8</b>-</link>"_s << u"link@0{R}b@0{8}link@0{-}"_s
-                                          << QStringList{u"R8-"_s};
+    QTest::newRow("styled inside a link")
+        << u"<link>R<b>8</b>-</link>"_s << u"link@0{R}b@0{8}link@0{-}"_s << QStringList{u"R8-"_s};
     QTest::newRow("empty link") << u"<link></link>x"_s << u"n{x}"_s << QStringList{QString()};
     QTest::newRow("unclosed link") << u"<linkrs>R3"_s << u"linkrs@0{R3}"_s << QStringList{u"R3"_s};
-    QTest::newRow("nested links: innermost acts") << u"<link>a<linkrr>R7</linkrr></link>"_s
-                                                  << u"link@0{a}linkrr@1{R7}"_s
-                                                  << QStringList{u"aR7"_s, u"R7"_s};
-    QTest::newRow("link across a line feed") << u"<link>R\n5</link>"_s << u"link@0{R} / link@0{5}"_s
-                                             << QStringList{u"R5"_s};
+    QTest::newRow("nested links: innermost acts")
+        << u"<link>a<linkrr>R7</linkrr></link>"_s << u"link@0{a}linkrr@1{R7}"_s << QStringList{u"aR7"_s, u"R7"_s};
+    QTest::newRow("link across a line feed")
+        << u"<link>R\n5</link>"_s << u"link@0{R} / link@0{5}"_s << QStringList{u"R5"_s};
     QTest::newRow("closing the outer link ends the inner")
         << u"<link>a<linkrr>b</link>c</linkrr>"_s << u"link@0{a}linkrr@1{b}n{c}"_s << QStringList{u"ab"_s, u"b"_s};
     // Each closing tag finds the innermost open span of its name, skipping spans of other names.
@@ -226,9 +221,9 @@ void TestStyledText::linkTexts()
 void TestStyledText::arbitraryInputKeepsInvariants()
 {
     // Notes arrive from the cloud as stored; any sequence of markup fragments must read cleanly.
-    const QStringList pieces = {u"<"_s,      u">"_s,     u"/"_s,      u"&"_s,     u";"_s,     u"b"_s,
-                                u"<b>"_s,    u"</b>"_s,  u"<link>"_s, u"</link>"_s, u"<zz>"_s, u"</h>"_s,
-                                u"&lt;"_s,   u"&amp"_s,  u"\n"_s,     u"'"_s,     u"x"_s,     u"\r"_s};
+    const QStringList pieces = {u"<"_s,    u">"_s,    u"/"_s,      u"&"_s,       u";"_s,    u"b"_s,
+                                u"<b>"_s,  u"</b>"_s, u"<link>"_s, u"</link>"_s, u"<zz>"_s, u"</h>"_s,
+                                u"&lt;"_s, u"&amp"_s, u"\n"_s,     u"'"_s,       u"x"_s,    u"\r"_s};
     QRandomGenerator random(1793);
     for (int round = 0; round < 2000; ++round) {
         QString markup;
@@ -257,8 +252,8 @@ void TestStyledText::tagStyles_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("color");
 
-    const QColor blue(0xFF2196F3u), onDark(0xFFE0E0E0u), green(0xFF4CAF50u), orange(0xFFFF9800u),
-        red(0xFFF44336u), light(0xFFB0BEC5u);
+    const QColor blue(0xFF2196F3u), onDark(0xFFE0E0E0u), green(0xFF4CAF50u), orange(0xFFFF9800u), red(0xFFF44336u),
+        light(0xFFB0BEC5u);
     QTest::newRow("dark b") << true << u"b"_s << 14 << true << onDark;
     QTest::newRow("light b") << false << u"b"_s << 14 << true << QColor(0xFF202020u);
     QTest::newRow("dark bw") << true << u"bw"_s << 14 << true << onDark;
@@ -400,9 +395,9 @@ void TestStyledText::modelRefusesForeignLinks()
     model.setNavigator(&navigator);
     model.setTexts({u"<linkrr>R5</linkrr>"_s, u"no links"_s});
 
-    for (const auto &[row, href] : {std::pair{0, u"https://example.com"_s}, std::pair{0, u"#1"_s},
-                                    std::pair{0, u"#-1"_s}, std::pair{0, u"#x"_s}, std::pair{1, u"#0"_s},
-                                    std::pair{2, u"#0"_s}, std::pair{-1, u"#0"_s}})
+    for (const auto &[row, href] :
+         {std::pair{0, u"https://example.com"_s}, std::pair{0, u"#1"_s}, std::pair{0, u"#-1"_s}, std::pair{0, u"#x"_s},
+          std::pair{1, u"#0"_s}, std::pair{2, u"#0"_s}, std::pair{-1, u"#0"_s}})
         QVERIFY2(!model.activateLink(row, href), qPrintable(href));
     QVERIFY(rarity.isNull());
     QCOMPARE(pushes.count(), 0);

@@ -1,7 +1,7 @@
-#include "store/store_choice.h"
-#include "store/pending_journal.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
+#include "store/pending_journal.h"
+#include "store/store_choice.h"
 #include "support/app_harness.h"
 #include "support/firestore_test_server.h"
 #include "support/page_driver.h"
@@ -18,7 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 const QVariantMap otherYears{{u"_1795"_s, QVariantMap{{u"S-75"_s, i64(40)}}},
                              {u"_1800"_s, QVariantMap{{u"S-190"_s, i64(12)}}}};
@@ -65,7 +68,9 @@ private:
             return false;
         auto *stack = app.find<QQuickItem>(u"navigator"_s);
         return QTest::qWaitFor(
-            [&] { return app.state().navigatorKey()->currentRoute() == u"/home"_s && !stack->property("busy").toBool(); },
+            [&] {
+                return app.state().navigatorKey()->currentRoute() == u"/home"_s && !stack->property("busy").toBool();
+            },
             10000);
     }
 
@@ -184,9 +189,9 @@ private slots:
         QVERIFY(pageNotice && pageNotice->isVisible());
         QCOMPARE(pageNotice->property("text"), notice->property("text"));
 
-        QVERIFY(StoreTest::commit(*server.store(), {u"collections"_s, u"demo"_s,
-                                                    {{FieldPath{u"_1794"_s}, QVariantMap{{u"S-17"_s, i64(30)}}}},
-                                                    {}})
+        QVERIFY(StoreTest::commit(
+                    *server.store(),
+                    {u"collections"_s, u"demo"_s, {{FieldPath{u"_1794"_s}, QVariantMap{{u"S-17"_s, i64(30)}}}}, {}})
                     .ok());
         QVERIFY(PageDriver::click(*app, AppHarness::findIn(page, u"saveRetryButton"_s)));
         QTRY_VERIFY(!pageNotice->isVisible());
@@ -224,7 +229,8 @@ private slots:
             QVERIFY(area);
             QTRY_VERIFY2(bottomOf(area) <= topOf(chip),
                          qPrintable(u"%1 ends at %2, the save state starts at %3"_s.arg(QString::fromLatin1(name))
-                                        .arg(bottomOf(area)).arg(topOf(chip))));
+                                        .arg(bottomOf(area))
+                                        .arg(topOf(chip))));
         }
 
         QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
@@ -234,8 +240,9 @@ private slots:
         QTRY_VERIFY((listTab = AppHarness::findIn(page, u"collectionListPage"_s)));
         chip = AppHarness::findIn(page, u"saveStateBar"_s);
         QTRY_VERIFY(chip && chip->isVisible());
-        QTRY_VERIFY2(bottomOf(listTab) <= topOf(chip),
-                     qPrintable(u"the List ends at %1, the save state starts at %2"_s.arg(bottomOf(listTab)).arg(topOf(chip))));
+        QTRY_VERIFY2(
+            bottomOf(listTab) <= topOf(chip),
+            qPrintable(u"the List ends at %1, the save state starts at %2"_s.arg(bottomOf(listTab)).arg(topOf(chip))));
 
         // Said once, it goes, and the tab has its room back.
         collection->setSavedNoticeMs(1);

@@ -1,8 +1,8 @@
 #include "core/save_state.h"
 #include "core/user_collection.h"
 #include "state/collection_file_state.h"
-#include "state/user_collection_notifier.h"
 #include "state/holders.h"
+#include "state/user_collection_notifier.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
@@ -24,7 +24,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant i64(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 // A store whose answers the test hands out by hand, in any order. It delivers even when the
 // asker's context is gone, the worst a store could do, so the holder's own guard is what is tested.
@@ -142,7 +145,8 @@ private:
             || !StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok())
             return nullptr;
         auto notifier = makeNotifier(uid);
-        if (!QTest::qWaitFor([&] { return !notifier->loading() && notifier->saveStateText() == u"All changes saved"_s; }))
+        if (!QTest::qWaitFor(
+                [&] { return !notifier->loading() && notifier->saveStateText() == u"All changes saved"_s; }))
             return nullptr;
         return notifier;
     }
@@ -179,8 +183,11 @@ private slots:
         // Numbers no grade can have are left out; the grades beside them stay.
         QTest::newRow("grades off the scale left out")
             << QVariantMap{{u"_1794"_s,
-                            QVariantMap{{u"S-1"_s, i64(0)}, {u"S-2"_s, i64(qint64(1) << 40)}, {u"S-3"_s, i64(70)},
-                                        {u"S-4"_s, i64(std::numeric_limits<qint64>::min())}, {u"S-5"_s, i64(71)},
+                            QVariantMap{{u"S-1"_s, i64(0)},
+                                        {u"S-2"_s, i64(qint64(1) << 40)},
+                                        {u"S-3"_s, i64(70)},
+                                        {u"S-4"_s, i64(std::numeric_limits<qint64>::min())},
+                                        {u"S-5"_s, i64(71)},
                                         {u"S-6"_s, i64(1)}}},
                            {u"_1795"_s, QVariantMap{{u"S-1"_s, i64(std::numeric_limits<qint64>::max())}}}}
             << true << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-3"_s, i64(70)}, {u"S-6"_s, i64(1)}}}};
@@ -188,18 +195,18 @@ private slots:
             << QVariantMap{{u"_notes"_s, QVariantMap()}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}} << true
             << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
         // Fields that name no year belong to someone else: left out, the years beside them read.
-        QTest::newRow("not a year")
-            << QVariantMap{{u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}}}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}}
-            << true << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
+        QTest::newRow("not a year") << QVariantMap{{u"_notes"_s, QVariantMap{{u"x"_s, i64(1)}}},
+                                                   {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}}
+                                    << true << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
         QTest::newRow("not a year, not a map")
             << QVariantMap{{u"owner"_s, u"me"_s}, {u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}} << true
             << QVariantMap{{u"_1800"_s, QVariantMap{{u"S-9"_s, i64(3)}}}};
         QTest::newRow("two underscores") << QVariantMap{{u"__1794"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true
                                          << QVariantMap();
-        QTest::newRow("year with a blank") << QVariantMap{{u"_17 94"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true
-                                           << QVariantMap();
-        QTest::newRow("year too large") << QVariantMap{{u"_99999999999"_s, QVariantMap{{u"x"_s, i64(1)}}}}
-                                        << true << QVariantMap();
+        QTest::newRow("year with a blank")
+            << QVariantMap{{u"_17 94"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true << QVariantMap();
+        QTest::newRow("year too large") << QVariantMap{{u"_99999999999"_s, QVariantMap{{u"x"_s, i64(1)}}}} << true
+                                        << QVariantMap();
         QTest::newRow("real grade") << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, 45.0}}}} << false
                                     << QVariantMap();
         QTest::newRow("text grade") << QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, u"45"_s}}}} << false
@@ -245,9 +252,9 @@ private slots:
         QCOMPARE(c.years(), (QList<int>{1794, 1796}));
 
         const QVariantMap written = c.toDocumentFields();
-        QVERIFY(StoreTest::sameTyped(
-            written, QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}, {u"S-3"_s, i64(35)}}},
-                                 {u"_1796"_s, QVariantMap()}}));
+        QVERIFY(StoreTest::sameTyped(written,
+                                     QVariantMap{{u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}, {u"S-3"_s, i64(35)}}},
+                                                 {u"_1796"_s, QVariantMap()}}));
         const auto back = UserCollection::fromDocumentFields({}, u"me"_s, written);
         QVERIFY(back);
         QCOMPARE(back->years(), QList<int>{1794});
@@ -393,8 +400,9 @@ private slots:
         StringHolder uid(u"alice"_s);
         auto notifier = aliceOverRest(&uid);
         QVERIFY(notifier);
-        QVERIFY(tamper(m_journal->filePath(), u"CREATE TRIGGER full BEFORE INSERT ON pending "
-                                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s));
+        QVERIFY(tamper(m_journal->filePath(),
+                       u"CREATE TRIGGER full BEFORE INSERT ON pending "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s));
         QSignalSpy changed(notifier.get(), &UserCollectionNotifier::gradesChanged);
         notifier->addGrade(1794, u"S-1"_s, 50);
         notifier->removeGrade(1800, u"S-9"_s);
@@ -426,7 +434,8 @@ private slots:
         StringHolder uid(u"alice"_s);
         auto notifier = makeNotifier(&uid);
         QTRY_VERIFY(!notifier->loading());
-        const QString cannot = u"Grades cannot be changed: no record of unsaved changes can be kept on this machine ("_s;
+        const QString cannot =
+            u"Grades cannot be changed: no record of unsaved changes can be kept on this machine ("_s;
         QVERIFY2(notifier->saveStateText().startsWith(cannot), qPrintable(notifier->saveStateText()));
         QVERIFY(notifier->needsAttention());
         notifier->addGrade(1794, u"S-1"_s, 50);
@@ -443,9 +452,10 @@ private slots:
         QVERIFY(notifier);
         QVERIFY(tamper(m_journal->filePath(), u"DROP TABLE pending"_s));
         notifier->retry();
-        QVERIFY2(notifier->saveStateText().startsWith(
-                     u"Your changes cannot be checked: the record of unsaved changes on this machine cannot be read ("_s),
-                 qPrintable(notifier->saveStateText()));
+        QVERIFY2(
+            notifier->saveStateText().startsWith(
+                u"Your changes cannot be checked: the record of unsaved changes on this machine cannot be read ("_s),
+            qPrintable(notifier->saveStateText()));
         QVERIFY(notifier->needsAttention());
     }
 
@@ -459,8 +469,9 @@ private slots:
         int commits = 0;
         connect(m_backend.server.get(), &FirestoreTestServer::requestReceived, notifier.get(),
                 [&commits](const QByteArray &, const QByteArray &target) { commits += target.endsWith(":commit"); });
-        QVERIFY(tamper(m_journal->filePath(), u"CREATE TRIGGER keep BEFORE DELETE ON pending "
-                                              "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"_s));
+        QVERIFY(tamper(m_journal->filePath(),
+                       u"CREATE TRIGGER keep BEFORE DELETE ON pending "
+                       "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"_s));
         notifier->addGrade(1794, u"S-3"_s, 30);
         const QString stopped = u"Saving stopped: saved changes could not be taken off the record on this machine ("_s;
         QTRY_VERIFY2(notifier->saveStateText().startsWith(stopped), qPrintable(notifier->saveStateText()));
@@ -534,8 +545,9 @@ private slots:
 
         first->addGrade(1794, u"S-3"_s, 30);
         QTRY_COMPARE(first->saveStateText(), u"All changes saved"_s);
-        const QVariantMap expected{{u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}, {u"S-4"_s, i64(4)}}},
-                                   {u"_1795"_s, QVariantMap{{u"N1"_s, i64(1)}}}};
+        const QVariantMap expected{
+            {u"_1794"_s, QVariantMap{{u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}, {u"S-4"_s, i64(4)}}},
+            {u"_1795"_s, QVariantMap{{u"N1"_s, i64(1)}}}};
         QVERIFY2(StoreTest::sameTyped(storedFields(u"alice"_s), expected),
                  qPrintable(StoreTest::describe(storedFields(u"alice"_s))));
         // The first machine shows what the store holds now.
@@ -579,8 +591,8 @@ private slots:
         QTRY_VERIFY(notifier->saveStateText().contains(u"will retry (code 14: Injected failure)"_s));
         QVERIFY(StoreTest::sameTyped(storedFields(u"alice"_s), sampleFields()));
         // Another machine grades the same year meanwhile.
-        QVERIFY(StoreTest::commit(*m_backend.data, {u"collections"_s, u"alice"_s,
-                                            {{FieldPath{u"_1794"_s, u"S-8"_s}, i64(8)}}, {}})
+        QVERIFY(StoreTest::commit(*m_backend.data,
+                                  {u"collections"_s, u"alice"_s, {{FieldPath{u"_1794"_s, u"S-8"_s}, i64(8)}}, {}})
                     .ok());
 
         m_backend.server->setFault(FirestoreTestServer::Fault::None);
@@ -674,8 +686,7 @@ private slots:
         QCOMPARE(notifier->getGrade(1800, u"S-9"_s), 12);
         QCOMPARE(notifier->getGrade(1857, u"N1"_s), 63);
         QCOMPARE(manual->writes.size(), 1);
-        QCOMPARE(manual->describe(0),
-                 (QStringList{u"set _1794.S-2=qlonglong(25)"_s, u"set _1857.N1=qlonglong(63)"_s}));
+        QCOMPARE(manual->describe(0), (QStringList{u"set _1794.S-2=qlonglong(25)"_s, u"set _1857.N1=qlonglong(63)"_s}));
     }
 
     // A year stored under another name than "_<year>" moves to its proper field with its first
@@ -689,9 +700,11 @@ private slots:
             << u"S-1"_s << 0 << QVariantMap{{u"S-2"_s, i64(20)}, {u"S-4"_s, i64(4)}};
         QTest::newRow("clear a grade from the proper field")
             << u"S-2"_s << 0 << QVariantMap{{u"S-1"_s, i64(12)}, {u"S-4"_s, i64(4)}};
-        QTest::newRow("set a new grade")
-            << u"S-3"_s << 30
-            << QVariantMap{{u"S-1"_s, i64(12)}, {u"S-2"_s, i64(20)}, {u"S-3"_s, i64(30)}, {u"S-4"_s, i64(4)}};
+        QTest::newRow("set a new grade") << u"S-3"_s << 30
+                                         << QVariantMap{{u"S-1"_s, i64(12)},
+                                                        {u"S-2"_s, i64(20)},
+                                                        {u"S-3"_s, i64(30)},
+                                                        {u"S-4"_s, i64(4)}};
     }
     void strayYearMoves()
     {
@@ -839,8 +852,9 @@ private slots:
 
         manual->failWrite(0, GrpcCode::Unavailable);
         QVERIFY(asked.wait());
-        QCOMPARE(manual->describe(1), (QStringList{u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(21)"_s,
-                                                   u"set _1800.S-9=qlonglong(12)"_s}));
+        QCOMPARE(
+            manual->describe(1),
+            (QStringList{u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(21)"_s, u"set _1800.S-9=qlonglong(12)"_s}));
         notifier->addGrade(1800, u"S-9"_s, 13);
         manual->answerWrite(1);
         QCOMPARE(manual->writes.size(), 3);
@@ -900,8 +914,9 @@ private slots:
         QCOMPARE(manual->writes.size(), 1);
         const QStringList sent = manual->describe(0);
         QCOMPARE(sent.size(), 302);
-        QCOMPARE(sent.mid(298), (QStringList{u"set _1796.S-299=qlonglong(39)"_s, u"set _1796.S-300=qlonglong(40)"_s,
-                                             u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(30)"_s}));
+        QCOMPARE(sent.mid(298),
+                 (QStringList{u"set _1796.S-299=qlonglong(39)"_s, u"set _1796.S-300=qlonglong(40)"_s,
+                              u"delete _1794.S-1"_s, u"set _1794.S-2=qlonglong(30)"_s}));
 
         manual->answerWrite(0);
         QCOMPARE(notifier->pendingChanges(), 0);

@@ -52,8 +52,7 @@ private slots:
         QTest::newRow("S- form") << u"S-45"_s << u"1794 S-45/S-46"_s;
         QTest::newRow("second half of a combined name") << u"s46"_s << u"1794 S-45/S-46"_s;
         QTest::newRow("whole combined name") << u"S-45/S-46"_s << u"1794 S-45/S-46"_s;
-        QTest::newRow("bare number, whole numbers first")
-            << u"45"_s << u"1794 S-45/S-46, 1843 N45"_s;
+        QTest::newRow("bare number, whole numbers first") << u"45"_s << u"1794 S-45/S-46, 1843 N45"_s;
         QTest::newRow("date and name") << u"1794 S-63"_s << u"1794 S-63, 1794 S-63a, 1794 S-630"_s;
         QTest::newRow("date glued to name") << u"1794s63"_s << u"1794 S-63, 1794 S-63a, 1794 S-630"_s;
         QTest::newRow("bare number orders plain, lettered, longer")
@@ -67,8 +66,8 @@ private slots:
         QTest::newRow("date and N10") << u"1843 N10"_s << u"1843 N10, 1843 N10a"_s;
         QTest::newRow("tail letter after a blank") << u"S-64"_s << u"1794 S-64 B"_s;
         QTest::newRow("tail spelt out") << u"S-64 B"_s << u"1794 S-64 B"_s;
-        QTest::newRow("number prefix while typing") << u"6"_s
-                                                    << u"1793 S-6, 1794 S-60, 1794 S-63, 1794 S-63a, 1794 S-64 B, 1794 S-630"_s;
+        QTest::newRow("number prefix while typing")
+            << u"6"_s << u"1793 S-6, 1794 S-60, 1794 S-63, 1794 S-63a, 1794 S-64 B, 1794 S-630"_s;
         QTest::newRow("word prefix") << u"rest"_s << u"1804 Restrike"_s;
         QTest::newRow("leading zero") << u"063"_s << u"1794 S-63, 1794 S-63a"_s;
         QTest::newRow("a date alone lists the date") << u"1804"_s << u"1804 S-266, 1804 Restrike"_s;

@@ -18,7 +18,7 @@ namespace {
 class FirstFrameReporter : public QObject
 {
 public:
-    explicit FirstFrameReporter(bool exitAfter) : m_exitAfter(exitAfter) {}
+    explicit FirstFrameReporter(bool exitAfter) : m_exitAfter(exitAfter) { }
 
     // The first event a Quick window receives comes before its first frame.
     bool eventFilter(QObject *watched, QEvent *) override
@@ -27,13 +27,16 @@ public:
         if (!window || m_window)
             return false;
         m_window = window;
-        new Measure::FrameWatch(window, m_noClock, [] { return true; }, [this](qint64) {
-            report("frame", !m_window->findChild<QObject *>(QStringLiteral("frameLoader")));
-        });
-        new Measure::FrameWatch(window, m_noClock, [this] {
-            QObject *loader = m_window->findChild<QObject *>(QStringLiteral("frameLoader"));
-            return loader && loader->property("item").value<QObject *>();
-        }, [this](qint64) { report("page", true); });
+        new Measure::FrameWatch(
+            window, m_noClock, [] { return true; },
+            [this](qint64) { report("frame", !m_window->findChild<QObject *>(QStringLiteral("frameLoader"))); });
+        new Measure::FrameWatch(
+            window, m_noClock,
+            [this] {
+                QObject *loader = m_window->findChild<QObject *>(QStringLiteral("frameLoader"));
+                return loader && loader->property("item").value<QObject *>();
+            },
+            [this](qint64) { report("page", true); });
         return false;
     }
 

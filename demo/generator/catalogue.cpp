@@ -19,10 +19,22 @@ namespace {
 
 // ---- typed values -------------------------------------------------------------------------
 
-QJsonObject sv(const QString &s) { return {{u"stringValue"_s, s}}; }
-QJsonObject iv(qint64 n) { return {{u"integerValue"_s, QString::number(n)}}; }
-QJsonObject mv(const QJsonObject &fields) { return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}}; }
-QJsonObject av(const QJsonArray &values) { return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}}; }
+QJsonObject sv(const QString &s)
+{
+    return {{u"stringValue"_s, s}};
+}
+QJsonObject iv(qint64 n)
+{
+    return {{u"integerValue"_s, QString::number(n)}};
+}
+QJsonObject mv(const QJsonObject &fields)
+{
+    return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
+}
+QJsonObject av(const QJsonArray &values)
+{
+    return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+}
 QJsonObject doc(const QString &name, const QJsonObject &fields)
 {
     return {{u"name"_s, name}, {u"fields"_s, fields}};
@@ -38,16 +50,14 @@ struct DateCount
     int count;
 };
 const DateCount kCounts[] = {
-    {1793, 12}, {1794, 61}, {1795, 11}, {1796, 44}, {1797, 23}, {1798, 39}, {1799, 3},
-    {1800, 27}, {1801, 11}, {1802, 21}, {1803, 23}, {1804, 2},  {1805, 3},  {1806, 2},
-    {1807, 7},  {1808, 4},  {1809, 2},  {1810, 6},  {1811, 3},  {1812, 5},  {1813, 3},
-    {1814, 2},  {1816, 9},  {1817, 18}, {1818, 11}, {1819, 12}, {1820, 17}, {1821, 3},
-    {1822, 14}, {1823, 4},  {1824, 7},  {1825, 11}, {1826, 12}, {1827, 13}, {1828, 14},
-    {1829, 11}, {1830, 12}, {1831, 13}, {1832, 4},  {1833, 7},  {1834, 9},  {1835, 17},
-    {1836, 6},  {1837, 17}, {1838, 19}, {1839, 15}, {1840, 11}, {1841, 7},  {1842, 12},
-    {1843, 17}, {1844, 11}, {1845, 16}, {1846, 27}, {1847, 41}, {1848, 40}, {1849, 32},
-    {1850, 26}, {1851, 45}, {1852, 28}, {1853, 31}, {1854, 28}, {1855, 13}, {1856, 19},
-    {1857, 7},
+    {1793, 12}, {1794, 61}, {1795, 11}, {1796, 44}, {1797, 23}, {1798, 39}, {1799, 3},  {1800, 27},
+    {1801, 11}, {1802, 21}, {1803, 23}, {1804, 2},  {1805, 3},  {1806, 2},  {1807, 7},  {1808, 4},
+    {1809, 2},  {1810, 6},  {1811, 3},  {1812, 5},  {1813, 3},  {1814, 2},  {1816, 9},  {1817, 18},
+    {1818, 11}, {1819, 12}, {1820, 17}, {1821, 3},  {1822, 14}, {1823, 4},  {1824, 7},  {1825, 11},
+    {1826, 12}, {1827, 13}, {1828, 14}, {1829, 11}, {1830, 12}, {1831, 13}, {1832, 4},  {1833, 7},
+    {1834, 9},  {1835, 17}, {1836, 6},  {1837, 17}, {1838, 19}, {1839, 15}, {1840, 11}, {1841, 7},
+    {1842, 12}, {1843, 17}, {1844, 11}, {1845, 16}, {1846, 27}, {1847, 41}, {1848, 40}, {1849, 32},
+    {1850, 26}, {1851, 45}, {1852, 28}, {1853, 31}, {1854, 28}, {1855, 13}, {1856, 19}, {1857, 7},
 };
 
 // The dates from which varieties are numbered per date (N1, N2, ...) instead of by one
@@ -96,7 +106,8 @@ const QHash<int, QList<FilterGroup>> &filterDates()
         {1798,
          {{true, {{u"d8s"_s, u"Small 8"_s}, {u"d8l"_s, u"Large 8"_s}}},
           {true, {{u"hp"_s, u"Hair point over E"_s}, {u"hr"_s, u"Hair point over R"_s}}},
-          {false, {{u"bl"_s, u"Bow left of centre"_s}, {u"bc"_s, u"Bow centred"_s}, {u"br"_s, u"Bow right of centre"_s}}}}},
+          {false,
+           {{u"bl"_s, u"Bow left of centre"_s}, {u"bc"_s, u"Bow centred"_s}, {u"br"_s, u"Bow right of centre"_s}}}}},
         {1803,
          {{true, {{u"ss"_s, u"Small date"_s}, {u"sl"_s, u"Large date"_s}}},
           {false, {{u"f1"_s, u"Fraction 1 low"_s}, {u"f2"_s, u"Fraction 1 level"_s}}}}},
@@ -177,7 +188,7 @@ struct Variety
     QString rarity; // empty: not recorded
     int finest = 0; // 0: not recorded
     QStringList filterKeys;
-    QStringList drnTexts;  // one DRN string per die state
+    QStringList drnTexts; // one DRN string per die state
     QStringList drnLabels; // empty: a single plain "drn"
 };
 
@@ -301,7 +312,8 @@ DateData buildDate(int year, int count, int &sNext, const QStringList &obverse, 
     date.groups = filterDates().value(year);
 
     const bool sEra = year < kFirstNDate;
-    const bool restrike = std::find(std::begin(kRestrikeDates), std::end(kRestrikeDates), year) != std::end(kRestrikeDates);
+    const bool restrike =
+        std::find(std::begin(kRestrikeDates), std::end(kRestrikeDates), year) != std::end(kRestrikeDates);
     const QStringList obvPhotos = photosFor(year, obverse);
     const QStringList revPhotos = photosFor(year, reverse);
 
@@ -397,8 +409,9 @@ DateData buildDate(int year, int count, int &sNext, const QStringList &obverse, 
                         open << k;
                 if (!open.isEmpty())
                     late.plus[open.at(rng.below(int(open.size())))] = true;
-                static const QList<QStringList> labels = {
-                    {u"Early"_s, u"Late"_s}, {u"Perfect die"_s, u"Cracked die"_s}, {u"Early"_s, u"Middle"_s, u"Late"_s}};
+                static const QList<QStringList> labels = {{u"Early"_s, u"Late"_s},
+                                                          {u"Perfect die"_s, u"Cracked die"_s},
+                                                          {u"Early"_s, u"Middle"_s, u"Late"_s}};
                 const QStringList &l = labels.at(rng.below(int(labels.size())));
                 v.drnLabels = l;
                 v.drnTexts << base.text();
@@ -549,7 +562,9 @@ QJsonObject collectionFields(const QList<DateData> &dates)
             if (grades.contains(v.name))
                 continue;
             // A collector's coin usually sits well below the finest known.
-            const int top = v.finest > 0 ? int(std::find(std::begin(kGradeScale), std::end(kGradeScale), v.finest) - std::begin(kGradeScale)) : 20;
+            const int top = v.finest > 0
+                ? int(std::find(std::begin(kGradeScale), std::end(kGradeScale), v.finest) - std::begin(kGradeScale))
+                : 20;
             const int index = std::clamp(top - rng.range(2, 10), 0, kGradeCount - 1);
             grades.insert(v.name, iv(kGradeScale[index]));
         }

@@ -18,8 +18,9 @@ namespace {
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QColor withAlpha(QColor c, int alpha)
@@ -550,7 +551,8 @@ QImage splashPicture(int size)
         bool obverse;
     };
     const double s = size / 700.0;
-    const Placed coins[] = {{QPointF(250 * s, 255 * s), 205 * s, -14, false}, {QPointF(430 * s, 430 * s), 235 * s, 6, true}};
+    const Placed coins[] = {{QPointF(250 * s, 255 * s), 205 * s, -14, false},
+                            {QPointF(430 * s, 430 * s), 235 * s, 6, true}};
 
     // A soft shadow: the silhouettes drawn small and scaled up smoothly, which blurs them.
     const int small = size / 10;
@@ -567,7 +569,8 @@ QImage splashPicture(int size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(0, 0, size, size), sh.scaled(small * 2, small * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    p.drawImage(QRectF(0, 0, size, size),
+                sh.scaled(small * 2, small * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     for (const Placed &c : coins) {
         CoinLook look;

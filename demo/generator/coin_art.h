@@ -9,7 +9,7 @@ struct CoinLook
 {
     QColor metal;
     double wear = 0.0; // 0 = as struck, 1 = worn nearly smooth
-    quint64 seed = 1;  // surface marks
+    quint64 seed = 1; // surface marks
     bool dateShown = true;
 };
 

@@ -16,9 +16,9 @@ namespace {
 // What a picture measures.
 enum class Kind {
     FeatureAboveDigits, // a point of the bust or curl, set left or right over the digits
-    GapToDigit,         // how far the bust or curl stands above the top of a digit
-    BaseOverDentils,    // where the base of the 1 falls across the dentils below it
-    GapToDentils,       // how far the base of the 1 stands above the dentils
+    GapToDigit, // how far the bust or curl stands above the top of a digit
+    BaseOverDentils, // where the base of the 1 falls across the dentils below it
+    GapToDentils, // how far the base of the 1 stands above the dentils
 };
 
 enum class Feature { Bust, Curl, None };

@@ -75,9 +75,9 @@ int main(int argc, char **argv)
     // The splash is laid out 350 points wide: a picture at that size for ordinary screens, which
     // decodes in a quarter of the time, and one twice as large that Qt picks on high-density ones.
     const QImage splash = splashPicture(700);
-    for (const auto &[name, picture] : {std::pair{u"assets/splash@2x.png"_s, splash},
-                                        std::pair{u"assets/splash.png"_s,
-                                                  splash.scaled(350, 350, Qt::KeepAspectRatio, Qt::SmoothTransformation)}}) {
+    for (const auto &[name, picture] :
+         {std::pair{u"assets/splash@2x.png"_s, splash},
+          std::pair{u"assets/splash.png"_s, splash.scaled(350, 350, Qt::KeepAspectRatio, Qt::SmoothTransformation)}}) {
         if (!picture.save(out.filePath(name), "PNG")) {
             QTextStream(stderr) << "cm_demo_gen: cannot write " << out.filePath(name) << '\n';
             return 1;

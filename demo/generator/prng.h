@@ -7,7 +7,7 @@
 class Prng
 {
 public:
-    explicit Prng(quint64 seed) : m_state(seed) {}
+    explicit Prng(quint64 seed) : m_state(seed) { }
 
     quint64 next()
     {

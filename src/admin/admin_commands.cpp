@@ -79,8 +79,7 @@ int publish(DocumentStore &store, const QString &dir, bool dryRun, QTextStream &
     if (dryRun) {
         for (const CataloguePublish::Change &change : changes)
             out << change.toString() << Qt::endl;
-        out << u"%1 of %2 documents would be written."_s.arg(changes.size()).arg(folder->documents.size())
-            << Qt::endl;
+        out << u"%1 of %2 documents would be written."_s.arg(changes.size()).arg(folder->documents.size()) << Qt::endl;
         return 0;
     }
     error = CataloguePublish::apply(store, changes, [&err](int done, int total) {
@@ -92,8 +91,7 @@ int publish(DocumentStore &store, const QString &dir, bool dryRun, QTextStream &
         err << error << Qt::endl;
         return 1;
     }
-    out << u"Published: %1 of %2 documents written."_s.arg(changes.size()).arg(folder->documents.size())
-        << Qt::endl;
+    out << u"Published: %1 of %2 documents written."_s.arg(changes.size()).arg(folder->documents.size()) << Qt::endl;
     return 0;
 }
 

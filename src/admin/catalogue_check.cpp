@@ -9,8 +9,8 @@
 #include "core/styled_text.h"
 #include "core/url_policy.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +48,7 @@ QString varietyField(const QString &variety, const QString &field = {})
 class Checker
 {
 public:
-    Checker(const Catalogue &catalogue, const QString &photosDir) : m_catalogue(catalogue), m_photos(photosDir) {}
+    Checker(const Catalogue &catalogue, const QString &photosDir) : m_catalogue(catalogue), m_photos(photosDir) { }
 
     CatalogueProblems run()
     {
@@ -92,7 +92,8 @@ private:
         if (urlBase.isValid()) {
             // The published catalogue is read by the cloud app, which takes no local base address.
             if (!isText(urlBase) || !UrlPolicy::isAcceptableUrlBase(urlBase.toString(), false))
-                add(document, u"urlBase"_s, u"not an https:// address (plain http only to this machine) without query or fragment"_s);
+                add(document, u"urlBase"_s,
+                    u"not an https:// address (plain http only to this machine) without query or fragment"_s);
             else if (!urlBase.toString().endsWith(u'/'))
                 add(document, u"urlBase"_s, u"does not end in \"/\""_s);
             else
@@ -136,7 +137,8 @@ private:
         if (!order.isValid() && !filters.isValid())
             return {};
         if (!isList(order))
-            add(document, u"order"_s, order.isValid() ? u"not a list"_s : u"missing: the filters are not read without it"_s);
+            add(document, u"order"_s,
+                order.isValid() ? u"not a list"_s : u"missing: the filters are not read without it"_s);
         else if (!std::all_of(order.toList().cbegin(), order.toList().cend(), isText))
             add(document, u"order"_s, u"not a list of texts"_s);
         bool groupsOk = isList(filters);
@@ -196,8 +198,8 @@ private:
                 for (const QString &entry : v.toString().split(u',')) {
                     const QStringList parts = entry.trimmed().split(u':');
                     const QString why = parts.size() != 2 || parts.at(0).trimmed().isEmpty()
-                                            ? u"\"%1\" is not a die-state label, \":\" and a DRN string"_s.arg(entry)
-                                            : drnProblem(parts.at(1).trimmed());
+                        ? u"\"%1\" is not a die-state label, \":\" and a DRN string"_s.arg(entry)
+                        : drnProblem(parts.at(1).trimmed());
                     if (!why.isEmpty())
                         add(document, field, why);
                 }

@@ -87,7 +87,8 @@ Catalogue read(const QString &dir, CatalogueProblems *problems)
         QJsonParseError parseError;
         const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
         if (parseError.error != QJsonParseError::NoError) {
-            problems->append({relative, {}, u"not JSON: %1 at byte %2"_s.arg(parseError.errorString()).arg(parseError.offset)});
+            problems->append(
+                {relative, {}, u"not JSON: %1 at byte %2"_s.arg(parseError.errorString()).arg(parseError.offset)});
             continue;
         }
         if (!json.isObject()) {

@@ -11,7 +11,11 @@ struct CatalogueProblem
     QString field;
     QString message;
 
-    QString toString() const { return field.isEmpty() ? file + QStringLiteral(": ") + message : file + QStringLiteral(": ") + field + QStringLiteral(": ") + message; }
+    QString toString() const
+    {
+        return field.isEmpty() ? file + QStringLiteral(": ") + message
+                               : file + QStringLiteral(": ") + field + QStringLiteral(": ") + message;
+    }
 };
 
 using CatalogueProblems = QList<CatalogueProblem>;

@@ -12,9 +12,12 @@ namespace CataloguePublish {
 QString Change::toString() const
 {
     switch (kind) {
-    case Kind::Add: return u"add    %1"_s.arg(path);
-    case Kind::Change: return u"change %1 (%2)"_s.arg(path, fields.join(u", "_s));
-    case Kind::Remove: return u"remove %1"_s.arg(path);
+    case Kind::Add:
+        return u"add    %1"_s.arg(path);
+    case Kind::Change:
+        return u"change %1 (%2)"_s.arg(path, fields.join(u", "_s));
+    case Kind::Remove:
+        return u"remove %1"_s.arg(path);
     }
     return path;
 }
@@ -67,7 +70,9 @@ QString apply(DocumentStore &store, const QList<Change> &changes, const std::fun
             writes.append(changes.at(i).write);
         const auto reply = StoreWait::commitAll(store, writes);
         if (!reply.ok()) {
-            return u"The writes %1 to %2 of %3 failed: %4"_s.arg(start + 1).arg(start + writes.size()).arg(total)
+            return u"The writes %1 to %2 of %3 failed: %4"_s.arg(start + 1)
+                .arg(start + writes.size())
+                .arg(total)
                 .arg(reply.error.message);
         }
         progress(start + int(writes.size()), total);

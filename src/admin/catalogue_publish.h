@@ -14,7 +14,7 @@ struct Change
 {
     enum class Kind { Add, Change, Remove };
     Kind kind;
-    QString path;       // "coins/1794"
+    QString path; // "coins/1794"
     QStringList fields; // for a change: the top-level fields it sets or removes
     DocumentWrite write;
 

@@ -33,17 +33,19 @@ std::optional<QByteArray> signSha256(const QByteArray &pem, const QByteArray &da
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
     if (!bio)
         return std::nullopt;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr),
-                                                            EVP_PKEY_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     size_t length = 0;
     if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1
-        || EVP_DigestSign(context.get(), nullptr, &length,
-                          reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())) != 1)
+        || EVP_DigestSign(context.get(), nullptr, &length, reinterpret_cast<const unsigned char *>(data.constData()),
+                          size_t(data.size()))
+            != 1)
         return std::nullopt;
     QByteArray signature(qsizetype(length), '\0');
     if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())) != 1)
+                       reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()))
+        != 1)
         return std::nullopt;
     signature.truncate(qsizetype(length));
     return signature;
@@ -74,8 +76,7 @@ std::optional<ServiceAccountToken::Key> ServiceAccountToken::readKeyFile(const Q
 std::optional<QByteArray> ServiceAccountToken::assertion(const Key &key, const QDateTime &now, QString *error)
 {
     const qint64 issued = now.toSecsSinceEpoch();
-    const QByteArray signedPart =
-        base64Url(compact({{"alg"_L1, "RS256"_L1}, {"typ"_L1, "JWT"_L1}})) + '.'
+    const QByteArray signedPart = base64Url(compact({{"alg"_L1, "RS256"_L1}, {"typ"_L1, "JWT"_L1}})) + '.'
         + base64Url(compact({{"iss"_L1, key.clientEmail},
                              {"scope"_L1, QLatin1StringView(Scope)},
                              {"aud"_L1, key.tokenUri.toString()},
@@ -91,8 +92,7 @@ std::optional<QByteArray> ServiceAccountToken::assertion(const Key &key, const Q
 
 ServiceAccountToken::ServiceAccountToken(const Key &key, QObject *parent)
     : QObject(parent), m_key(key), m_nam(new QNetworkAccessManager(this))
-{
-}
+{ }
 
 FirestoreOptions::Authorizer ServiceAccountToken::authorizer()
 {
@@ -134,9 +134,9 @@ void ServiceAccountToken::authorization(std::function<void(const StoreReply<QByt
             const QString said = answer.value("error"_L1).toString();
             const QString detail = said.isEmpty() ? reply->errorString()
                                                   : said + u": "_s + answer.value("error_description"_L1).toString();
-            return finish(StoreReply<QByteArray>::failure(
-                {GrpcCode::Unauthenticated, u"The token endpoint %1 gave no access token: %2"_s.arg(
-                                                m_key.tokenUri.toString(QUrl::RemoveQuery), detail)}));
+            return finish(StoreReply<QByteArray>::failure({GrpcCode::Unauthenticated,
+                                                           u"The token endpoint %1 gave no access token: %2"_s.arg(
+                                                               m_key.tokenUri.toString(QUrl::RemoveQuery), detail)}));
         }
         m_token = token.toLatin1();
         m_expires = now.addSecs(answer.value("expires_in"_L1).toInteger(LifetimeSeconds));

@@ -65,18 +65,17 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Coppermark's operator tool: publishes the catalogue and registers collectors.\n\n"_s
-                                     + Usage);
+    parser.setApplicationDescription(
+        u"Coppermark's operator tool: publishes the catalogue and registers collectors.\n\n"_s + Usage);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption store(u"store"_s,
                                    u"Document store: 'firestore' (default), 'local' (the app's embedded demo "
                                    "store) or 'local=PATH'."_s,
                                    u"kind"_s, u"firestore"_s);
-    const QCommandLineOption project(u"project"_s,
-                                     u"Cloud Firestore project id (default: the app's, now '%1')."_s.arg(
-                                         AppConfig::firestoreProject()),
-                                     u"id"_s);
+    const QCommandLineOption project(
+        u"project"_s,
+        u"Cloud Firestore project id (default: the app's, now '%1')."_s.arg(AppConfig::firestoreProject()), u"id"_s);
     const QCommandLineOption dryRun(u"dry-run"_s, u"publish: list what would be added, changed and removed."_s);
     const QCommandLineOption photos(u"photos"_s, u"check: the folder of the photo files the catalogue names."_s,
                                     u"dir"_s);
@@ -91,8 +90,8 @@ int main(int argc, char *argv[])
         return 2;
     };
     const bool knownUser = command == u"user"_s
-                           && ((args.value(1) == u"list"_s && args.size() == 2)
-                               || ((args.value(1) == u"add"_s || args.value(1) == u"remove"_s) && args.size() > 2));
+        && ((args.value(1) == u"list"_s && args.size() == 2)
+            || ((args.value(1) == u"add"_s || args.value(1) == u"remove"_s) && args.size() > 2));
     if (command == u"user"_s && !knownUser)
         return usage(u"user takes add or remove with one or more IDs, or list."_s);
     if ((command == u"export"_s || command == u"check"_s || command == u"publish"_s) && args.size() != 2)
@@ -107,8 +106,8 @@ int main(int argc, char *argv[])
         return usage(u"Unknown --store value '%1'."_s.arg(parser.value(store)));
     QString error;
     std::unique_ptr<DocumentStore> documents = choice.backend == StoreChoice::Backend::Firestore
-                                                   ? openFirestore(parser.value(project), &error, &app)
-                                                   : openStore(choice, &error);
+        ? openFirestore(parser.value(project), &error, &app)
+        : openStore(choice, &error);
     if (!documents) {
         err << error << Qt::endl;
         return 2;

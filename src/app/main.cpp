@@ -1,10 +1,10 @@
 #include "state/app_state.h"
 #include "state/collection_command.h"
 #include "state/startup.h"
-#include "store/store_choice.h"
 #include "store/document_store.h"
 #include "store/instance_lock.h"
 #include "store/pending_journal.h"
+#include "store/store_choice.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -34,8 +34,7 @@ struct Options
                              "catalogue) or 'local=PATH' (an embedded store file at PATH)."_s,
                              u"kind"_s, u"firestore"_s};
     QCommandLineOption screenshot{u"screenshot"_s,
-                                  u"Save a picture of the window to <file> after a delay, then quit."_s,
-                                  u"file"_s};
+                                  u"Save a picture of the window to <file> after a delay, then quit."_s, u"file"_s};
     QCommandLineOption delay{u"screenshot-delay"_s, u"Milliseconds to wait before --screenshot (default 3000)."_s,
                              u"ms"_s, u"3000"_s};
 
@@ -56,9 +55,9 @@ struct Options
         // ours are read before that object exists. As the toolkit reads them, a single-dash word
         // is one option (-reverse is not -r -e -v ...).
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
-                                 "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
-                                 "name", "title", "style", "stylesheet"})
+        for (const char *name :
+             {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+              "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "title", "style", "stylesheet"})
             addToolkitOption(parser, QCommandLineOption(QString::fromLatin1(name), QString(), u"value"_s));
         for (const char *name : {"reverse", "nograb", "dograb", "sync"})
             addToolkitOption(parser, QCommandLineOption(QString::fromLatin1(name)));
@@ -121,8 +120,8 @@ int main(int argc, char *argv[])
     }
 
     // The collection commands run without a window, so they need no display.
-    const std::unique_ptr<QCoreApplication> app = command ? std::make_unique<QCoreApplication>(argc, argv)
-                                                          : std::make_unique<QGuiApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        command ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
     Startup::prepareToolkit(Startup::IconFonts::InBackground);
     // However main ends, the fonts' worker is done before the application object goes.
     const auto fontsDone = qScopeGuard([] { Startup::waitForIconFonts(); });
@@ -199,12 +198,12 @@ int main(int argc, char *argv[])
     state.openImageCache(Startup::defaultImageCacheDir());
     Startup::prepareText(state.themeProvider()->splashFonts());
 
-    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(),
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        engine.get(), &QQmlApplicationEngine::objectCreationFailed, app.get(), [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine->load(Startup::windowUrl());
-    QQuickWindow *window = engine->rootObjects().isEmpty()
-                               ? nullptr
-                               : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    QQuickWindow *window =
+        engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     Startup::fitWindowToScreen(window);
     Startup::afterFirstFrame(window, state, remote, Startup::defaultDataDir());
     if (window) {

@@ -16,8 +16,14 @@ namespace AppConfig {
 #endif
 
 // Base address of every photograph until the catalogue's settings replace it.
-inline QString defaultUrlBase() { return QStringLiteral(CM_PHOTO_HOST "/Coppermark/Photos/"); }
-inline QString supportEmail() { return QStringLiteral(CM_SUPPORT_EMAIL); }
+inline QString defaultUrlBase()
+{
+    return QStringLiteral(CM_PHOTO_HOST "/Coppermark/Photos/");
+}
+inline QString supportEmail()
+{
+    return QStringLiteral(CM_SUPPORT_EMAIL);
+}
 // The Cloud Firestore project: the system-wide setting "firestore/project" when one is installed
 // (on Linux /etc/xdg/Coppermark/Coppermark.ini, so a package can carry it without a rebuild),
 // otherwise the built-in default.

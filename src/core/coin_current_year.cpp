@@ -132,8 +132,7 @@ int CoinCurrentYear::getOrdinalToDRN(int column, int ordinal) const
 
 bool CoinCurrentYear::isDRNSelected(int column, int value) const
 {
-    return column >= 0 && column < drn.selectedDRNs.size()
-           && drn.selectedDRNs.at(column).contains(value);
+    return column >= 0 && column < drn.selectedDRNs.size() && drn.selectedDRNs.at(column).contains(value);
 }
 
 bool CoinCurrentYear::selectDRN(int column, int value, bool isSelected)

@@ -12,13 +12,13 @@
 class CoinCurrentYear
 {
 public:
-    CoinCurrentYear() : CoinCurrentYear(CoinStaticYear()) {}
+    CoinCurrentYear() : CoinCurrentYear(CoinStaticYear()) { }
     explicit CoinCurrentYear(const CoinStaticYear &yearStatic);
 
     CoinStaticYear yearStaticRef;
     DRN drn;
     QStringList dismissedVarieties; // appended to, never shortened, no repeats
-    QStringList userFilters;        // checked filter item keys, in the order checked, no repeats
+    QStringList userFilters; // checked filter item keys, in the order checked, no repeats
 
     int year() const { return yearStaticRef.year; }
     int drnCount() const { return drn.drnCount; }

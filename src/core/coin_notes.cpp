@@ -135,8 +135,7 @@ QStringList CoinNotes::_getDefaultCoinInfoList(const CoinStaticYear &staticYear,
 {
     const VarietyRecord &record = staticYear.record(variety);
     const QString tag = styledTagName(rarityLinkTag(record.rarityNumber()));
-    QStringList lines{u"<h>%1 %2</h> <%3>%4</%3>"_s.arg(QString::number(staticYear.year), variety, tag,
-                                                          record.rarity)};
+    QStringList lines{u"<h>%1 %2</h> <%3>%4</%3>"_s.arg(QString::number(staticYear.year), variety, tag, record.rarity)};
     for (const VarietyDRN &drn : record.drns)
         lines.append(drn.dieState.isEmpty() ? drn.drn : drn.drn + u" <b>("_s + drn.dieState + u")</b>"_s);
     return lines;

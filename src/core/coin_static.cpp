@@ -138,8 +138,7 @@ void CoinStaticYear::set(int date, const QVariantMap &fields)
     keyed.reserve(varieties.size());
     for (auto it = varieties.cbegin(); it != varieties.cend(); ++it)
         keyed.append({_getVarietySortString(it.key()), it.key()});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     varietyList.reserve(keyed.size());
     for (const auto &entry : std::as_const(keyed))
         varietyList.append(entry.second);
@@ -200,9 +199,7 @@ QStringList CoinStaticYear::getDRNs(const QString &variety) const
 QList<QStringList> CoinStaticYear::getDRNsWithDieStates(const QString &variety) const
 {
     QList<QStringList> result;
-    _getDRNs(variety, [&result](const QString &drn, const QString &label) {
-        result.append(QStringList{drn, label});
-    });
+    _getDRNs(variety, [&result](const QString &drn, const QString &label) { result.append(QStringList{drn, label}); });
     return result;
 }
 

@@ -23,9 +23,9 @@
 class CoinFilter
 {
 public:
-    QStringList order;                     // item keys in display order
+    QStringList order; // item keys in display order
     QList<QMap<QString, QString>> filters; // groups in document order: item key -> label
-    QHash<QString, QString> filterNames;   // every item of every group; a later group's label wins
+    QHash<QString, QString> filterNames; // every item of every group; a later group's label wins
 
     void set(const QVariantMap &fields);
     // Index of the first group holding the key, or -1 when no group has it.
@@ -48,7 +48,7 @@ struct VarietyRecord
 {
     QString obverse; // photograph file names
     QString reverse;
-    QString rarity;  // "R5"-style text
+    QString rarity; // "R5"-style text
     // The "finest" whole number; none when the record names none. A value of any other kind
     // leaves it empty and clears finestReadable: the scores built on it cannot be computed.
     std::optional<qint64> finest;
@@ -76,7 +76,7 @@ public:
     int year = 0;
     QMap<QString, VarietyRecord> varieties; // by name
     QStringList varietyList; // catalogue order (see _getVarietySortString)
-    QList<int> drnCounts;  // DRN column counts offered for the date, first one is the default
+    QList<int> drnCounts; // DRN column counts offered for the date, first one is the default
     CoinFilter coinFilter;
 
     void set(int date, const QVariantMap &fields);

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -27,8 +27,8 @@ enum Column { DateCol, VarietyCol, GradeCol, GradeTextCol, RarityCol, FinestCol,
 QString quoted(const QString &field)
 {
     // Blanks at either end are quoted too: spreadsheets trim unquoted ones.
-    const bool needs = field.contains(u',') || field.contains(u'"') || field.contains(u'\n')
-                       || field.contains(u'\r') || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
+    const bool needs = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')
+        || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
     if (!needs)
         return field;
     QString out = field;
@@ -94,8 +94,7 @@ struct Issues
 
 // Calls `take` with each record of `text`, in order; answers false when a quoting problem
 // stopped the parse (that problem is in `issues`).
-template <typename Take>
-bool forEachRecord(QStringView text, QChar separator, Issues issues, Take &&take)
+template<typename Take> bool forEachRecord(QStringView text, QChar separator, Issues issues, Take &&take)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -207,8 +206,10 @@ std::optional<qint64> readGrade(const QString &number, const QString &label, int
         bool ok = false;
         const qint64 g = number.toLongLong(&ok);
         if (!ok && fromText(number)) {
-            issues.add(line, u"grade '%1' is a grade text: the 'grade' column takes the number (%2), the "
-                              "'grade text' column the label"_s.arg(shown(number)).arg(*fromText(number)));
+            issues.add(line,
+                       u"grade '%1' is a grade text: the 'grade' column takes the number (%2), the "
+                       "'grade text' column the label"_s.arg(shown(number))
+                           .arg(*fromText(number)));
             return std::nullopt;
         }
         if (!ok || GradeMap::gradeToIndex(g) < 0) {
@@ -446,8 +447,9 @@ QByteArray exportCollection(const UserCollection &collection, const CoinStaticDa
                 if (f)
                     finest = QString::number(*f);
             }
-            rows << QStringList{QString::number(year), variety, QString::number(grade),
-                                GradeMap::gradeToString(grade), entry.getRarityStr(variety), finest};
+            rows << QStringList{QString::number(year),       variety,
+                                QString::number(grade),      GradeMap::gradeToString(grade),
+                                entry.getRarityStr(variety), finest};
         }
     }
     return write(rows);
@@ -479,18 +481,19 @@ ReadResult read(const QByteArray &bytes, const CoinStaticData &catalogue)
             if (!at.contains(GradeCol) && !at.contains(GradeTextCol))
                 issues.add(header->line, u"the header has no 'grade' column"_s);
             if (!at.contains(DateCol) || !at.contains(VarietyCol)) {
-                issues.add(header->line, u"the first line names the columns, separated by commas or semicolons: "
-                                          "%1"_s.arg(names.join(u',')));
+                issues.add(header->line,
+                           u"the first line names the columns, separated by commas or semicolons: "
+                           "%1"_s.arg(names.join(u',')));
             }
             return;
         }
         // Without the columns, or on a line already reported as not text, a row says nothing more.
-        if (!at.contains(DateCol) || !at.contains(VarietyCol)
-            || (!at.contains(GradeCol) && !at.contains(GradeTextCol)) || notText.contains(rec.line))
+        if (!at.contains(DateCol) || !at.contains(VarietyCol) || (!at.contains(GradeCol) && !at.contains(GradeTextCol))
+            || notText.contains(rec.line))
             return;
         if (rec.fields.size() != header->fields.size()) {
-            issues.add(rec.line, u"%1 fields where the header has %2"_s.arg(rec.fields.size())
-                                      .arg(header->fields.size()));
+            issues.add(rec.line,
+                       u"%1 fields where the header has %2"_s.arg(rec.fields.size()).arg(header->fields.size()));
             return;
         }
         auto raw = [&](int col) { return at.contains(col) ? unescapeCell(rec.fields.at(at.value(col))) : QString(); };
@@ -511,8 +514,10 @@ ReadResult read(const QByteArray &bytes, const CoinStaticData &catalogue)
             if (candidates.isEmpty())
                 issues.add(rec.line, u"unknown variety '%1' of %2"_s.arg(shown(spelt)).arg(year));
             else
-                issues.add(rec.line, u"variety '%1' of %2 could be %3"_s.arg(shown(spelt)).arg(year).arg(
-                                         oneOf(candidates.first(qMin(candidates.size(), 5)))));
+                issues.add(rec.line,
+                           u"variety '%1' of %2 could be %3"_s.arg(shown(spelt))
+                               .arg(year)
+                               .arg(oneOf(candidates.first(qMin(candidates.size(), 5)))));
             return;
         }
         bool clear = false;

@@ -74,7 +74,7 @@ struct Row
     int year = 0;
     QString variety; // the catalogue's spelling
     std::optional<qint64> grade;
-    QString spelt;   // the file's spelling, when it was read as the name of another variety
+    QString spelt; // the file's spelling, when it was read as the name of another variety
 };
 
 // Reads and checks every row against the catalogue and the grade scale. The rows come back only
@@ -98,8 +98,8 @@ struct Change
     int year = 0;
     QString variety;
     std::optional<qint64> from; // none: not graded before
-    std::optional<qint64> to;   // none: cleared
-    QString spelt;              // as Row::spelt
+    std::optional<qint64> to; // none: cleared
+    QString spelt; // as Row::spelt
     bool operator==(const Change &) const = default;
 };
 struct Plan

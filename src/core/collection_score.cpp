@@ -20,7 +20,10 @@ std::optional<qint64> CollectionScore::finestOf(const VarietyRecord &record)
     return GradeMap::isWithinScale(*record.finest) ? *record.finest : kDefaultFinest;
 }
 
-int CollectionScore::varietyWeight(int, const QString &, const CoinStaticData *) const { return 1; }
+int CollectionScore::varietyWeight(int, const QString &, const CoinStaticData *) const
+{
+    return 1;
+}
 
 CollectionScore::Totals CollectionScore::walkCatalogue(const CoinStaticData *catalogue) const
 {
@@ -67,15 +70,30 @@ std::optional<qint64> CollectionScore::maxGradesWeighted(const CoinStaticData *c
     return totals.finestError ? std::nullopt : std::optional<qint64>(totals.maxGradesWeighted);
 }
 
-QString CollectionScoreEarly::label() const { return u"Early Dates (1793 - 1814)"_s; }
+QString CollectionScoreEarly::label() const
+{
+    return u"Early Dates (1793 - 1814)"_s;
+}
 
-bool CollectionScoreEarly::includesVariety(const QString &variety) const { return variety != u"Restrike"_s; }
+bool CollectionScoreEarly::includesVariety(const QString &variety) const
+{
+    return variety != u"Restrike"_s;
+}
 
-QString CollectionScoreMiddle::label() const { return u"Middle Dates (1816 - 1839)"_s; }
+QString CollectionScoreMiddle::label() const
+{
+    return u"Middle Dates (1816 - 1839)"_s;
+}
 
-QString CollectionScoreLate::label() const { return u"Late Dates (1840 - 1857)"_s; }
+QString CollectionScoreLate::label() const
+{
+    return u"Late Dates (1840 - 1857)"_s;
+}
 
-QString CollectionScore1794Kestrow::label() const { return u"1794s (Kestrow Method)"_s; }
+QString CollectionScore1794Kestrow::label() const
+{
+    return u"1794s (Kestrow Method)"_s;
+}
 
 bool CollectionScore1794Kestrow::includesVariety(const QString &variety) const
 {
@@ -117,8 +135,7 @@ const QList<CollectionScore *> &collectionScoreMethodList()
 
 // The user's side: the collection's own grades, whether or not the catalogue lists them.
 
-template <typename F>
-void UserCollection::forEachCounted(const CollectionScore &m, F &&visit) const
+template<typename F> void UserCollection::forEachCounted(const CollectionScore &m, F &&visit) const
 {
     for (int year : m_yearOrder) {
         if (!m.includesYear(year))
@@ -138,9 +155,15 @@ const CoinStaticData *catalogueOf(const UserCollection &collection)
 }
 } // namespace
 
-qint64 UserCollection::totalVarieties(const CollectionScore &m) const { return m.totalVarieties(catalogueOf(*this)); }
+qint64 UserCollection::totalVarieties(const CollectionScore &m) const
+{
+    return m.totalVarieties(catalogueOf(*this));
+}
 
-std::optional<qint64> UserCollection::maxGrades(const CollectionScore &m) const { return m.maxGrades(catalogueOf(*this)); }
+std::optional<qint64> UserCollection::maxGrades(const CollectionScore &m) const
+{
+    return m.maxGrades(catalogueOf(*this));
+}
 
 std::optional<qint64> UserCollection::maxGradesWeighted(const CollectionScore &m) const
 {

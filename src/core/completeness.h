@@ -15,7 +15,7 @@ struct Bar
 {
     QString label;
     int year = 0; // 0 for a whole range
-    int total = 0;  // catalogue varieties counted
+    int total = 0; // catalogue varieties counted
     int graded = 0; // of those, the ones graded
     bool operator==(const Bar &) const = default;
 };

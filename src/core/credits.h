@@ -12,9 +12,9 @@ struct CreditEntry
     Kind kind = Kind::person;
     QString title;
     QString description; // may hold a line break
-    QString url;         // empty: no link
-    QString urlName;     // empty: the link shows the address itself
-    QString email;       // empty: no e-mail button
+    QString url; // empty: no link
+    QString urlName; // empty: the link shows the address itself
+    QString email; // empty: no e-mail button
 };
 
 const QList<CreditEntry> &creditEntries();

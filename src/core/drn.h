@@ -16,9 +16,9 @@ class DRN
 {
 public:
     int drnCount = 0;
-    QList<QList<int>> drnLists;      // per column in use: the values it can take, display order
-    QList<QList<int>> selectedDRNs;  // per column in use: the picks, in the order picked
-    QList<QSet<int>> enabledList;    // per token position 0..5: values some DRN string of the date uses
+    QList<QList<int>> drnLists; // per column in use: the values it can take, display order
+    QList<QList<int>> selectedDRNs; // per column in use: the picks, in the order picked
+    QList<QSet<int>> enabledList; // per token position 0..5: values some DRN string of the date uses
 
     static constexpr int maxTokens = 6;
 

@@ -7,15 +7,12 @@ using namespace Qt::StringLiterals;
 const QList<RarityScaleEntry> &rarityScale()
 {
     static const QList<RarityScaleEntry> scale = {
-        {u"R8+"_s, u"1"_s},          {u"R8"_s, u"2"_s},
-        {u"R8-"_s, u"3"_s},          {u"R7+"_s, u"4 to 6"_s},
-        {u"R7"_s, u"7 to 9"_s},      {u"R7-"_s, u"10 to 12"_s},
-        {u"R6+"_s, u"13 to 18"_s},   {u"R6"_s, u"19 to 24"_s},
-        {u"R6-"_s, u"25 to 30"_s},   {u"R5+"_s, u"31 to 45"_s},
-        {u"R5"_s, u"46 to 60"_s},    {u"R5-"_s, u"61 to 75"_s},
-        {u"R4+"_s, u"76 to 115"_s},  {u"R4"_s, u"116 to 160"_s},
-        {u"R4-"_s, u"161 to 200"_s}, {u"R3+"_s, u"201 to 300"_s},
-        {u"R3"_s, u"301 to 400"_s},  {u"R3-"_s, u"401 to 500"_s},
+        {u"R8+"_s, u"1"_s},          {u"R8"_s, u"2"_s},          {u"R8-"_s, u"3"_s},
+        {u"R7+"_s, u"4 to 6"_s},     {u"R7"_s, u"7 to 9"_s},     {u"R7-"_s, u"10 to 12"_s},
+        {u"R6+"_s, u"13 to 18"_s},   {u"R6"_s, u"19 to 24"_s},   {u"R6-"_s, u"25 to 30"_s},
+        {u"R5+"_s, u"31 to 45"_s},   {u"R5"_s, u"46 to 60"_s},   {u"R5-"_s, u"61 to 75"_s},
+        {u"R4+"_s, u"76 to 115"_s},  {u"R4"_s, u"116 to 160"_s}, {u"R4-"_s, u"161 to 200"_s},
+        {u"R3+"_s, u"201 to 300"_s}, {u"R3"_s, u"301 to 400"_s}, {u"R3-"_s, u"401 to 500"_s},
         {u"R2"_s, u"501 to 1250"_s}, {u"R1"_s, u"Common"_s},
     };
     return scale;

@@ -35,8 +35,14 @@ constexpr std::array<std::pair<QStringView, QChar>, 7> kReferences = {{
 }};
 constexpr qsizetype kLongestReference = 5;
 
-bool isNameStart(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'; }
+bool isNameStart(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isNameChar(QChar c)
+{
+    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+}
 
 // One open span. Each carries the style and link in force inside it, so the current style is
 // always the top of the stack, and the position of the next open span of the same name below it,
@@ -208,8 +214,7 @@ QString styledTagName(StyledTag tag)
 
 bool isRarityLink(StyledTag tag)
 {
-    return tag == StyledTag::link || tag == StyledTag::linkrc || tag == StyledTag::linkrs
-           || tag == StyledTag::linkrr;
+    return tag == StyledTag::link || tag == StyledTag::linkrc || tag == StyledTag::linkrs || tag == StyledTag::linkrr;
 }
 
 QString StyledTextParagraph::plainText() const

@@ -23,8 +23,8 @@ bool isLoopbackHost(const QString &host)
     const QStringList octets = v4.split(u'.');
     const auto isOctet = [](const QString &text) {
         return !text.isEmpty() && text.size() <= 3
-               && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
-               && text.toUInt() <= 255;
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+            && text.toUInt() <= 255;
     };
     return octets.size() == 4 && std::all_of(octets.begin(), octets.end(), isOctet) && octets.first() == u"127"_s;
 }

@@ -38,8 +38,7 @@ QVariantMap VarietyGrades::toVariantMap() const
 
 UserCollection::UserCollection(CatalogueRef stateRef, const QString &userID)
     : userID(userID), stateRef(std::move(stateRef))
-{
-}
+{ }
 
 void UserCollection::addGrade(int year, const QString &variety, qint64 grade)
 {
@@ -70,7 +69,10 @@ const VarietyGrades *UserCollection::gradesMap(int year) const
     return it == m_grades.cend() ? nullptr : &*it;
 }
 
-QString UserCollection::fieldName(int year) { return u"_"_s + QString::number(year); }
+QString UserCollection::fieldName(int year)
+{
+    return u"_"_s + QString::number(year);
+}
 
 QVariantMap UserCollection::yearUpdate(int year, const VarietyGrades &grades)
 {

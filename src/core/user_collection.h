@@ -27,17 +27,13 @@ public:
     // The stored shape of a year: variety -> 64-bit integer.
     QVariantMap toVariantMap() const;
 
-    template <typename F>
-    void forEach(F &&visit) const
+    template<typename F> void forEach(F &&visit) const
     {
         for (const QString &variety : m_order)
             visit(variety, m_grades.value(variety));
     }
 
-    bool operator==(const VarietyGrades &other) const
-    {
-        return m_order == other.m_order && m_grades == other.m_grades;
-    }
+    bool operator==(const VarietyGrades &other) const { return m_order == other.m_order && m_grades == other.m_grades; }
 
 private:
     QStringList m_order;
@@ -106,8 +102,7 @@ public:
     std::optional<double> score(const CollectionScore &m) const;
 
 private:
-    template <typename F>
-    void forEachCounted(const CollectionScore &m, F &&visit) const;
+    template<typename F> void forEachCounted(const CollectionScore &m, F &&visit) const;
 
     QList<int> m_yearOrder;
     QHash<int, VarietyGrades> m_grades;

@@ -17,16 +17,16 @@ class VarietySearch
 public:
     // How well a name answers the typed text; lower is better.
     enum Rank {
-        Exact = 0,         // "S-63" for S-63, "1794 S63/S64" for S-63/S-64
-        Number = 1,        // a bare "63" for S-63 or N63
-        NumberSuffix = 2,  // "63" or "S-63" for S-63a, S-63 B
-        Prefix = 3,        // "S-6" for S-63, "rest" for Restrike, a date alone for its varieties
+        Exact = 0, // "S-63" for S-63, "1794 S63/S64" for S-63/S-64
+        Number = 1, // a bare "63" for S-63 or N63
+        NumberSuffix = 2, // "63" or "S-63" for S-63a, S-63 B
+        Prefix = 3, // "S-6" for S-63, "rest" for Restrike, a date alone for its varieties
     };
 
     struct Query
     {
-        int year = 0;  // 0: any date
-        QString term;  // upper case, without blanks and hyphens
+        int year = 0; // 0: any date
+        QString term; // upper case, without blanks and hyphens
         bool isEmpty() const { return year == 0 && term.isEmpty(); }
     };
 

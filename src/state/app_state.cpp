@@ -29,22 +29,14 @@ QPointer<AppState> g_instance;
 }
 
 AppState::AppState(QObject *parent)
-    : QObject(parent),
-      m_settings(new PersistentSettings(this)),
-      m_navigation(new Navigation(this)),
-      m_store(std::make_unique<NotOpenStore>()),
-      m_journal(std::make_unique<PendingJournal>()),
-      m_selectedViewSide(new IntHolder(ViewSide::both, this)),
-      m_selectedViewClip(new IntHolder(ViewClip::all, this)),
-      m_isDisplayInfo(new BoolHolder(true, this)),
-      m_selectedRarity(new StringHolder(u""_s, this)),
-      m_buildVersion(new StringHolder(u""_s, this)),
-      m_loginStatus(new StringHolder(u""_s, this)),
-      m_loginError(new StringHolder(u""_s, this)),
-      m_selectedYear(new IntHolder(0, this)),
+    : QObject(parent), m_settings(new PersistentSettings(this)), m_navigation(new Navigation(this)),
+      m_store(std::make_unique<NotOpenStore>()), m_journal(std::make_unique<PendingJournal>()),
+      m_selectedViewSide(new IntHolder(ViewSide::both, this)), m_selectedViewClip(new IntHolder(ViewClip::all, this)),
+      m_isDisplayInfo(new BoolHolder(true, this)), m_selectedRarity(new StringHolder(u""_s, this)),
+      m_buildVersion(new StringHolder(u""_s, this)), m_loginStatus(new StringHolder(u""_s, this)),
+      m_loginError(new StringHolder(u""_s, this)), m_selectedYear(new IntHolder(0, this)),
       m_coinStaticInfo(new CoinStaticInfoNotifier(m_selectedYear, this)),
-      m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, m_selectedYear, this)),
-      m_login(new LoginState(this)),
+      m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, m_selectedYear, this)), m_login(new LoginState(this)),
       m_offline(new OfflineNotifier(this))
 {
     g_instance = this;
@@ -58,7 +50,10 @@ AppState::~AppState()
         g_instance = nullptr;
 }
 
-AppState *AppState::instance() { return g_instance; }
+AppState *AppState::instance()
+{
+    return g_instance;
+}
 
 AppState *AppState::of(const QObject *object)
 {
@@ -75,7 +70,10 @@ AppState *AppState::create(QQmlEngine *, QJSEngine *)
     return g_instance;
 }
 
-void AppState::openSettings(const QString &iniPath) { m_settings->initPersistentSettingsCm(iniPath); }
+void AppState::openSettings(const QString &iniPath)
+{
+    m_settings->initPersistentSettingsCm(iniPath);
+}
 
 void AppState::openStore(std::unique_ptr<DocumentStore> store)
 {
@@ -142,7 +140,10 @@ void AppState::openImageCache(const QString &directory)
     count();
 }
 
-StringHolder *AppState::persistentProvider() const { return m_settings->persistentProvider(); }
+StringHolder *AppState::persistentProvider() const
+{
+    return m_settings->persistentProvider();
+}
 
 ThemeNotifier *AppState::themeProvider()
 {
@@ -165,10 +166,8 @@ StringHolder *AppState::fbUserIDProvider()
 {
     if (!m_fbUserID) {
         const QString key = QString::fromLatin1(PersistentSettings::kEmail);
-        m_fbUserID = new StringHolder(m_settings->isOpen() && m_settings->contains(key)
-                                          ? m_settings->getPersistentCm(key)
-                                          : QString(),
-                                      this);
+        m_fbUserID = new StringHolder(
+            m_settings->isOpen() && m_settings->contains(key) ? m_settings->getPersistentCm(key) : QString(), this);
     }
     return m_fbUserID;
 }
@@ -178,9 +177,8 @@ StringHolder *AppState::userIDProvider()
     if (!m_userID) {
         StringHolder *source = fbUserIDProvider();
         m_userID = new StringHolder(source->value().isEmpty() ? u""_s : source->value(), this);
-        connect(source, &StringHolder::valueChanged, m_userID, [source, target = m_userID] {
-            target->setValue(source->value().isEmpty() ? u""_s : source->value());
-        });
+        connect(source, &StringHolder::valueChanged, m_userID,
+                [source, target = m_userID] { target->setValue(source->value().isEmpty() ? u""_s : source->value()); });
     }
     return m_userID;
 }
@@ -225,9 +223,15 @@ CollectionsPageState *AppState::collectionsPageState()
     return m_collectionsPage;
 }
 
-QColor AppState::getSecondaryColor(const QColor &color) const { return ::getSecondaryColor(color); }
+QColor AppState::getSecondaryColor(const QColor &color) const
+{
+    return ::getSecondaryColor(color);
+}
 
-bool AppState::isPortraitView(qreal width, qreal height) const { return ::isPortraitView(width, height); }
+bool AppState::isPortraitView(qreal width, qreal height) const
+{
+    return ::isPortraitView(width, height);
+}
 
 void AppState::launchURL(const QString &url) const
 {
@@ -239,8 +243,8 @@ void AppState::launchURL(const QString &url) const
 QUrl AppState::splashImageUrl() const
 {
     const QString file = m_settings->isOpen()
-                             ? m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile))
-                             : QString();
+        ? m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kSplashFile))
+        : QString();
     if (file.isEmpty())
         return QUrl(u"qrc:/assets/splash.png"_s);
     return UrlPolicy::photoUrl(m_coinStaticInfo->urlBase(), file);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "state/coinnotes_state.h"
-#include "state/user_collection_notifier.h"
-#include "state/collections_page_state.h"
-#include "state/coin_static_info_notifier.h"
 #include "state/coin_current_year_notifier.h"
+#include "state/coin_static_info_notifier.h"
+#include "state/coinnotes_state.h"
+#include "state/collections_page_state.h"
 #include "state/holders.h"
 #include "state/login_state.h"
 #include "state/main_page_state.h"
@@ -12,6 +11,7 @@
 #include "state/offline_notifier.h"
 #include "state/persistent_settings.h"
 #include "state/theme_notifier.h"
+#include "state/user_collection_notifier.h"
 #include "store/document_store.h"
 
 #include <QColor>

@@ -7,8 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-CoinCurrentYearNotifier::CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo,
-                                                 IntHolder *selectedYearProvider, QObject *parent)
+CoinCurrentYearNotifier::CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
+                                                 QObject *parent)
     : QObject(parent), m_staticInfo(staticInfo), m_selectedYear(selectedYearProvider)
 {
     if (m_selectedYear)
@@ -78,8 +78,7 @@ CoinCurrentYearNotifier::Values CoinCurrentYearNotifier::values() const
             m_state.dismissedVarieties};
 }
 
-template <typename Change>
-void CoinCurrentYearNotifier::apply(Change &&change, bool forceChanged)
+template<typename Change> void CoinCurrentYearNotifier::apply(Change &&change, bool forceChanged)
 {
     const Values before = values();
     change();

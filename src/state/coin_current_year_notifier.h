@@ -23,7 +23,8 @@ class CoinCurrentYearNotifier : public QObject
     Q_PROPERTY(int year READ year NOTIFY yearChanged)
     Q_PROPERTY(int drnCount READ drnCount NOTIFY drnCountChanged)
     Q_PROPERTY(QList<int> drnCounts READ drnCounts NOTIFY drnCountsChanged)
-    Q_PROPERTY(int numVarietiesForSelectedYear READ numVarietiesForSelectedYear NOTIFY numVarietiesForSelectedYearChanged)
+    Q_PROPERTY(
+        int numVarietiesForSelectedYear READ numVarietiesForSelectedYear NOTIFY numVarietiesForSelectedYearChanged)
     Q_PROPERTY(int numCoinsMatchingDRNFilter READ numCoinsMatchingDRNFilter NOTIFY numCoinsMatchingDRNFilterChanged)
     Q_PROPERTY(bool isAllCoinsMatchDRNFilter READ isAllCoinsMatchDRNFilter NOTIFY isAllCoinsMatchDRNFilterChanged)
     Q_PROPERTY(QString drnStatusText READ drnStatusText NOTIFY drnStatusTextChanged)
@@ -78,7 +79,10 @@ public:
     {
         return m_state.yearStaticRef.getPhotoName(variety, ViewSide::Value(side));
     }
-    Q_INVOKABLE QString getRarityStr(const QString &variety) const { return m_state.yearStaticRef.getRarityStr(variety); }
+    Q_INVOKABLE QString getRarityStr(const QString &variety) const
+    {
+        return m_state.yearStaticRef.getRarityStr(variety);
+    }
     Q_INVOKABLE int getRarity(const QString &variety) const { return m_state.yearStaticRef.getRarity(variety); }
 
     Q_INVOKABLE void selectDRN(int column, int value, bool isSelected);
@@ -114,8 +118,7 @@ private:
     struct Values;
     Values values() const;
     // Runs the change, then announces what it changed.
-    template <typename Change>
-    void apply(Change &&change, bool forceChanged = false);
+    template<typename Change> void apply(Change &&change, bool forceChanged = false);
 
     CoinCurrentYear freshState() const;
     void rebuild();

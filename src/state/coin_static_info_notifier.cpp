@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 CoinStaticInfoNotifier::CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent)
     : QObject(parent), m_selectedYear(selectedYearProvider)
-{
-}
+{ }
 
 void CoinStaticInfoNotifier::setGeneralSettings(const Document &document)
 {

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 CoinNotesNotifier::CoinNotesNotifier(int year, CatalogueGetter catalogue, QObject *parent)
     : QObject(parent), m_year(year), m_catalogue(std::move(catalogue))
-{
-}
+{ }
 
 QStringList CoinNotesNotifier::getCoinInfoList(const QString &variety) const
 {
@@ -44,8 +43,7 @@ void CoinNotesNotifier::_setCoinNotes(const QVariantMap &document)
 
 CoinNotesFamily::CoinNotesFamily(StoreGetter store, CoinNotesNotifier::CatalogueGetter catalogue, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_catalogue(std::move(catalogue))
-{
-}
+{ }
 
 void CoinNotesFamily::refresh()
 {

@@ -3,8 +3,8 @@
 #include "core/coin_static.h"
 #include "core/collection_csv.h"
 #include "state/collection_file_state.h"
-#include "state/user_collection_notifier.h"
 #include "state/holders.h"
+#include "state/user_collection_notifier.h"
 #include "store/document_store.h"
 
 #include <QCommandLineParser>
@@ -33,8 +33,7 @@ QString failure(const StoreError &error)
 }
 
 // Starts a store request and waits in a local loop for its answer.
-template <typename Reply, typename Start>
-Reply await(Start &&start)
+template<typename Reply, typename Start> Reply await(Start &&start)
 {
     QEventLoop loop;
     std::optional<Reply> result;
@@ -53,8 +52,9 @@ void addOptions(QCommandLineParser &parser)
 {
     parser.addOption({kExport, u"Write the collection of <userid> to the CSV file given after the options, and quit."_s,
                       u"userid"_s});
-    parser.addOption({kImport, u"Check the CSV file given after the options and import it into the collection of "
-                               "<userid>, and quit. Nothing is written unless every row is valid."_s,
+    parser.addOption({kImport,
+                      u"Check the CSV file given after the options and import it into the collection of "
+                      "<userid>, and quit. Nothing is written unless every row is valid."_s,
                       u"userid"_s});
     parser.addOption({kDryRun, u"With --import-collection: check and show the changes, write nothing."_s});
 }
@@ -106,9 +106,8 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     }
 
     // The catalogue first: it names the dates and varieties a file may hold.
-    const auto coins = await<StoreReply<DocumentList>>([&](auto done) {
-        store.getCollection(u"coins"_s, &context, done);
-    });
+    const auto coins =
+        await<StoreReply<DocumentList>>([&](auto done) { store.getCollection(u"coins"_s, &context, done); });
     if (!coins.ok()) {
         err << "Could not read the catalogue (" << failure(coins.error) << ")\n";
         return 1;
@@ -117,12 +116,12 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     catalogue.addDocuments(*coins.value);
 
     // A mistyped User ID must not start a collection for nobody.
-    const auto user = await<StoreReply<Document>>([&](auto done) {
-        store.getDocument(u"users"_s, command.userID, &context, done);
-    });
+    const auto user =
+        await<StoreReply<Document>>([&](auto done) { store.getDocument(u"users"_s, command.userID, &context, done); });
     if (!user.ok()) {
-        err << (user.error.code == GrpcCode::NotFound ? u"No user '%1'."_s.arg(command.userID)
-                                                       : u"Could not read user '%1' (%2)"_s.arg(command.userID, failure(user.error)))
+        err << (user.error.code == GrpcCode::NotFound
+                    ? u"No user '%1'."_s.arg(command.userID)
+                    : u"Could not read user '%1' (%2)"_s.arg(command.userID, failure(user.error)))
             << "\n";
         return 1;
     }
@@ -152,8 +151,8 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
             err << "Could not write " << command.file << ": " << error << "\n";
             return 1;
         }
-        out << "Exported " << collection.totalGrades() << " grades of '" << command.userID << "' to "
-            << command.file << "\n";
+        out << "Exported " << collection.totalGrades() << " grades of '" << command.userID << "' to " << command.file
+            << "\n";
         return 0;
     }
 
@@ -168,12 +167,11 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     // The file is compared with what the store holds, not with the journal's waiting changes laid
     // over it: a change that still waits has to be sent, so it is not "unchanged".
     const auto readStored = [&]() -> std::optional<UserCollection> {
-        const auto stored = await<StoreReply<Document>>([&](auto done) {
-            store.getDocument(u"collections"_s, command.userID, &context, done);
-        });
+        const auto stored = await<StoreReply<Document>>(
+            [&](auto done) { store.getDocument(u"collections"_s, command.userID, &context, done); });
         if (!stored.ok())
             return stored.error.code == GrpcCode::NotFound ? std::optional(UserCollection({}, command.userID))
-                                                             : std::nullopt;
+                                                           : std::nullopt;
         return UserCollection::fromDocumentFields({}, command.userID, stored.value->fields);
     };
     const std::optional<UserCollection> before = readStored();
@@ -205,9 +203,7 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     out.flush();
 
     // Until the store has confirmed every change, or the attempts are used up.
-    auto givenUp = [&] {
-        return !collection.willRetry() || collection.failedAttempts() >= command.sendAttempts;
-    };
+    auto givenUp = [&] { return !collection.willRetry() || collection.failedAttempts() >= command.sendAttempts; };
     auto settled = [&] { return collection.pendingChanges() == 0 || (!collection.saving() && givenUp()); };
     if (!settled()) {
         QEventLoop loop;
@@ -239,9 +235,8 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     err << "Stored " << stored << " of " << changes(int(plan.all.size())) << ".";
     if (waiting > 0) {
         err << " " << changes(waiting) << (waiting == 1 ? " waits" : " wait")
-            << " in the journal of unsaved changes on this machine; Coppermark sends "
-            << (waiting == 1 ? "it" : "them") << " when it next opens the collection of '" << command.userID
-            << "' (or run this import again)";
+            << " in the journal of unsaved changes on this machine; Coppermark sends " << (waiting == 1 ? "it" : "them")
+            << " when it next opens the collection of '" << command.userID << "' (or run this import again)";
         if (!collection.writeError().isEmpty())
             err << ". The store answered: " << collection.writeError();
         err << ".";

@@ -1,8 +1,8 @@
 #include "state/collection_file_state.h"
 
-#include "state/user_collection_notifier.h"
 #include "state/coin_static_info_notifier.h"
 #include "state/persistent_settings.h"
+#include "state/user_collection_notifier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +28,8 @@ std::optional<CollectionCsv::Plan> applyImport(const QList<CollectionCsv::Row> &
     return plan;
 }
 
-CollectionFileState::CollectionFileState(QObject *parent) : QObject(parent) {}
+CollectionFileState::CollectionFileState(QObject *parent) : QObject(parent)
+{ }
 
 QStringList CollectionFileState::changes() const
 {
@@ -79,8 +80,9 @@ QUrl CollectionFileState::suggestedExportUrl() const
 
 QUrl CollectionFileState::startFolder() const
 {
-    const QString last = m_settings ? m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kCollectionFileFolder))
-                                    : QString();
+    const QString last = m_settings
+        ? m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kCollectionFileFolder))
+        : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return QUrl::fromLocalFile(last);
     // The documents folder is only a name on a system that never made it.

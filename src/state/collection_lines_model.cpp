@@ -2,9 +2,9 @@
 
 #include "core/collection_page.h"
 #include "core/spoken_text.h"
-#include "state/user_collection_notifier.h"
-#include "state/collections_page_state.h"
 #include "state/coin_static_info_notifier.h"
+#include "state/collections_page_state.h"
+#include "state/user_collection_notifier.h"
 
 #include <algorithm>
 
@@ -23,8 +23,7 @@ CollectionLinesModel::CollectionLinesModel(QObject *parent)
                      }},
                     {CellsRole, "cells", [this](const CollectionLineRow &line) { return QVariant(cells(line)); }}},
                    parent)
-{
-}
+{ }
 
 void CollectionLinesModel::setLayout(Layout layout)
 {
@@ -172,14 +171,15 @@ QVariantList CollectionLinesModel::cells(const CollectionLineRow &line) const
         if (line.from < rows) {
             const QString &variety = entry->varietyList.at(line.from);
             const std::optional<qint64> grade = gradeOf(year, variety);
-            out.append(QVariantMap{{u"part"_s, VarietyRow},
-                                   {u"year"_s, year},
-                                   {u"variety"_s, variety},
-                                   {u"graded"_s, grade.has_value()},
-                                   {u"gradeText"_s, CollectionPage::gradeNumberText(grade)},
-                                   {u"finestText"_s, CollectionPage::finestKnownText(entry->record(variety))},
-                                   {u"spokenName"_s, SpokenText::gradedCoin(year, variety, grade)},
-                                   {u"spokenFinest"_s, SpokenText::finestKnown(CollectionPage::finestKnown(entry->record(variety)))}});
+            out.append(QVariantMap{
+                {u"part"_s, VarietyRow},
+                {u"year"_s, year},
+                {u"variety"_s, variety},
+                {u"graded"_s, grade.has_value()},
+                {u"gradeText"_s, CollectionPage::gradeNumberText(grade)},
+                {u"finestText"_s, CollectionPage::finestKnownText(entry->record(variety))},
+                {u"spokenName"_s, SpokenText::gradedCoin(year, variety, grade)},
+                {u"spokenFinest"_s, SpokenText::finestKnown(CollectionPage::finestKnown(entry->record(variety)))}});
         } else {
             out.append(QVariantMap{{u"part"_s, line.from == rows ? Foot : Nothing}, {u"year"_s, year}});
         }

@@ -14,9 +14,9 @@ struct CollectionLineRow
 {
     int kind = 0;
     int position = 0; // List: the first date of the line's cards; Grid: the line's date
-    int count = 0;    // List: the cards side by side; Grid: the cells on the line
-    int from = 0;     // List: the variety row the line shows of each card; Grid: its first variety
-    bool first = false;    // Grid: the date's first line, which carries its header
+    int count = 0; // List: the cards side by side; Grid: the cells on the line
+    int from = 0; // List: the variety row the line shows of each card; Grid: its first variety
+    bool first = false; // Grid: the date's first line, which carries its header
     bool gapAfter = false; // the last line of a date (Grid) or of a line of cards (List)
     bool operator==(const CollectionLineRow &) const = default;
 };
@@ -48,8 +48,16 @@ public:
     // What a column of a List Varieties line shows of its card.
     enum Part { Nothing, VarietyRow, Foot };
     Q_ENUM(Part)
-    enum Role { KindRole = Qt::UserRole + 1, PositionRole, CountRole, FromRole, FirstRole, GapAfterRole,
-                YearRole, CellsRole };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        PositionRole,
+        CountRole,
+        FromRole,
+        FirstRole,
+        GapAfterRole,
+        YearRole,
+        CellsRole
+    };
     Q_ENUM(Role)
 
     explicit CollectionLinesModel(QObject *parent = nullptr);

@@ -2,18 +2,17 @@
 
 #include "core/collection_page.h"
 #include "core/collection_score.h"
-#include "state/user_collection_notifier.h"
 #include "state/coin_static_info_notifier.h"
+#include "state/user_collection_notifier.h"
 
 // ---------------------------------------------------------------------------------------------
 // CollectionSummaryModel
 
 CollectionSummaryModel::CollectionSummaryModel(int methodIndex, CoinStaticInfoNotifier *catalogue,
                                                UserCollectionNotifier *collection, QObject *parent)
-    : RowListModel({field(LabelRole, "label", &SummaryLineRow::label), field(ValueRole, "value", &SummaryLineRow::value)},
-                   parent),
-      m_method(methodIndex),
-      m_collection(collection)
+    : RowListModel(
+        {field(LabelRole, "label", &SummaryLineRow::label), field(ValueRole, "value", &SummaryLineRow::value)}, parent),
+      m_method(methodIndex), m_collection(collection)
 {
     if (catalogue) {
         connect(catalogue, &CoinStaticInfoNotifier::yearListChanged, this, &CollectionSummaryModel::refresh);

@@ -10,14 +10,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
 } // namespace
 
 CollectionsPageState::CollectionsPageState(AppState *app)
-    : QObject(app),
-      m_app(app),
-      m_page(new IntHolder(List, this)),
-      m_showFinestKnown(new BoolHolder(false, this)),
+    : QObject(app), m_app(app), m_page(new IntHolder(List, this)), m_showFinestKnown(new BoolHolder(false, this)),
       m_isExpanded(new ExpansionHolder(this))
 {
     m_shown = shown();
@@ -60,7 +60,10 @@ bool CollectionsPageState::defaultToGridView() const
     return settings->isOpen() && settings->getPersistentBoolCm(key(PersistentSettings::kIsDefaultGridView));
 }
 
-int CollectionsPageState::methodCount() const { return int(collectionScoreMethodList().size()); }
+int CollectionsPageState::methodCount() const
+{
+    return int(collectionScoreMethodList().size());
+}
 
 void CollectionsPageState::openPage()
 {
@@ -101,7 +104,10 @@ void CollectionsPageState::setAllCollapsed(bool collapsed)
     emit isAllCollapsedChanged();
 }
 
-void CollectionsPageState::toggleShowFinestKnown() { m_showFinestKnown->setValue(!m_showFinestKnown->value()); }
+void CollectionsPageState::toggleShowFinestKnown()
+{
+    m_showFinestKnown->setValue(!m_showFinestKnown->value());
+}
 
 void CollectionsPageState::setShowGradesOnMainPage(bool on)
 {

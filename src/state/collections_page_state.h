@@ -4,9 +4,9 @@
 #include "state/collection_models.h"
 #include "state/holders.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
-#include <QHash>
 #include <QtQml/qqmlregistration.h>
 
 class AppState;
@@ -20,7 +20,7 @@ class ExpansionHolder : public QObject
     QML_UNCREATABLE("Owned by CollectionsPageState")
     Q_PROPERTY(QList<int> foldedPositions READ foldedPositions NOTIFY valueChanged)
 public:
-    explicit ExpansionHolder(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ExpansionHolder(QObject *parent = nullptr) : QObject(parent) { }
     const CollectionPage::ExpansionMap &value() const { return m_value; }
     void setValue(const CollectionPage::ExpansionMap &map)
     {

@@ -1,15 +1,16 @@
 #include "state/completeness_model.h"
 
 #include "core/collection_score.h"
-#include "state/user_collection_notifier.h"
 #include "state/coin_static_info_notifier.h"
+#include "state/user_collection_notifier.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-CompletenessModel::CompletenessModel(QObject *parent) : QAbstractListModel(parent) {}
+CompletenessModel::CompletenessModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 int CompletenessModel::rowCount(const QModelIndex &parent) const
 {
@@ -40,7 +41,10 @@ QVariant CompletenessModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CompletenessModel::roleNames() const
 {
-    return {{LabelRole, "label"}, {YearRole, "year"}, {TotalRole, "total"}, {GradedRole, "graded"},
+    return {{LabelRole, "label"},
+            {YearRole, "year"},
+            {TotalRole, "total"},
+            {GradedRole, "graded"},
             {PercentRole, "percent"}};
 }
 
@@ -85,7 +89,8 @@ void CompletenessModel::setRange(int range)
 
 QString CompletenessModel::title() const
 {
-    return m_range < 0 ? u"Completeness"_s : u"Completeness: %1"_s.arg(collectionScoreMethodList().at(m_range)->label());
+    return m_range < 0 ? u"Completeness"_s
+                       : u"Completeness: %1"_s.arg(collectionScoreMethodList().at(m_range)->label());
 }
 
 int CompletenessModel::maxTotal() const
@@ -107,8 +112,8 @@ void CompletenessModel::rebuild()
     }
     // A grade changes figures, not rows: the bars stay in place and only their numbers move.
     const bool sameRows = next.size() == m_bars.size()
-                          && std::equal(next.cbegin(), next.cend(), m_bars.cbegin(),
-                                        [](const auto &a, const auto &b) { return a.label == b.label; });
+        && std::equal(next.cbegin(), next.cend(), m_bars.cbegin(),
+                      [](const auto &a, const auto &b) { return a.label == b.label; });
     if (!sameRows) {
         beginResetModel();
         m_bars = next;

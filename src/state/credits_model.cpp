@@ -4,7 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-CreditsModel::CreditsModel(QObject *parent) : QAbstractListModel(parent) {}
+CreditsModel::CreditsModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 int CreditsModel::rowCount(const QModelIndex &parent) const
 {
@@ -39,7 +40,7 @@ QVariant CreditsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CreditsModel::roleNames() const
 {
-    return {{IconRole, "iconName"},     {TitleRole, "title"}, {DescriptionRole, "description"},
-            {UrlRole, "url"},           {LinkTextRole, "linkText"}, {EmailRole, "email"},
+    return {{IconRole, "iconName"}, {TitleRole, "title"},       {DescriptionRole, "description"},
+            {UrlRole, "url"},       {LinkTextRole, "linkText"}, {EmailRole, "email"},
             {MailtoRole, "mailto"}};
 }

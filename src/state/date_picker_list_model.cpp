@@ -3,7 +3,8 @@
 #include "state/coin_static_info_notifier.h"
 #include "state/holders.h"
 
-DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent) {}
+DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 void DatePickerListModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
 {

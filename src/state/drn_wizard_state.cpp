@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-DRNWizardState::DRNWizardState(QObject *parent) : QObject(parent) {}
+DRNWizardState::DRNWizardState(QObject *parent) : QObject(parent)
+{ }
 
 void DRNWizardState::setCurrentYear(CoinCurrentYearNotifier *currentYear)
 {

@@ -14,7 +14,7 @@ class BoolHolder : public QObject
     QML_UNCREATABLE("Owned by AppState")
     Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged)
 public:
-    explicit BoolHolder(bool initial = false, QObject *parent = nullptr) : QObject(parent), m_value(initial) {}
+    explicit BoolHolder(bool initial = false, QObject *parent = nullptr) : QObject(parent), m_value(initial) { }
     bool value() const { return m_value; }
     void setValue(bool v)
     {
@@ -37,7 +37,7 @@ class IntHolder : public QObject
     QML_UNCREATABLE("Owned by AppState")
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
 public:
-    explicit IntHolder(int initial = 0, QObject *parent = nullptr) : QObject(parent), m_value(initial) {}
+    explicit IntHolder(int initial = 0, QObject *parent = nullptr) : QObject(parent), m_value(initial) { }
     int value() const { return m_value; }
     void setValue(int v)
     {
@@ -65,7 +65,7 @@ class RealHolder : public QObject
     QML_UNCREATABLE("Owned by AppState")
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 public:
-    explicit RealHolder(double initial = 0, QObject *parent = nullptr) : QObject(parent), m_value(initial) {}
+    explicit RealHolder(double initial = 0, QObject *parent = nullptr) : QObject(parent), m_value(initial) { }
     double value() const { return m_value; }
     void setValue(double v)
     {
@@ -91,8 +91,7 @@ class StringHolder : public QObject
 public:
     explicit StringHolder(const QString &initial = QString(), QObject *parent = nullptr)
         : QObject(parent), m_value(initial)
-    {
-    }
+    { }
     QString value() const { return m_value; }
     // A null string stands for "none" where a holder may hold no value at all.
     bool isNull() const { return m_value.isNull(); }

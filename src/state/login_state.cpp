@@ -20,7 +20,10 @@ QString noConnectionMessage()
 {
     return u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s;
 }
-QString contactSupport() { return u"Please contact "_s + AppConfig::supportEmail() + u" for assistance."_s; }
+QString contactSupport()
+{
+    return u"Please contact "_s + AppConfig::supportEmail() + u" for assistance."_s;
+}
 // A store that never answers ends at the sign-in's deadline, and the code's number alone does not
 // tell the user so.
 QString noAnswerLine(int code)
@@ -29,7 +32,8 @@ QString noAnswerLine(int code)
 }
 } // namespace
 
-LoginState::LoginState(AppState *app) : QObject(app), m_app(app) {}
+LoginState::LoginState(AppState *app) : QObject(app), m_app(app)
+{ }
 
 QString LoginState::loginMessage(const StoreError &error)
 {
@@ -42,7 +46,7 @@ QString LoginState::loginMessage(const StoreError &error)
         // Refused before anything was asked of the store, e.g. a User ID that cannot name a
         // document ("a/b", "..").
         return u"This User ID cannot be used: "_s + error.message + u"\nPlease check the User ID, or contact "_s
-               + AppConfig::supportEmail() + u" for assistance."_s;
+            + AppConfig::supportEmail() + u" for assistance."_s;
     default:
         return u"Unknown error (%1).\n"_s.arg(error.code) + contactSupport() + noAnswerLine(error.code);
     }

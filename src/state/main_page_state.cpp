@@ -9,10 +9,9 @@
 using namespace Qt::StringLiterals;
 
 MainPageState::MainPageState(AppState *app)
-    : QObject(app),
-      m_app(app),
-      m_angle(new RealHolder(0, this)),
-      m_varieties(new VarietyListModel(app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
+    : QObject(app), m_app(app), m_angle(new RealHolder(0, this)),
+      m_varieties(new VarietyListModel(
+          app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
       m_photoListMessage(currentPhotoListMessage())
 {
     CoinCurrentYearNotifier *current = app->currentYearProvider();

@@ -25,7 +25,8 @@ const QList<QPair<QString, QString>> &routeTable()
 }
 } // namespace
 
-Navigation::Navigation(QObject *parent) : QObject(parent) {}
+Navigation::Navigation(QObject *parent) : QObject(parent)
+{ }
 
 bool Navigation::isKnownRoute(const QString &route) const
 {

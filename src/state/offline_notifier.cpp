@@ -41,7 +41,10 @@ void OfflineNotifier::setStore(CachingStore *store)
         connect(m_store, &CachingStore::offlineChanged, this, &OfflineNotifier::offlineChanged);
 }
 
-bool OfflineNotifier::offline() const { return m_store && m_store->isOffline(); }
+bool OfflineNotifier::offline() const
+{
+    return m_store && m_store->isOffline();
+}
 
 bool OfflineNotifier::isUnreachable(int grpcCode)
 {
@@ -50,12 +53,15 @@ bool OfflineNotifier::isUnreachable(int grpcCode)
 
 QString OfflineNotifier::bannerTextFor(const QDateTime &asOf)
 {
-    const QString when = QLocale(QLocale::English, QLocale::UnitedStates)
-                             .toString(asOf.toLocalTime(), u"MMM d, yyyy h:mm AP"_s);
+    const QString when =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(asOf.toLocalTime(), u"MMM d, yyyy h:mm AP"_s);
     return u"Offline \u2014 catalogue as of %1. Grade changes will be saved when the connection returns."_s.arg(when);
 }
 
-QString OfflineNotifier::bannerText() const { return offline() ? bannerTextFor(m_asOf) : QString(); }
+QString OfflineNotifier::bannerText() const
+{
+    return offline() ? bannerTextFor(m_asOf) : QString();
+}
 
 void OfflineNotifier::setCanWorkOffline(bool can)
 {
@@ -118,7 +124,10 @@ void OfflineNotifier::reconnectNow()
     attempt();
 }
 
-void OfflineNotifier::scheduleAttempt() { m_timer->start(m_backoff.nextDelayMs()); }
+void OfflineNotifier::scheduleAttempt()
+{
+    m_timer->start(m_backoff.nextDelayMs());
+}
 
 void OfflineNotifier::attempt()
 {
@@ -189,14 +198,15 @@ void OfflineNotifier::refreshCatalogue()
         refresh->before = std::move(before);
         take();
     });
-    store->getCollection(u"coins"_s, this, [this, refresh, take, userID = m_userID](const StoreReply<DocumentList> &coins) {
-        if (!coins.ok())
-            return;
-        if (m_store)
-            m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
-        refresh->coins = *coins.value;
-        take();
-    });
+    store->getCollection(u"coins"_s, this,
+                         [this, refresh, take, userID = m_userID](const StoreReply<DocumentList> &coins) {
+                             if (!coins.ok())
+                                 return;
+                             if (m_store)
+                                 m_store->recordSync(userID, QDateTime::currentDateTimeUtc());
+                             refresh->coins = *coins.value;
+                             take();
+                         });
 }
 
 QString OfflineNotifier::countFailedText(const StoreError &error)

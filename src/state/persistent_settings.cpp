@@ -17,8 +17,7 @@ bool textToBool(const QString &text)
 
 PersistentSettings::PersistentSettings(QObject *parent)
     : QObject(parent), m_persistentProvider(new StringHolder(u""_s, this))
-{
-}
+{ }
 
 PersistentSettings::~PersistentSettings() = default;
 

@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-PhotoCacheState::PhotoCacheState(QObject *parent) : QObject(parent) {}
+PhotoCacheState::PhotoCacheState(QObject *parent) : QObject(parent)
+{ }
 
 void PhotoCacheState::componentComplete()
 {
@@ -33,9 +34,15 @@ QString PhotoCacheState::sizeText() const
                              locale.formattedDataSize(m_cache->diskCapacity(), 1, QLocale::DataSizeSIFormat));
 }
 
-bool PhotoCacheState::available() const { return !m_cache.isNull(); }
+bool PhotoCacheState::available() const
+{
+    return !m_cache.isNull();
+}
 
-bool PhotoCacheState::holdsCatalogue() const { return !m_cache || m_cache->holdsCatalogue(); }
+bool PhotoCacheState::holdsCatalogue() const
+{
+    return !m_cache || m_cache->holdsCatalogue();
+}
 
 void PhotoCacheState::clear()
 {

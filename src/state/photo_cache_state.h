@@ -30,7 +30,7 @@ public:
     bool holdsCatalogue() const;
     Q_INVOKABLE void clear();
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 signals:

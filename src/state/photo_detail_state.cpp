@@ -4,7 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-PhotoDetailState::PhotoDetailState(QObject *parent) : QObject(parent) {}
+PhotoDetailState::PhotoDetailState(QObject *parent) : QObject(parent)
+{ }
 
 CoinCurrentYearNotifier *PhotoDetailState::current() const
 {

@@ -2,7 +2,8 @@
 
 #include "core/rarity_table.h"
 
-RarityTableModel::RarityTableModel(QObject *parent) : QAbstractListModel(parent) {}
+RarityTableModel::RarityTableModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 void RarityTableModel::setSelectedRarity(const QString &rarity)
 {

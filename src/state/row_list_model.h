@@ -12,8 +12,7 @@
 
 // A list model over rows of plain values compared with ==, so that an update can announce
 // exactly the rows that differ. Each role reads one member of the row.
-template <typename Row>
-class RowListModel : public QAbstractListModel
+template<typename Row> class RowListModel : public QAbstractListModel
 {
 public:
     struct RoleField
@@ -22,8 +21,7 @@ public:
         QByteArray name;
         std::function<QVariant(const Row &)> read;
     };
-    template <typename T>
-    static RoleField field(int role, const char *name, T Row::*member)
+    template<typename T> static RoleField field(int role, const char *name, T Row::*member)
     {
         return {role, name, [member](const Row &row) { return QVariant::fromValue(row.*member); }};
     }
@@ -59,8 +57,9 @@ protected:
     // The row an index names, or nullptr for an index of another model or out of range.
     const Row *rowAt(const QModelIndex &index) const
     {
-        if (!checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid
-                                   | QAbstractItemModel::CheckIndexOption::ParentIsInvalid))
+        if (!checkIndex(index,
+                        QAbstractItemModel::CheckIndexOption::IndexIsValid
+                            | QAbstractItemModel::CheckIndexOption::ParentIsInvalid))
             return nullptr;
         return &m_rows.at(index.row());
     }

@@ -2,14 +2,20 @@
 
 #include "core/spoken_text.h"
 
-QString SpokenNames::coin(int year, const QString &variety) const { return SpokenText::coin(year, variety); }
+QString SpokenNames::coin(int year, const QString &variety) const
+{
+    return SpokenText::coin(year, variety);
+}
 
 QString SpokenNames::gradeLabel(bool graded, const QString &label) const
 {
     return graded ? SpokenText::gradeLabel(label) : SpokenText::grade(std::nullopt);
 }
 
-QString SpokenNames::grade(int grade) const { return SpokenText::grade(grade); }
+QString SpokenNames::grade(int grade) const
+{
+    return SpokenText::grade(grade);
+}
 
 QString SpokenNames::action(const QString &action, int year, const QString &variety) const
 {

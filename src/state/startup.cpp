@@ -1,9 +1,9 @@
 #include "state/startup.h"
 
 #include "state/app_state.h"
-#include "store/store_choice.h"
 #include "store/image_cache.h"
 #include "store/pending_journal.h"
+#include "store/store_choice.h"
 #include "ui/splash_picture.h"
 
 #include <QCoreApplication>
@@ -93,7 +93,10 @@ void waitForIconFonts()
     }
 }
 
-QUrl windowUrl() { return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s); }
+QUrl windowUrl()
+{
+    return QUrl(u"qrc:/qt/qml/Coppermark/Main.qml"_s);
+}
 
 void beginLoadingWindow(QQmlEngine &engine)
 {
@@ -149,8 +152,8 @@ void fitWindowToScreen(QQuickWindow *window)
     const QSize size = window->size().boundedTo(room.size()).expandedTo(minimum);
     if (size != window->size()) {
         window->resize(size);
-        window->setPosition(room.topLeft() + QPoint((room.width() - size.width()) / 2,
-                                                     (room.height() - size.height()) / 2));
+        window->setPosition(room.topLeft()
+                            + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2));
     }
 }
 
@@ -182,6 +185,9 @@ QString defaultImageCacheDir()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
 }
 
-QString defaultDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+QString defaultDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
 
 } // namespace Startup

@@ -79,8 +79,8 @@ QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier
             const bool cut = tooMany || run.text.size() > room;
             const QString text = cut ? (tooMany ? QString() : run.text.left(room)) + u'…' : run.text;
             characters += text.size();
-            const QString span = u"<span style=\"%1\">%2</span>"_s.arg(css(styledTagStyle(run.tag, theme)),
-                                                                        text.toHtmlEscaped());
+            const QString span =
+                u"<span style=\"%1\">%2</span>"_s.arg(css(styledTagStyle(run.tag, theme)), text.toHtmlEscaped());
             if (run.link >= 0)
                 html += u"<a href=\"#%1\" style=\"text-decoration:none\">%2</a>"_s.arg(run.link).arg(span);
             else
@@ -93,7 +93,8 @@ QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier
     return html;
 }
 
-StyledTextModel::StyledTextModel(QObject *parent) : QAbstractListModel(parent) {}
+StyledTextModel::StyledTextModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 void StyledTextModel::setTexts(const QStringList &texts)
 {

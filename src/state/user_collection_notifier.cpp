@@ -45,15 +45,10 @@ Folded fold(const QList<PendingChange> &changes)
 }
 } // namespace
 
-UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider,
-                                               CatalogueRef catalogue, PendingJournal *journal, QObject *parent)
-    : QObject(parent),
-      m_store(std::move(store)),
-      m_userIDProvider(userIDProvider),
-      m_catalogue(std::move(catalogue)),
-      m_journal(journal),
-      m_collection(m_catalogue, QString()),
-      m_retryTimer(new QTimer(this)),
+UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider, CatalogueRef catalogue,
+                                               PendingJournal *journal, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_userIDProvider(userIDProvider), m_catalogue(std::move(catalogue)),
+      m_journal(journal), m_collection(m_catalogue, QString()), m_retryTimer(new QTimer(this)),
       m_savedNotice(new QTimer(this))
 {
     m_savedNotice->setSingleShot(true);
@@ -76,9 +71,15 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
 
 UserCollectionNotifier::~UserCollectionNotifier() = default;
 
-void UserCollectionNotifier::setSavedNoticeMs(int ms) { m_savedNotice->setInterval(ms); }
+void UserCollectionNotifier::setSavedNoticeMs(int ms)
+{
+    m_savedNotice->setInterval(ms);
+}
 
-void UserCollectionNotifier::reload() { rebuild(); }
+void UserCollectionNotifier::reload()
+{
+    rebuild();
+}
 
 void UserCollectionNotifier::retry()
 {
@@ -311,8 +312,8 @@ bool UserCollectionNotifier::willRetry() const
 void UserCollectionNotifier::flush()
 {
     DocumentStore *store = m_store ? m_store() : nullptr;
-    if (m_load != Load::Loaded || m_writeContext || m_readContext || m_retryTimer->isActive() || !m_journal
-        || !store || !m_confirmError.isEmpty() || (!m_writeError.isEmpty() && !m_writeWillRetry)) {
+    if (m_load != Load::Loaded || m_writeContext || m_readContext || m_retryTimer->isActive() || !m_journal || !store
+        || !m_confirmError.isEmpty() || (!m_writeError.isEmpty() && !m_writeWillRetry)) {
         publish();
         return;
     }
@@ -488,9 +489,8 @@ QString UserCollectionNotifier::saveStateText() const
 
 void UserCollectionNotifier::publish()
 {
-    const Shown now{userID(),      loading(),        loadFailed(),    loadErrorText(),  years(),
-                    totalGrades(), pendingChanges(), saving(),        saveStateText(),  needsAttention(),
-                    journalNotice()};
+    const Shown now{userID(),         loading(), loadFailed(),    loadErrorText(),  years(),        totalGrades(),
+                    pendingChanges(), saving(),  saveStateText(), needsAttention(), journalNotice()};
     const Shown before = std::exchange(m_shown, now);
     if (now.userID != before.userID)
         emit userIDChanged();
@@ -545,7 +545,10 @@ int UserCollectionNotifier::totalGrades() const
     return total;
 }
 
-int UserCollectionNotifier::gradeScaleLength() const { return GradeMap::length; }
+int UserCollectionNotifier::gradeScaleLength() const
+{
+    return GradeMap::length;
+}
 
 QStringList UserCollectionNotifier::scoreLabels() const
 {
@@ -588,9 +591,15 @@ int UserCollectionNotifier::indexToGrade(int index) const
     return index >= 0 && index < GradeMap::length ? GradeMap::indexToGrade(index) : 0;
 }
 
-int UserCollectionNotifier::gradeToIndex(int grade) const { return GradeMap::gradeToIndex(grade); }
+int UserCollectionNotifier::gradeToIndex(int grade) const
+{
+    return GradeMap::gradeToIndex(grade);
+}
 
-QString UserCollectionNotifier::gradeToString(int grade) const { return GradeMap::gradeToString(grade); }
+QString UserCollectionNotifier::gradeToString(int grade) const
+{
+    return GradeMap::gradeToString(grade);
+}
 
 QVariantMap UserCollectionNotifier::summary(int methodIndex) const
 {

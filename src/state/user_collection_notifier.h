@@ -188,7 +188,7 @@ private:
     quint64 m_generation = 0;
     QString m_writeError;
     bool m_writeWillRetry = false;
-    QString m_refusal;      // why the journal could not record the last change, which was not made
+    QString m_refusal; // why the journal could not record the last change, which was not made
     QString m_confirmError; // why the journal kept changes the store confirmed; nothing is sent then
     RetryBackoff m_backoff;
     QTimer *m_retryTimer;

@@ -1,7 +1,7 @@
 #include "state/variety_list_model.h"
 
-#include "state/user_collection_notifier.h"
 #include "state/coin_current_year_notifier.h"
+#include "state/user_collection_notifier.h"
 
 #include <utility>
 
@@ -12,8 +12,7 @@ VarietyListModel::VarietyListModel(CoinCurrentYearNotifier *current,
                     field(GradedRole, "graded", &VarietyRow::graded),
                     field(GradeLabelRole, "gradeLabel", &VarietyRow::gradeLabel)},
                    parent),
-      m_current(current),
-      m_collectionSource(std::move(collection))
+      m_current(current), m_collectionSource(std::move(collection))
 {
     if (m_current) {
         connect(m_current, &CoinCurrentYearNotifier::rebuilt, this, &VarietyListModel::reset);

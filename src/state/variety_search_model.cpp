@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-VarietySearchModel::VarietySearchModel(QObject *parent) : QAbstractListModel(parent) {}
+VarietySearchModel::VarietySearchModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 int VarietySearchModel::rowCount(const QModelIndex &parent) const
 {

@@ -16,8 +16,7 @@ StoreError notAvailable()
 } // namespace
 
 CachingStore::CachingStore(std::unique_ptr<DocumentStore> network, const QString &copyFile, QObject *parent)
-    : DocumentStore(parent), m_copyWorker(std::make_unique<OfflineCopyWorker>(copyFile)),
-      m_network(std::move(network))
+    : DocumentStore(parent), m_copyWorker(std::make_unique<OfflineCopyWorker>(copyFile)), m_network(std::move(network))
 {
     m_network->setParent(nullptr);
     m_copyThread.setObjectName(u"Offline copy"_s);
@@ -42,7 +41,10 @@ CachingStore::~CachingStore()
     m_copyThread.wait();
 }
 
-QString CachingStore::notAvailableOfflineMessage() { return u"Not available offline"_s; }
+QString CachingStore::notAvailableOfflineMessage()
+{
+    return u"Not available offline"_s;
+}
 
 void CachingStore::setOffline(bool offline)
 {
@@ -52,7 +54,10 @@ void CachingStore::setOffline(bool offline)
     emit offlineChanged();
 }
 
-QString CachingStore::location() const { return m_network->location(); }
+QString CachingStore::location() const
+{
+    return m_network->location();
+}
 
 void CachingStore::onCopy(std::function<void(OfflineCopy &)> work)
 {
@@ -70,7 +75,7 @@ void CachingStore::keep(std::function<bool(OfflineCopy &)> keep)
     });
 }
 
-template <typename T>
+template<typename T>
 void CachingStore::read(std::function<T(OfflineCopy &)> query, QObject *context, std::function<void(T)> done)
 {
     // The answer goes to this store, which outlives the copy's thread, and is handed on here; the
@@ -93,8 +98,7 @@ void CachingStore::recordSync(const QString &userID, const QDateTime &when)
     keep([userID, when](OfflineCopy &copy) { return copy.recordSync(userID, when); });
 }
 
-void CachingStore::lastSync(const QString &userID, QObject *context,
-                            std::function<void(std::optional<QDateTime>)> done)
+void CachingStore::lastSync(const QString &userID, QObject *context, std::function<void(std::optional<QDateTime>)> done)
 {
     read<std::optional<QDateTime>>([userID](OfflineCopy &copy) { return copy.lastSync(userID); }, context,
                                    std::move(done));
@@ -103,8 +107,8 @@ void CachingStore::lastSync(const QString &userID, QObject *context,
 void CachingStore::keptCollection(const QString &collection, QObject *context,
                                   std::function<void(std::optional<DocumentList>)> done)
 {
-    read<std::optional<DocumentList>>([collection](OfflineCopy &copy) { return copy.collection(collection); },
-                                      context, std::move(done));
+    read<std::optional<DocumentList>>([collection](OfflineCopy &copy) { return copy.collection(collection); }, context,
+                                      std::move(done));
 }
 
 void CachingStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)
@@ -118,17 +122,17 @@ void CachingStore::getDocument(const QString &collection, const QString &id, QOb
             });
         return;
     }
-    m_network->getDocument(collection, id, context,
-                           [this, collection, id, done = std::move(done)](const StoreReply<Document> &reply) {
-                               if (reply.ok())
-                                   keep([collection, document = *reply.value](OfflineCopy &copy) {
-                                       return copy.keepDocument(collection, document);
-                                   });
-                               else if (reply.error.code == GrpcCode::NotFound)
-                                   keep([collection, id](OfflineCopy &copy) { return copy.keepMissing(collection, id); });
-                               if (done)
-                                   done(reply);
-                           });
+    m_network->getDocument(
+        collection, id, context, [this, collection, id, done = std::move(done)](const StoreReply<Document> &reply) {
+            if (reply.ok())
+                keep([collection, document = *reply.value](OfflineCopy &copy) {
+                    return copy.keepDocument(collection, document);
+                });
+            else if (reply.error.code == GrpcCode::NotFound)
+                keep([collection, id](OfflineCopy &copy) { return copy.keepMissing(collection, id); });
+            if (done)
+                done(reply);
+        });
 }
 
 void CachingStore::getCollection(const QString &collection, QObject *context, CollectionCallback done)
@@ -136,7 +140,8 @@ void CachingStore::getCollection(const QString &collection, QObject *context, Co
     if (m_offline) {
         keptCollection(collection, context, [done = std::move(done)](const std::optional<DocumentList> &kept) {
             if (done)
-                done(kept ? StoreReply<DocumentList>::success(*kept) : StoreReply<DocumentList>::failure(notAvailable()));
+                done(kept ? StoreReply<DocumentList>::success(*kept)
+                          : StoreReply<DocumentList>::failure(notAvailable()));
         });
         return;
     }

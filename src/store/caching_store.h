@@ -48,8 +48,7 @@ public:
     void setOffline(bool offline);
 
     QString location() const override;
-    void getDocument(const QString &collection, const QString &id, QObject *context,
-                     DocumentCallback done) override;
+    void getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
 
@@ -64,7 +63,7 @@ private:
     void keep(std::function<bool(OfflineCopy &)> keep);
     // Runs `query` on the copy's thread and hands what it found to `done` here, unless `context`
     // (when one is given) is gone by then.
-    template <typename T>
+    template<typename T>
     void read(std::function<T(OfflineCopy &)> query, QObject *context, std::function<void(T)> done);
 
     QThread m_copyThread;

@@ -20,5 +20,6 @@ void DocumentStore::commitAll(const QList<DocumentWrite> &writes, QObject *conte
     const PendingReply<WriteDone> pending(context, std::move(done));
     if (writes.isEmpty())
         return pending.finishLater(this, StoreReply<WriteDone>::success({}));
-    pending.failLater(this, {GrpcCode::Unimplemented, u"This document store cannot write several documents at once."_s});
+    pending.failLater(this,
+                      {GrpcCode::Unimplemented, u"This document store cannot write several documents at once."_s});
 }

@@ -39,8 +39,7 @@ struct StoreError
     bool hasStatus() const { return code != GrpcCode::NoStatus; }
 };
 
-template <typename T>
-struct StoreReply
+template<typename T> struct StoreReply
 {
     std::optional<T> value;
     StoreError error;
@@ -109,8 +108,7 @@ public:
     virtual QString location() const { return {}; }
 
     // One document; a document that does not exist fails with NotFound.
-    virtual void getDocument(const QString &collection, const QString &id, QObject *context,
-                             DocumentCallback done) = 0;
+    virtual void getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done) = 0;
     // A whole collection in ascending id order, one request, at most 1024 documents.
     virtual void getCollection(const QString &collection, QObject *context, CollectionCallback done) = 0;
     // One atomic write; an empty one succeeds without asking anything of the server.

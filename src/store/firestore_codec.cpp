@@ -70,8 +70,8 @@ enum class Kind { Null, Boolean, Integer, Double, String, Map, Array, Other };
 Kind kindOf(const QJsonObject &value)
 {
     static const std::pair<QLatin1StringView, Kind> kinds[] = {
-        {"stringValue"_L1, Kind::String}, {"mapValue"_L1, Kind::Map},         {"integerValue"_L1, Kind::Integer},
-        {"booleanValue"_L1, Kind::Boolean}, {"arrayValue"_L1, Kind::Array},   {"doubleValue"_L1, Kind::Double},
+        {"stringValue"_L1, Kind::String},    {"mapValue"_L1, Kind::Map},     {"integerValue"_L1, Kind::Integer},
+        {"booleanValue"_L1, Kind::Boolean},  {"arrayValue"_L1, Kind::Array}, {"doubleValue"_L1, Kind::Double},
         {"timestampValue"_L1, Kind::String}, {"nullValue"_L1, Kind::Null}};
     for (const auto &[name, kind] : kinds)
         if (value.contains(name))
@@ -328,7 +328,7 @@ bool sameTyped(const QVariant &a, const QVariant &b)
     case QMetaType::QVariantMap: {
         const QVariantMap x = a.toMap(), y = b.toMap();
         return x.keys() == y.keys()
-               && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString &k) { return sameTyped(x[k], y[k]); });
+            && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString &k) { return sameTyped(x[k], y[k]); });
     }
     default:
         return a == b;
@@ -449,7 +449,7 @@ QJsonObject editBelow(QJsonObject fields, const QList<const FieldEdit *> &edits,
         for (; i < edits.size() && edits.at(i)->first.size() > depth + 1 && edits.at(i)->first.at(depth) == key; ++i) {
             if (!edits.at(i)->second && !map)
                 continue; // nothing below a value that is not a map
-            map = true;   // a value set below a value that is not a map makes it one
+            map = true; // a value set below a value that is not a map makes it one
             below.append(edits.at(i));
         }
         if (!below.isEmpty())

@@ -17,8 +17,7 @@ namespace FirestoreReplies {
 
 namespace {
 
-template <typename T>
-StoreReply<T> unreadableReply(const QString &why)
+template<typename T> StoreReply<T> unreadableReply(const QString &why)
 {
     return StoreReply<T>::failure(unreadable(why));
 }
@@ -50,8 +49,7 @@ StoreReply<Document> readBatchGet(const QJsonDocument &json, const QString &name
     for (const QJsonValue &element : array) {
         const QJsonObject entry = element.toObject();
         if (entry.value("missing"_L1).toString() == name) {
-            return StoreReply<Document>::failure(
-                {GrpcCode::NotFound, u"The document %1 does not exist."_s.arg(path)});
+            return StoreReply<Document>::failure({GrpcCode::NotFound, u"The document %1 does not exist."_s.arg(path)});
         }
         const QJsonValue found = entry.value("found"_L1);
         if (found.isUndefined())

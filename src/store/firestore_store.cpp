@@ -62,8 +62,7 @@ Answer failure(int code, const QString &message)
     return {{}, StoreError{code, message}};
 }
 
-template <typename T>
-StoreReply<T> unreadableReply(const QString &why)
+template<typename T> StoreReply<T> unreadableReply(const QString &why)
 {
     return StoreReply<T>::failure(FirestoreReplies::unreadable(why));
 }
@@ -96,20 +95,34 @@ int codeForStatusName(const QString &name)
 int codeForHttpStatus(int http)
 {
     switch (http) {
-    case 400: return GrpcCode::InvalidArgument;
-    case 401: return GrpcCode::Unauthenticated;
-    case 403: return GrpcCode::PermissionDenied;
-    case 404: return GrpcCode::NotFound;
-    case 409: return GrpcCode::Aborted;
-    case 416: return GrpcCode::OutOfRange;
-    case 429: return GrpcCode::ResourceExhausted;
-    case 499: return GrpcCode::Cancelled;
-    case 500: return GrpcCode::Internal;
-    case 501: return GrpcCode::Unimplemented;
-    case 502: return GrpcCode::Unavailable;
-    case 503: return GrpcCode::Unavailable;
-    case 504: return GrpcCode::DeadlineExceeded;
-    default: break;
+    case 400:
+        return GrpcCode::InvalidArgument;
+    case 401:
+        return GrpcCode::Unauthenticated;
+    case 403:
+        return GrpcCode::PermissionDenied;
+    case 404:
+        return GrpcCode::NotFound;
+    case 409:
+        return GrpcCode::Aborted;
+    case 416:
+        return GrpcCode::OutOfRange;
+    case 429:
+        return GrpcCode::ResourceExhausted;
+    case 499:
+        return GrpcCode::Cancelled;
+    case 500:
+        return GrpcCode::Internal;
+    case 501:
+        return GrpcCode::Unimplemented;
+    case 502:
+        return GrpcCode::Unavailable;
+    case 503:
+        return GrpcCode::Unavailable;
+    case 504:
+        return GrpcCode::DeadlineExceeded;
+    default:
+        break;
     }
     if (http >= 400 && http < 500)
         return GrpcCode::FailedPrecondition;
@@ -215,13 +228,12 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
 {
     const RequestState &state = received.state;
     if (state.timedOut) {
-        return refused(GrpcCode::DeadlineExceeded,
-                       u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
+        return refused(GrpcCode::DeadlineExceeded, u"The document store did not answer within %1 ms."_s.arg(timeoutMs));
     }
     if (state.tooLarge) {
-        return refused(GrpcCode::ResourceExhausted,
-                       u"The document store sent an answer larger than %1."_s.arg(
-                           QLocale::c().formattedDataSize(maxReplyBytes)));
+        return refused(
+            GrpcCode::ResourceExhausted,
+            u"The document store sent an answer larger than %1."_s.arg(QLocale::c().formattedDataSize(maxReplyBytes)));
     }
     const QNetworkReply::NetworkError networkError = received.networkError;
     const QVariant &statusAttribute = received.statusAttribute;
@@ -257,7 +269,7 @@ Answer interpret(const Received &received, int timeoutMs, qint64 maxReplyBytes)
 
 // A reader that turns the answer into `pending`'s reply with `read`, or into its failure, and
 // hands that to `pending` back on the store's thread. Only shared pointers cross threads.
-template <typename T>
+template<typename T>
 FirestoreStore::Reader replyTo(const PendingReply<T> &pending, std::function<StoreReply<T>(const QJsonDocument &)> read)
 {
     auto target = std::make_shared<const PendingReply<T>>(pending);
@@ -270,15 +282,12 @@ FirestoreStore::Reader replyTo(const PendingReply<T> &pending, std::function<Sto
 
 } // namespace
 
-FirestoreStore::FirestoreStore(QObject *parent) : FirestoreStore(FirestoreOptions{}, parent) {}
+FirestoreStore::FirestoreStore(QObject *parent) : FirestoreStore(FirestoreOptions{}, parent)
+{ }
 
 FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
-    : DocumentStore(parent),
-      m_nam(new QNetworkAccessManager(this)),
-      m_project(options.project),
-      m_database(options.database),
-      m_baseUrl(options.baseUrl),
-      m_authorize(options.authorize),
+    : DocumentStore(parent), m_nam(new QNetworkAccessManager(this)), m_project(options.project),
+      m_database(options.database), m_baseUrl(options.baseUrl), m_authorize(options.authorize),
       m_timeoutMs(options.timeoutMs > 0 ? options.timeoutMs : FirestoreOptions::DefaultTimeoutMs),
       m_maxReplyBytes(options.maxReplyBytes > 0 ? options.maxReplyBytes : FirestoreOptions::DefaultMaxReplyBytes)
 {
@@ -289,7 +298,8 @@ FirestoreStore::FirestoreStore(const FirestoreOptions &options, QObject *parent)
         // Every request would fail with a message about a host, not about the setting.
         if (!emulator.isEmpty() && (!m_baseUrl.isValid() || m_baseUrl.host().isEmpty()))
             qCWarning(lcStoreReplies).noquote()
-                << u"FIRESTORE_EMULATOR_HOST is '%1', not host:port; the document store cannot be reached."_s.arg(emulator);
+                << u"FIRESTORE_EMULATOR_HOST is '%1', not host:port; the document store cannot be reached."_s.arg(
+                       emulator);
     }
     // A redirected POST would come back as a GET elsewhere; treat any redirect as an answer.
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -388,20 +398,19 @@ void FirestoreStore::post(const QString &rpc, const QJsonObject &body, const QBy
 #if QT_CONFIG(ssl)
     connect(reply, &QNetworkReply::sslErrors, reply, [state] { state->certificateProblem = true; });
 #endif
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, deadline, state, read = std::move(read)] {
-                deadline->stop();
-                reply->deleteLater();
-                m_decoder.start([this, received = receive(reply, *state), read, timeoutMs = m_timeoutMs,
-                                 limit = m_maxReplyBytes] {
-                    std::function<void()> then = read(interpret(received, timeoutMs, limit));
-                    {
-                        const std::lock_guard lock(m_decodedLock);
-                        m_decoded.push_back(std::move(then));
-                    }
-                    QMetaObject::invokeMethod(this, "deliverDecoded", Qt::QueuedConnection);
-                });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, deadline, state, read = std::move(read)] {
+        deadline->stop();
+        reply->deleteLater();
+        m_decoder.start(
+            [this, received = receive(reply, *state), read, timeoutMs = m_timeoutMs, limit = m_maxReplyBytes] {
+                std::function<void()> then = read(interpret(received, timeoutMs, limit));
+                {
+                    const std::lock_guard lock(m_decodedLock);
+                    m_decoded.push_back(std::move(then));
+                }
+                QMetaObject::invokeMethod(this, "deliverDecoded", Qt::QueuedConnection);
             });
+    });
 }
 
 void FirestoreStore::deliverDecoded()
@@ -417,8 +426,7 @@ void FirestoreStore::deliverDecoded()
     then();
 }
 
-void FirestoreStore::getDocument(const QString &collection, const QString &id, QObject *context,
-                                 DocumentCallback done)
+void FirestoreStore::getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done)
 {
     const PendingReply<Document> pending(context, std::move(done));
     if (auto error = StoreIds::checkDocument(collection, id))
@@ -438,8 +446,9 @@ void FirestoreStore::getCollection(const QString &collection, QObject *context, 
         return pending.failLater(this, *error);
     const QJsonObject query{
         {"from"_L1, QJsonArray{QJsonObject{{"collectionId"_L1, collection}}}},
-        {"orderBy"_L1, QJsonArray{QJsonObject{{"field"_L1, QJsonObject{{"fieldPath"_L1, "__name__"_L1}}},
-                                              {"direction"_L1, "ASCENDING"_L1}}}},
+        {"orderBy"_L1,
+         QJsonArray{QJsonObject{{"field"_L1, QJsonObject{{"fieldPath"_L1, "__name__"_L1}}},
+                                {"direction"_L1, "ASCENDING"_L1}}}},
         {"limit"_L1, MaxCollectionSize},
     };
     const QString name = u"%1/%2"_s.arg(databasePath(), collection);
@@ -472,8 +481,9 @@ std::optional<QJsonObject> FirestoreStore::writeRequest(const DocumentWrite &wri
                 return std::nullopt;
             sets.append({field.path, *encoded});
         }
-        request.insert("update"_L1, QJsonObject{{"name"_L1, documentName(write.collection, write.id)},
-                                                {"fields"_L1, FirestoreCodec::editAll({}, sets)}});
+        request.insert("update"_L1,
+                       QJsonObject{{"name"_L1, documentName(write.collection, write.id)},
+                                   {"fields"_L1, FirestoreCodec::editAll({}, sets)}});
         // Always a mask, even an empty one: without any the server would replace the whole document.
         request.insert("updateMask"_L1, QJsonObject{{"fieldPaths"_L1, mask}});
     }
@@ -510,15 +520,14 @@ void FirestoreStore::commitAll(const QList<DocumentWrite> &writes, QObject *cont
     }
     if (requests.isEmpty())
         return pending.finishLater(this, StoreReply<WriteDone>::success({}));
-    send(
-        u"commit"_s, {{"writes"_L1, requests}},
-        replyTo<WriteDone>(pending,
-                           [](const QJsonDocument &json) {
-                               const QJsonValue results = json.object().value("writeResults"_L1);
-                               if (!results.isArray())
-                                   return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
-                               return StoreReply<WriteDone>::success(
-                                   {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
-                           }),
-        increments ? Resend::Never : Resend::Allowed);
+    send(u"commit"_s, {{"writes"_L1, requests}},
+         replyTo<WriteDone>(pending,
+                            [](const QJsonDocument &json) {
+                                const QJsonValue results = json.object().value("writeResults"_L1);
+                                if (!results.isArray())
+                                    return unreadableReply<WriteDone>(u"the answer to a write has no write results"_s);
+                                return StoreReply<WriteDone>::success(
+                                    {results.toArray().at(0).toObject().value("updateTime"_L1).toString()});
+                            }),
+         increments ? Resend::Never : Resend::Allowed);
 }

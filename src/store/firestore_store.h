@@ -41,8 +41,8 @@ struct FirestoreOptions
 // The cloud document store over its REST interface: one POST per operation to :batchGet,
 // :runQuery or :commit. Ids and field names travel only inside the JSON bodies, never in the
 // URL. No request is retried here, and a write that is not safe to apply twice (an increment) is
-// never resent by the network layer either: a lost answer is a failure. Callers decide (sign-in shows the error, grade changes wait in
-// their journal), and nothing is remembered from a failed request.
+// never resent by the network layer either: a lost answer is a failure. Callers decide (sign-in shows the error, grade
+// changes wait in their journal), and nothing is remembered from a failed request.
 class FirestoreStore : public DocumentStore
 {
     Q_OBJECT
@@ -59,8 +59,7 @@ public:
     QString location() const override;
     void setTimeoutMs(int ms);
 
-    void getDocument(const QString &collection, const QString &id, QObject *context,
-                     DocumentCallback done) override;
+    void getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
     void commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done) override;
@@ -85,8 +84,7 @@ private Q_SLOTS:
 
 private:
     void send(const QString &rpc, const QJsonObject &body, Reader read, Resend resend = Resend::Allowed);
-    void post(const QString &rpc, const QJsonObject &body, const QByteArray &authorization, Reader read,
-              Resend resend);
+    void post(const QString &rpc, const QJsonObject &body, const QByteArray &authorization, Reader read, Resend resend);
     // One element of a :commit's "writes"; nothing (and `problem` says why) when a value cannot be sent.
     std::optional<QJsonObject> writeRequest(const DocumentWrite &write, QString *problem) const;
     QString documentName(const QString &collection, const QString &id) const;

@@ -132,13 +132,16 @@ void ImageCache::sweepLater(qint64 maxAgeSeconds)
     m_pool.start([this, dir = directory(), maxAgeSeconds] {
         Tally kept;
         const int removed = sweep(dir, maxAgeSeconds, &kept);
-        QMetaObject::invokeMethod(this, [this, removed, kept] {
-            // What was on disk measures the photos better than what has come since.
-            if (kept.entries > 0)
-                m_measured = {m_measured.entries + kept.entries, m_measured.bytes + kept.bytes};
-            resize();
-            emit swept(removed);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, removed, kept] {
+                // What was on disk measures the photos better than what has come since.
+                if (kept.entries > 0)
+                    m_measured = {m_measured.entries + kept.entries, m_measured.bytes + kept.bytes};
+                resize();
+                emit swept(removed);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -184,11 +187,20 @@ void ImageCache::preconnect(const QUrl &base)
 #endif
 }
 
-bool ImageCache::isRemote(const QUrl &url) { return !url.isLocalFile() && url.scheme() != QLatin1String("qrc"); }
+bool ImageCache::isRemote(const QUrl &url)
+{
+    return !url.isLocalFile() && url.scheme() != QLatin1String("qrc");
+}
 
-bool ImageCache::isCached(const QUrl &url) const { return m_cache->metaData(url).isValid(); }
+bool ImageCache::isCached(const QUrl &url) const
+{
+    return m_cache->metaData(url).isValid();
+}
 
-int ImageCache::decodedSide(int side) const { return qBound(1, side, m_limits.maxDecodedSide); }
+int ImageCache::decodedSide(int side) const
+{
+    return qBound(1, side, m_limits.maxDecodedSide);
+}
 
 QString ImageCache::keyOf(const QUrl &url, int side, bool round)
 {
@@ -240,9 +252,9 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
     QNetworkRequest request(url);
     // A cached picture is shown from disk whatever its age; the sweep bounds that age.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         !isRemote(url) ? QNetworkRequest::AlwaysNetwork
-                         : isCached(url) ? QNetworkRequest::AlwaysCache
-                                         : QNetworkRequest::PreferNetwork);
+                         !isRemote(url)      ? QNetworkRequest::AlwaysNetwork
+                             : isCached(url) ? QNetworkRequest::AlwaysCache
+                                             : QNetworkRequest::PreferNetwork);
     QNetworkReply *reply = m_network.get(request);
     // The transfer holds no more than this unread; the rest waits in the network until read.
     reply->setReadBufferSize(kReadBufferBytes);
@@ -254,9 +266,8 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
     deadline->setInterval(m_limits.deadlineMillis);
     m_downloads.insert(url, Download{reply, stall, {}, {}, {key}});
 
-    connect(stall, &QTimer::timeout, this, [this, url, stall] {
-        refuse(url, u"no bytes arrived for %1 ms"_s.arg(stall->interval()));
-    });
+    connect(stall, &QTimer::timeout, this,
+            [this, url, stall] { refuse(url, u"no bytes arrived for %1 ms"_s.arg(stall->interval())); });
     connect(deadline, &QTimer::timeout, this, [this, url, deadline] {
         refuse(url, u"not complete %1 ms after it was asked for"_s.arg(deadline->interval()));
     });
@@ -274,8 +285,9 @@ void ImageCache::fetch(const QUrl &url, const QString &key)
         if (UrlPolicy::isAcceptableRedirect(url, target))
             emit reply->redirectAllowed();
         else
-            refuse(url, u"redirected to %1, outside the photo's folder or the address rules"_s.arg(
-                            target.toDisplayString()));
+            refuse(
+                url,
+                u"redirected to %1, outside the photo's folder or the address rules"_s.arg(target.toDisplayString()));
     });
     const qint64 cap = m_limits.maxDownloadBytes;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, url, reply, cap] {
@@ -378,12 +390,16 @@ void ImageCache::decode(const QString &key, const QByteArray &bytes)
     m_decodes.insert(id, Decode{key, pending.url, deadline, false});
     m_pool.start([this, id, bytes, side = pending.side, round = pending.round, budget = m_limits.pixels] {
         // The time counts from when a worker takes the photo up, not while it waits for one.
-        QMetaObject::invokeMethod(this, [this, id] {
-            if (m_decodes.contains(id))
-                m_decodes[id].deadline->start();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (m_decodes.contains(id))
+                    m_decodes[id].deadline->start();
+            },
+            Qt::QueuedConnection);
         const PhotoDecoder::Result result = PhotoDecoder::decode(bytes, side, round, budget);
-        QMetaObject::invokeMethod(this, [this, id, result] { decoded(id, result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, result] { decoded(id, result); }, Qt::QueuedConnection);
     });
 }
 

@@ -65,7 +65,7 @@ public:
         // In-memory budget of decoded pictures: a whole date's cards (about 17 MB for twenty in a
         // 1280 px window) and what was scrolled past on the way to them.
         qint64 decodedBytes = qint64(32) * 1024 * 1024;
-        int maxDecodedSide = 2048;                    // pixels; also the sharpest zoomed picture
+        int maxDecodedSide = 2048; // pixels; also the sharpest zoomed picture
         // The disk cache's room whatever the catalogue (what is seen before it loads).
         qint64 minimumDiskBytes = kMinimumDiskBytes;
         // Free bytes on the disk of the cache's directory; empty asks the file system.

@@ -12,8 +12,7 @@ constexpr char kKnock[] = "show\n";
 }
 
 InstanceLock::InstanceLock(const QString &dataDir, QObject *parent)
-    : QObject(parent), m_dataDir(QDir(dataDir).absolutePath()),
-      m_lock(QDir(m_dataDir).filePath(u"coppermark.lock"_s))
+    : QObject(parent), m_dataDir(QDir(dataDir).absolutePath()), m_lock(QDir(m_dataDir).filePath(u"coppermark.lock"_s))
 {
     // The app holds the lock for as long as it runs, however long that is: age never makes it
     // stale. A lock whose process is gone from this machine is stale at once (QLockFile checks).

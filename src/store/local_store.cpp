@@ -12,10 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -130,7 +130,8 @@ QJsonObject incremented(const std::optional<QJsonObject> &current, qint64 by)
 
 } // namespace
 
-LocalStore::LocalStore(QObject *parent) : DocumentStore(parent) {}
+LocalStore::LocalStore(QObject *parent) : DocumentStore(parent)
+{ }
 
 LocalStore::LocalStore(const QString &filePath, QObject *parent) : DocumentStore(parent)
 {
@@ -147,7 +148,10 @@ bool LocalStore::isOpen() const
     return !m_connection.isEmpty();
 }
 
-void LocalStore::close() { SqliteConnection::remove(m_connection); }
+void LocalStore::close()
+{
+    SqliteConnection::remove(m_connection);
+}
 
 bool LocalStore::open(const QString &filePath)
 {
@@ -367,8 +371,8 @@ StoreReply<WriteDone> LocalStore::applyWrites(const QList<DocumentWrite> &writes
             if (read.next()) {
                 const auto stored = fieldsOfBody(read.value(0).toString().toUtf8());
                 if (!stored) {
-                    return rollback({GrpcCode::DataLoss, u"The stored document %1/%2 cannot be read."_s.arg(
-                                                             write.collection, write.id)});
+                    return rollback({GrpcCode::DataLoss,
+                                     u"The stored document %1/%2 cannot be read."_s.arg(write.collection, write.id)});
                 }
                 merged = *stored;
                 updated = read.value(1).toLongLong();
@@ -377,7 +381,7 @@ StoreReply<WriteDone> LocalStore::applyWrites(const QList<DocumentWrite> &writes
         if (next.required && next.required != updated) {
             return rollback({GrpcCode::FailedPrecondition,
                              updated ? u"The document %1/%2 has changed since %3."_s.arg(write.collection, write.id,
-                                                                                       write.ifUpdateTime)
+                                                                                         write.ifUpdateTime)
                                      : u"The document %1/%2 does not exist."_s.arg(write.collection, write.id)});
         }
         QSqlQuery store(db);

@@ -42,8 +42,7 @@ public:
     // alone (returns true).
     bool seedIfEmpty(const QString &resourcePath);
 
-    void getDocument(const QString &collection, const QString &id, QObject *context,
-                     DocumentCallback done) override;
+    void getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
     void commitAll(const QList<DocumentWrite> &writes, QObject *context, WriteCallback done) override;

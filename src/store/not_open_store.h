@@ -12,8 +12,7 @@ public:
 
     static QString message();
 
-    void getDocument(const QString &collection, const QString &id, QObject *context,
-                     DocumentCallback done) override;
+    void getDocument(const QString &collection, const QString &id, QObject *context, DocumentCallback done) override;
     void getCollection(const QString &collection, QObject *context, CollectionCallback done) override;
     void commit(const DocumentWrite &write, QObject *context, WriteCallback done) override;
 };

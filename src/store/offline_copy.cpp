@@ -33,9 +33,15 @@ std::optional<QJsonObject> typedFields(const QByteArray &body)
 
 OfflineCopy::OfflineCopy() = default;
 
-OfflineCopy::~OfflineCopy() { close(); }
+OfflineCopy::~OfflineCopy()
+{
+    close();
+}
 
-void OfflineCopy::close() { SqliteConnection::remove(m_connection); }
+void OfflineCopy::close()
+{
+    SqliteConnection::remove(m_connection);
+}
 
 bool OfflineCopy::open(const QString &filePath)
 {

@@ -1,6 +1,7 @@
 #include "store/offline_copy_worker.h"
 
-OfflineCopyWorker::OfflineCopyWorker(QString filePath) : m_path(std::move(filePath)) {}
+OfflineCopyWorker::OfflineCopyWorker(QString filePath) : m_path(std::move(filePath))
+{ }
 
 OfflineCopyWorker::~OfflineCopyWorker() = default;
 
@@ -10,4 +11,7 @@ void OfflineCopyWorker::open()
         qWarning("%s", qPrintable(m_copy.errorString()));
 }
 
-void OfflineCopyWorker::close() { m_copy.close(); }
+void OfflineCopyWorker::close()
+{
+    m_copy.close();
+}

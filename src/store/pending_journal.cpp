@@ -16,9 +16,15 @@ using namespace Qt::StringLiterals;
 
 PendingJournal::PendingJournal() = default;
 
-PendingJournal::~PendingJournal() { close(); }
+PendingJournal::~PendingJournal()
+{
+    close();
+}
 
-void PendingJournal::close() { SqliteConnection::remove(m_connection); }
+void PendingJournal::close()
+{
+    SqliteConnection::remove(m_connection);
+}
 
 bool PendingJournal::open(const QString &filePath)
 {
@@ -54,8 +60,8 @@ bool PendingJournal::setAside(const QString &filePath)
     }
     QFile file(filePath);
     if (!file.rename(target)) {
-        m_error = u"Cannot set aside the unreadable journal of unsaved changes %1: %2"_s.arg(filePath,
-                                                                                            file.errorString());
+        m_error =
+            u"Cannot set aside the unreadable journal of unsaved changes %1: %2"_s.arg(filePath, file.errorString());
         return false;
     }
     m_setAsidePath = target;
@@ -157,8 +163,8 @@ bool PendingJournal::appendAll(const QString &userID, const QList<GradeChange> &
             q.bindValue(0, userID);
             q.bindValue(1, change.year);
             q.bindValue(2, change.variety);
-            q.bindValue(3, change.grade ? QVariant::fromValue<qint64>(*change.grade)
-                                        : QVariant(QMetaType::fromType<qint64>()));
+            q.bindValue(
+                3, change.grade ? QVariant::fromValue<qint64>(*change.grade) : QVariant(QMetaType::fromType<qint64>()));
             if (!q.exec()) {
                 m_error = q.lastError().text();
                 q.finish();

@@ -58,8 +58,7 @@ public:
     QString setAsidePath() const { return m_setAsidePath; }
 
     // Records a change; its sequence number, or nothing when it could not be recorded.
-    std::optional<qint64> append(const QString &userID, int year, const QString &variety,
-                                 std::optional<qint64> grade);
+    std::optional<qint64> append(const QString &userID, int year, const QString &variety, std::optional<qint64> grade);
     // Records every change or none (one transaction, one sync to disk), in the given order. False
     // when none could be recorded (errorString() says why).
     bool appendAll(const QString &userID, const QList<GradeChange> &changes);

@@ -10,16 +10,14 @@
 
 // Remembers who asked, so an answer is never handed to a page or holder that has gone away.
 // A caller that gives no context gets its answer as long as the store lives.
-template <typename T>
-class PendingReply
+template<typename T> class PendingReply
 {
 public:
     using Callback = std::function<void(const StoreReply<T> &)>;
 
     PendingReply(QObject *context, Callback done)
         : m_context(context), m_guarded(context != nullptr), m_done(std::move(done))
-    {
-    }
+    { }
 
     // For answers that already arrive on a later event-loop turn (network replies).
     void finish(const StoreReply<T> &reply) const

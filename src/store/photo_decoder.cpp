@@ -15,7 +15,10 @@ namespace {
 
 // Start-of-frame markers of the sequential JPEG processes (Huffman and arithmetic coded); the
 // other start-of-frame markers (progressive, lossless, hierarchical) need the whole frame.
-bool isSequentialFrame(uchar marker) { return marker == 0xC0 || marker == 0xC1 || marker == 0xC9; }
+bool isSequentialFrame(uchar marker)
+{
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+}
 
 bool isFrame(uchar marker)
 {
@@ -48,7 +51,10 @@ QImage masked(QImage image)
     return image;
 }
 
-Result refused(const QString &why) { return {QImage(), why}; }
+Result refused(const QString &why)
+{
+    return {QImage(), why};
+}
 
 } // namespace
 
@@ -89,8 +95,7 @@ JpegLayout jpegLayout(const QByteArray &bytes)
                 return JpegLayout::NotJpeg;
             // A first scan that leaves out components means one scan per component.
             const int scanComponents = at(body);
-            return sequential && scanComponents >= frameComponents ? JpegLayout::Sequential
-                                                                   : JpegLayout::WholeFrame;
+            return sequential && scanComponents >= frameComponents ? JpegLayout::Sequential : JpegLayout::WholeFrame;
         }
         pos += 2 + length;
     }
@@ -115,13 +120,13 @@ Result decode(const QByteArray &bytes, int side, bool round, const Budget &budge
     const bool streamed = format == "jpeg" && jpegLayout(bytes) == JpegLayout::Sequential;
     const qint64 allowed = streamed ? budget.streamedPixels : budget.wholeFramePixels;
     if (pixels > allowed)
-        return refused(u"its header claims %1×%2 pixels, more than the %3 megapixels allowed for %4"_s
-                           .arg(source.width())
-                           .arg(source.height())
-                           .arg(allowed / 1000000)
-                           .arg(streamed ? u"a sequential JPEG"_s
-                                : format == "jpeg" ? u"a progressive or multi-scan JPEG"_s
-                                                   : u"a PNG"_s));
+        return refused(
+            u"its header claims %1×%2 pixels, more than the %3 megapixels allowed for %4"_s.arg(source.width())
+                .arg(source.height())
+                .arg(allowed / 1000000)
+                .arg(streamed               ? u"a sequential JPEG"_s
+                         : format == "jpeg" ? u"a progressive or multi-scan JPEG"_s
+                                            : u"a PNG"_s));
     // A JPEG given a smaller size decodes at a reduced scale, strip by strip.
     if (source.width() > side || source.height() > side)
         reader.setScaledSize(source.scaled(side, side, Qt::KeepAspectRatio));

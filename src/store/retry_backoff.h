@@ -14,7 +14,7 @@ public:
     static constexpr int DefaultFirstMs = 1000;
     static constexpr int DefaultMaxMs = 60000;
 
-    RetryBackoff() : m_random(QRandomGenerator::securelySeeded()) {}
+    RetryBackoff() : m_random(QRandomGenerator::securelySeeded()) { }
 
     void setRange(int firstMs, int maxMs);
     // The wait before the next attempt; each call counts one attempt.

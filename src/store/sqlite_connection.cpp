@@ -1,9 +1,9 @@
 #include "store/sqlite_connection.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>

@@ -117,8 +117,9 @@ std::optional<StoreError> checkWrite(const DocumentWrite &write)
         const FieldPath &outer = paths.at(i - 1);
         const FieldPath &path = paths.at(i);
         if (path.size() >= outer.size() && std::equal(outer.begin(), outer.end(), path.begin())) {
-            return StoreError{GrpcCode::NoStatus, u"Refused write: the field paths %1 and %2 overlap."_s.arg(
-                                                      shown(path.join(u'.')), shown(outer.join(u'.')))};
+            return StoreError{GrpcCode::NoStatus,
+                              u"Refused write: the field paths %1 and %2 overlap."_s.arg(shown(path.join(u'.')),
+                                                                                         shown(outer.join(u'.')))};
         }
     }
     return std::nullopt;

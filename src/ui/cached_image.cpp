@@ -30,7 +30,10 @@ void CachedImage::watchWindow(QQuickWindow *window)
         m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, &CachedImage::watchView);
 }
 
-CachedImage::~CachedImage() { delete m_request; }
+CachedImage::~CachedImage()
+{
+    delete m_request;
+}
 
 void CachedImage::setImageCache(ImageCache *cache)
 {
@@ -269,12 +272,13 @@ QSGNode *CachedImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         node->setTexture(window()->createTextureFromImage(
-            m_image, m_image.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions()));
+            m_image,
+            m_image.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions()));
         m_textureDirty = false;
     }
     node->setFiltering(m_smooth ? QSGTexture::Linear : QSGTexture::Nearest);
     const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio);
-    node->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-                         fitted.height()));
+    node->setRect(
+        QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()));
     return node;
 }

@@ -92,7 +92,7 @@ private:
 
     QUrl m_source;
     QImage m_image;
-    int m_side = 0;        // the side the held picture was decoded for
+    int m_side = 0; // the side the held picture was decoded for
     int m_pendingSide = 0; // the side being loaded
     QPointer<PhotoRequest> m_request;
     QPointer<ImageCache> m_cache;

@@ -83,7 +83,8 @@ qreal CoinImageItem::coinSide() const
 qreal CoinImageItem::squareY() const
 {
     const qreal s = coinSide();
-    return (stripHeight() - s) / 2 + CoinGeometry::verticalShift(s, static_cast<ViewClip::Value>(m_clip), m_heightFraction);
+    return (stripHeight() - s) / 2
+        + CoinGeometry::verticalShift(s, static_cast<ViewClip::Value>(m_clip), m_heightFraction);
 }
 
 void CoinImageItem::relayout()

@@ -100,6 +100,6 @@ private:
     QPointer<QQuickItem> m_key;
     int m_clip = ViewClip::all;
     qreal m_heightFraction = 1;
-    double m_startAngle = 0;        // radians
+    double m_startAngle = 0; // radians
     double m_startPointerAngle = 0; // radians
 };

@@ -45,8 +45,7 @@ public:
     // The frame inside the window: the controls' theme, the navigator and the pages made ahead.
     QQuickItem *frame() const { return find<QQuickItem>(QStringLiteral("frame")); }
     // Searches the visual item tree too: items made by a Repeater have no QObject parent.
-    template <typename T = QObject>
-    T *find(const QString &objectName) const
+    template<typename T = QObject> T *find(const QString &objectName) const
     {
         return qobject_cast<T *>(findObject(objectName));
     }

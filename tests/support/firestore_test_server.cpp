@@ -27,26 +27,37 @@ constexpr char kDropAnswer[] = "dropAnswer";
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
 QByteArray httpHead(int status, const QByteArray &contentType, qsizetype contentLength)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: "
-           + contentType + "\r\nContent-Length: " + QByteArray::number(contentLength)
-           + "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(contentLength) + "\r\nConnection: close\r\n\r\n";
 }
 
 void respond(QTcpSocket *socket, int status, const QByteArray &body,
@@ -221,8 +232,7 @@ void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
     if (m_tokens && request.path == "/token"_L1)
         return grantToken(socket, request.body);
     if (!m_requiredAuthorization.isEmpty() && request.authorization != m_requiredAuthorization) {
-        return respondError(socket, 401, u"UNAUTHENTICATED"_s,
-                            u"Request had invalid authentication credentials."_s);
+        return respondError(socket, 401, u"UNAUTHENTICATED"_s, u"Request had invalid authentication credentials."_s);
     }
     QJsonParseError parseError;
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &parseError);
@@ -292,10 +302,9 @@ void FirestoreTestServer::grantToken(QTcpSocket *socket, const QByteArray &form)
     };
     if (query.queryItemValue(u"grant_type"_s, QUrl::FullyDecoded) != "urn:ietf:params:oauth:grant-type:jwt-bearer"_L1)
         return refuse(u"unsupported grant type"_s);
-    const QString problem = jwtGrantProblem(query.queryItemValue(u"assertion"_s, QUrl::FullyDecoded).toLatin1(),
-                                            m_tokens->publicKeyPem, m_tokens->issuer,
-                                            u"https://www.googleapis.com/auth/datastore"_s, tokenUrl().toString(),
-                                            m_tokens->now());
+    const QString problem = jwtGrantProblem(
+        query.queryItemValue(u"assertion"_s, QUrl::FullyDecoded).toLatin1(), m_tokens->publicKeyPem, m_tokens->issuer,
+        u"https://www.googleapis.com/auth/datastore"_s, tokenUrl().toString(), m_tokens->now());
     if (!problem.isEmpty())
         return refuse(problem);
     m_requiredAuthorization = "Bearer " + m_tokens->token;
@@ -330,9 +339,11 @@ void FirestoreTestServer::batchGet(QTcpSocket *socket, const QJsonObject &body)
         QJsonObject element{{"readTime"_L1, now()}};
         if (reply.ok()) {
             const QJsonObject fields = FirestoreCodec::encodeFields(reply.value->fields).value_or(QJsonObject{});
-            element.insert("found"_L1, QJsonObject{{"name"_L1, name}, {"fields"_L1, fields},
-                                                   {"createTime"_L1, reply.value->updateTime},
-                                                   {"updateTime"_L1, reply.value->updateTime}});
+            element.insert("found"_L1,
+                           QJsonObject{{"name"_L1, name},
+                                       {"fields"_L1, fields},
+                                       {"createTime"_L1, reply.value->updateTime},
+                                       {"updateTime"_L1, reply.value->updateTime}});
         } else {
             element.insert("missing"_L1, name);
         }
@@ -358,10 +369,11 @@ void FirestoreTestServer::runQuery(QTcpSocket *socket, const QJsonObject &body)
             if (answer.size() >= limit)
                 break;
             const QJsonObject fields = FirestoreCodec::encodeFields(doc.fields).value_or(QJsonObject{});
-            answer.append(QJsonObject{{"document"_L1, QJsonObject{{"name"_L1, prefix + doc.id},
-                                                                  {"fields"_L1, fields},
-                                                                  {"createTime"_L1, doc.updateTime},
-                                                                  {"updateTime"_L1, doc.updateTime}}},
+            answer.append(QJsonObject{{"document"_L1,
+                                       QJsonObject{{"name"_L1, prefix + doc.id},
+                                                   {"fields"_L1, fields},
+                                                   {"createTime"_L1, doc.updateTime},
+                                                   {"updateTime"_L1, doc.updateTime}}},
                                       {"readTime"_L1, now()}});
         }
         if (answer.isEmpty())
@@ -480,18 +492,18 @@ void FirestoreTestServer::commit(QTcpSocket *socket, const QJsonObject &body)
     if (changes.size() != 1)
         return refuse(u"An existence precondition is served only in a commit of one write."_s);
     const DocumentWrite &change = changes.constFirst();
-    m_store->getDocument(change.collection, change.id, socket,
-                         [guard, apply, wanted = exists.toBool()](const StoreReply<Document> &reply) {
-                             if (!reply.ok() && reply.error.code != GrpcCode::NotFound)
-                                 return respondStoreError(guard, reply.error);
-                             if (wanted && !reply.ok())
-                                 return respondStoreError(guard, reply.error);
-                             if (!wanted && reply.ok()) {
-                                 return respondStoreError(guard, {GrpcCode::AlreadyExists,
-                                                                  u"Document already exists."_s});
-                             }
-                             apply();
-                         });
+    m_store->getDocument(
+        change.collection, change.id, socket,
+        [guard, apply, wanted = exists.toBool()](const StoreReply<Document> &reply) {
+            if (!reply.ok() && reply.error.code != GrpcCode::NotFound)
+                return respondStoreError(guard, reply.error);
+            if (wanted && !reply.ok())
+                return respondStoreError(guard, reply.error);
+            if (!wanted && reply.ok()) {
+                return respondStoreError(guard, {GrpcCode::AlreadyExists, u"Document already exists."_s});
+            }
+            apply();
+        });
 }
 
 namespace StoreTest {
@@ -554,7 +566,9 @@ QByteArray runQueryAnswer(const QJsonArray &documents)
 
 QJsonObject coinDocument(const QString &name)
 {
-    const QJsonObject variety{{"mapValue"_L1, QJsonObject{{"fields"_L1, QJsonObject{{"obv"_L1, QJsonObject{{"stringValue"_L1, "obv01.jpg"_L1}}}}}}}};
+    const QJsonObject variety{
+        {"mapValue"_L1,
+         QJsonObject{{"fields"_L1, QJsonObject{{"obv"_L1, QJsonObject{{"stringValue"_L1, "obv01.jpg"_L1}}}}}}}};
     const QJsonObject varieties{{"mapValue"_L1, QJsonObject{{"fields"_L1, QJsonObject{{"S-1"_L1, variety}}}}}};
     return {{"name"_L1, name}, {"fields"_L1, QJsonObject{{"varieties"_L1, varieties}}}};
 }

@@ -31,15 +31,15 @@ class FirestoreTestServer : public QObject
 public:
     enum class Fault {
         None,
-        Refuse,             // stop listening: connections are refused
-        ResetMidBody,       // send the headers and part of a 200 body, then drop the connection
-        Stall,              // read the request and never answer
-        ErrorStatus,        // `httpStatus` with {"error":{"code":..,"message":..,"status":`grpcStatus`}}
+        Refuse, // stop listening: connections are refused
+        ResetMidBody, // send the headers and part of a 200 body, then drop the connection
+        Stall, // read the request and never answer
+        ErrorStatus, // `httpStatus` with {"error":{"code":..,"message":..,"status":`grpcStatus`}}
         ErrorStatusInArray, // the same error wrapped in a one-element array, as streaming answers are
-        ErrorNotJson,       // `httpStatus` with an HTML page
-        MalformedDocument,  // 200 whose JSON holds a document without a name (and no write results)
-        NotJson,            // 200 with an HTML page
-        Canned,             // 200 with the body given to setCannedAnswer: crafted or hostile answers
+        ErrorNotJson, // `httpStatus` with an HTML page
+        MalformedDocument, // 200 whose JSON holds a document without a name (and no write results)
+        NotJson, // 200 with an HTML page
+        Canned, // 200 with the body given to setCannedAnswer: crafted or hostile answers
         AppliedThenDropped, // serve the request (a commit is applied), then drop the connection unanswered
     };
     Q_ENUM(Fault)
@@ -159,15 +159,13 @@ private:
 // with code -2 (and no answer at all as code -1), which no assertion on a real code accepts.
 namespace StoreTest {
 
-template <typename T, typename Start>
-StoreReply<T> wait(Start start, int timeoutMs = 10000)
+template<typename T, typename Start> StoreReply<T> wait(Start start, int timeoutMs = 10000)
 {
     std::optional<StoreReply<T>> result;
     bool returned = false;
     QObject context;
     start(&context, [&](const StoreReply<T> &reply) {
-        result = returned ? reply
-                          : StoreReply<T>::failure({-2, QStringLiteral("answered inside the call")});
+        result = returned ? reply : StoreReply<T>::failure({-2, QStringLiteral("answered inside the call")});
     });
     returned = true;
     if (!result && !QTest::qWaitFor([&] { return result.has_value(); }, timeoutMs))
@@ -177,16 +175,14 @@ StoreReply<T> wait(Start start, int timeoutMs = 10000)
 
 inline StoreReply<Document> getDocument(DocumentStore &store, const QString &collection, const QString &id)
 {
-    return wait<Document>([&](QObject *context, DocumentCallback done) {
-        store.getDocument(collection, id, context, std::move(done));
-    });
+    return wait<Document>(
+        [&](QObject *context, DocumentCallback done) { store.getDocument(collection, id, context, std::move(done)); });
 }
 
 inline StoreReply<DocumentList> getCollection(DocumentStore &store, const QString &collection)
 {
-    return wait<DocumentList>([&](QObject *context, CollectionCallback done) {
-        store.getCollection(collection, context, std::move(done));
-    });
+    return wait<DocumentList>(
+        [&](QObject *context, CollectionCallback done) { store.getCollection(collection, context, std::move(done)); });
 }
 
 inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &collection, const QString &id,
@@ -199,7 +195,8 @@ inline StoreReply<WriteDone> updateFields(DocumentStore &store, const QString &c
 
 inline StoreReply<WriteDone> commit(DocumentStore &store, const DocumentWrite &write)
 {
-    return wait<WriteDone>([&](QObject *context, WriteCallback done) { store.commit(write, context, std::move(done)); });
+    return wait<WriteDone>(
+        [&](QObject *context, WriteCallback done) { store.commit(write, context, std::move(done)); });
 }
 
 // The store a test writes through and the data behind it: an embedded store file, or the REST

@@ -16,7 +16,10 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
     });
 }
 
-bool HttpTestServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool HttpTestServer::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
 
 QUrl HttpTestServer::url(const QString &path) const
 {
@@ -61,7 +64,7 @@ void HttpTestServer::handle(QTcpSocket *socket)
     QByteArray response;
     if (m_redirects.contains(path)) {
         response = "HTTP/1.1 302 Found\r\nLocation: " + m_redirects.value(path)
-                   + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else if (route == m_routes.constEnd()) {
         response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {

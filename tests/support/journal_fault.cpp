@@ -22,7 +22,7 @@ bool failJournalAt(const QString &path, const QString &variety)
                 QString quoted = variety;
                 quoted.replace(u"'"_s, u"''"_s);
                 ok = q.exec(u"CREATE TRIGGER disk_full BEFORE INSERT ON pending WHEN NEW.variety = '%1' "
-                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s.arg(quoted));
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s.arg(quoted));
             }
         }
         db.close();

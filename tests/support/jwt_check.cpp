@@ -23,7 +23,7 @@ bool verifySha256(const QByteArray &pem, const QByteArray &data, const QByteArra
         && EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
                             size_t(signature.size()), reinterpret_cast<const unsigned char *>(data.constData()),
                             size_t(data.size()))
-               == 1;
+        == 1;
 }
 
 std::optional<QByteArray> fromBase64Url(const QByteArray &text)

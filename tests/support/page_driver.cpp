@@ -3,8 +3,8 @@
 #include "support/app_harness.h"
 
 #include <QQuickItem>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +15,7 @@ bool settled(AppHarness &app, const QString &route)
 {
     Navigation *nav = app.state().navigatorKey();
     auto *stack = app.find<QQuickItem>(u"navigator"_s);
-    return QTest::qWaitFor([&] {
-        return nav->currentRoute() == route && stack && !stack->property("busy").toBool();
-    });
+    return QTest::qWaitFor([&] { return nav->currentRoute() == route && stack && !stack->property("busy").toBool(); });
 }
 } // namespace
 

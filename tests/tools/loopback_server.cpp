@@ -8,8 +8,8 @@
 //                                                    (its data stays; "fault none" listens again)
 //   show <collection> <id>                          print a stored document
 //   quit
-#include "store/store_choice.h"
 #include "store/local_store.h"
+#include "store/store_choice.h"
 #include "support/firestore_test_server.h"
 
 #include <QCoreApplication>
@@ -64,8 +64,10 @@ int main(int argc, char *argv[])
         QTextStream in(stdin);
         QString line;
         while (in.readLineInto(&line))
-            QMetaObject::invokeMethod(&app, [handle, line] { handle(line, false); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(&app, [handle] { handle({}, true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app, [handle, line] { handle(line, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [handle] { handle({}, true); }, Qt::QueuedConnection);
     });
     reader.detach();
     return app.exec();

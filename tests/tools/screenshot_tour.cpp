@@ -12,9 +12,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 
@@ -31,7 +31,7 @@ struct Size
 class Tour
 {
 public:
-    Tour(AppHarness &app, const QDir &out) : m_app(app), m_out(out) {}
+    Tour(AppHarness &app, const QDir &out) : m_app(app), m_out(out) { }
 
     bool failed() const { return m_failed; }
 
@@ -39,7 +39,8 @@ public:
     {
         ThemeNotifier *theme = m_app.state().themeProvider();
         theme->setTheme(mode);
-        m_theme = (theme->highContrast() ? u"hc-"_s : QString()) + (mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s);
+        m_theme =
+            (theme->highContrast() ? u"hc-"_s : QString()) + (mode == ThemeNotifier::Dark ? u"dark"_s : u"light"_s);
         resize(size);
     }
 
@@ -80,8 +81,7 @@ public:
         Navigation *nav = m_app.state().navigatorKey();
         auto *stack = m_app.find<QQuickItem>(u"navigator"_s);
         nav->pushNamed(route, properties);
-        check(QTest::qWaitFor([&] { return nav->currentRoute() == route && !stack->property("busy").toBool(); },
-                              10000),
+        check(QTest::qWaitFor([&] { return nav->currentRoute() == route && !stack->property("busy").toBool(); }, 10000),
               qPrintable(u"opening "_s + route));
     }
 
@@ -115,7 +115,6 @@ public:
     }
 
 private:
-
     AppHarness &m_app;
     QDir m_out;
     QString m_theme;
@@ -202,9 +201,10 @@ void importPreviews(Tour &tour, AppHarness &app, int year)
     number.remove(QRegularExpression(u"^[^0-9]*"_s));
     const QString y = QString::number(year);
     const QList<std::pair<QString, QString>> samples{
-        {u"import-preview"_s, u"date;variety;grade\r\n%1;%2;50\r\n%1;%3;20\r\n"_s.arg(y, varieties.at(0).toLower(), number)},
-        {u"import-problems"_s, u"date,variety,grade\r\n1815,S-1,45\r\n%1,%2,44\r\n%1,%3,XF45\r\n"_s.arg(
-                                   y, varieties.at(0), varieties.at(2))},
+        {u"import-preview"_s,
+         u"date;variety;grade\r\n%1;%2;50\r\n%1;%3;20\r\n"_s.arg(y, varieties.at(0).toLower(), number)},
+        {u"import-problems"_s,
+         u"date,variety,grade\r\n1815,S-1,45\r\n%1,%2,44\r\n%1,%3,XF45\r\n"_s.arg(y, varieties.at(0), varieties.at(2))},
     };
     for (const auto &[name, text] : samples) {
         QFile file(app.dir() + u"/coppermark-demo-"_s + name + u".csv"_s);
