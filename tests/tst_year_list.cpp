@@ -70,6 +70,10 @@ private slots:
     void selectedDateStaysInViewWhenTheListShrinks();
 
 private:
+    // The date list as the main page has it, 200 x 400, shown in `window`; nothing when it cannot
+    // be made or shown (the test has failed then).
+    std::unique_ptr<QQuickItem> showList(QQuickWindow &window);
+
     std::unique_ptr<AppHarness> m_app;
     std::unique_ptr<QQmlEngine> m_engine;
 };
@@ -81,6 +85,24 @@ void TestYearList::initTestCase()
     m_app->open();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
+}
+
+std::unique_ptr<QQuickItem> TestYearList::showList(QQuickWindow &window)
+{
+    window.resize(200, 400);
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport Coppermark\nDatePickerListView { width: 200; height: 400 }",
+                      QUrl(u"qrc:/test.qml"_s));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+    if (!list) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    list->setParentItem(window.contentItem());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    return list;
 }
 
 void TestYearList::modelListsAndMarks()
@@ -128,15 +150,8 @@ void TestYearList::listTapSelectsAndReselects()
     state.selectedYearProvider()->setValue(1793);
 
     QQuickWindow window;
-    window.resize(200, 400);
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport Coppermark\nDatePickerListView { width: 200; height: 400 }",
-                      QUrl(u"qrc:/test.qml"_s));
-    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
-    QVERIFY2(list, qPrintable(component.errorString()));
-    list->setParentItem(window.contentItem());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<QQuickItem> list = showList(window);
+    QVERIFY(list);
     QCOMPARE(list->property("color").value<QColor>(), QColor(Qt::white));
 
     const auto tile = [&](int year) {
@@ -198,15 +213,8 @@ void TestYearList::selectedDateStaysInViewWhenTheListShrinks()
     state.selectedYearProvider()->setValue(1795);
 
     QQuickWindow window;
-    window.resize(200, 400);
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport Coppermark\nDatePickerListView { width: 200; height: 400 }",
-                      QUrl(u"qrc:/test.qml"_s));
-    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
-    QVERIFY2(list, qPrintable(component.errorString()));
-    list->setParentItem(window.contentItem());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<QQuickItem> list = showList(window);
+    QVERIFY(list);
     auto *last = qobject_cast<QQuickItem *>(findInTree(list.get(), u"dateTile1795"_s));
     QVERIFY(last);
     const auto shown = [&] {
