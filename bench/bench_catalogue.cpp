@@ -3,7 +3,6 @@
 #include "synthetic_catalogue.h"
 
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +10,8 @@ static void BM_SetCoinData(benchmark::State &state)
 {
     const DocumentList docs = SyntheticCatalogue::documents(int(state.range(0)));
     for (auto _ : state) {
-        IntHolder selected;
-        CoinStaticInfoNotifier notifier(&selected);
+        CoinStaticInfoNotifier notifier;
         benchmark::DoNotOptimize(notifier.setCoinData(docs));
-        benchmark::DoNotOptimize(selected.value());
     }
     const int varieties = SyntheticCatalogue::varietyCount(docs);
     state.counters["varieties"] = varieties;

@@ -14,7 +14,6 @@
 #include "core/user_collection.h"
 #include "state/collection_command.h"
 #include "state/collection_file_state.h"
-#include "state/holders.h"
 #include "state/user_collection_notifier.h"
 #include "store/local_store.h"
 #include "store/pending_journal.h"
@@ -118,9 +117,9 @@ void windowApply(benchmark::State &state)
         QFile file(fixture.csvPath);
         file.open(QIODevice::ReadOnly);
         const CollectionCsv::ReadResult read = CollectionCsv::read(file.readAll(), fixture.catalogue);
-        StringHolder userID(kUser);
-        UserCollectionNotifier collection([&] { return &fixture.store; }, &userID, [&] { return &fixture.catalogue; },
+        UserCollectionNotifier collection([&] { return &fixture.store; }, [&] { return &fixture.catalogue; },
                                           &fixture.journal);
+        collection.setUser(kUser);
         QEventLoop loading;
         QObject::connect(&collection, &UserCollectionNotifier::loadingChanged, &loading, &QEventLoop::quit);
         if (collection.loading())

@@ -3,7 +3,6 @@
 // ten times its size (each date's varieties repeated under new names).
 
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 #include "store/firestore_replies.h"
 
 #include <QFile>
@@ -64,8 +63,7 @@ void BM_DecodeAndBuild(benchmark::State &state)
             return;
         }
         const DocumentList &docs = *read.value;
-        IntHolder selected;
-        CoinStaticInfoNotifier catalogue(&selected);
+        CoinStaticInfoNotifier catalogue;
         benchmark::DoNotOptimize(catalogue.setCoinData(docs));
         varieties = 0;
         for (int year : catalogue.yearList())

@@ -246,7 +246,7 @@ public:
     // Shows a date and waits until every photo on screen has arrived or failed.
     int visit(int date)
     {
-        m_state.selectedYearProvider()->reset(date);
+        m_state.currentYearProvider()->select(date);
         return settle(date);
     }
     // Scrolls the shown date's list to its end a window at a time, as a reader paging through
@@ -492,7 +492,7 @@ int hostile()
     const int date = SyntheticCatalogue::dates().constFirst();
     QElapsedTimer t;
     t.start();
-    app.state().selectedYearProvider()->reset(date);
+    app.state().currentYearProvider()->select(date);
     // When each photo on screen arrived or failed.
     QMap<QString, std::pair<qint64, bool>> ended;
     waitFor(
@@ -640,8 +640,7 @@ int turn()
     if (!app.open(SyntheticCatalogue::documents(1), server.base()))
         return 1;
     // Top strips of one side: the turnable view, six cards in the window.
-    app.state().selectedViewSideProvider()->setValue(ViewSide::obverse);
-    app.state().selectedViewClipProvider()->setValue(ViewClip::top);
+    app.state().mainPageState()->setView(ViewSide::obverse, ViewClip::top);
     app.window()->resize(1000, 900);
     app.visit(SyntheticCatalogue::largestDate);
     spin(500);

@@ -172,10 +172,9 @@ int app(quint16 port, const QString &project, const QString &outDir)
     window->resize(1280, 900);
     // The form as it is first drawn, past the splash.
     QElapsedTimer clock;
-    // Made on first use: made here, not on the render thread.
-    const BoolHolder *splash = state.isSplashPageProvider();
+    const Session *session = state.session();
     Measure::FrameWatch form(window, clock, [&] {
-        const QQuickItem *field = splash->value() ? nullptr : findItem(window, u"userIdField"_s);
+        const QQuickItem *field = session->splashShowing() ? nullptr : findItem(window, u"userIdField"_s);
         return field && field->isVisible() && field->hasActiveFocus();
     });
     if (!Measure::waitFor([&] { return form.seen(); }, 20000, 1)) {
@@ -200,8 +199,9 @@ int app(quint16 port, const QString &project, const QString &outDir)
     // Where the time goes: each status the sign-in shows, the catalogue, the hand-over to the
     // main page, and the photographs' answers.
     QList<std::pair<QString, qint64>> trace;
-    QObject::connect(state.loginStatusProvider(), &StringHolder::valueChanged, window, [&] {
-        trace.append({state.loginStatusProvider()->value().section(u' ', 0, 0).remove(u'.'), clock.elapsed()});
+    QObject::connect(session, &Session::statusChanged, window, [&] {
+        trace.append({QString::fromLatin1(QMetaEnum::fromType<Session::Status>().valueToKey(session->status())),
+                      clock.elapsed()});
     });
     QObject::connect(state.coinStaticInfoProvider(), &CoinStaticInfoNotifier::yearListChanged, window, [&] {
         trace.append({u"catalogue"_s, clock.elapsed()});
@@ -225,8 +225,8 @@ int app(quint16 port, const QString &project, const QString &outDir)
     QTest::keyClick(window, Qt::Key_Return);
     if (!Measure::waitFor([&] { return cards.seen(); }, 60000, 1)) {
         std::fprintf(stderr, "no cards with photos: route '%s', status '%s', error '%s'\n",
-                     qPrintable(state.navigatorKey()->currentRoute()), qPrintable(state.loginStatusProvider()->value()),
-                     qPrintable(state.loginErrorProvider()->value()));
+                     qPrintable(state.navigatorKey()->currentRoute()), qPrintable(session->statusText()),
+                     qPrintable(state.session()->error()));
         return 1;
     }
     const double cpu = double(std::clock() - cpuAtPress) * 1000.0 / CLOCKS_PER_SEC;

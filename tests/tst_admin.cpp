@@ -264,7 +264,7 @@ void TestAdmin::exportCheckPublishAndSignIn()
         if (notes.collection != Catalogue::CoinNotes)
             continue;
         const int year = CoinStaticData::parseDate(notes.id);
-        CoinNotesNotifier *holder = app.state().coinNotesProvider()->of(year);
+        CoinNotesNotifier *holder = app.state().coinNotesProvider()->show(year);
         QTRY_VERIFY(holder->loaded());
         QVERIFY(!holder->fetchFailed());
         // Each variety with notes shows lines beyond the catalogue's own.

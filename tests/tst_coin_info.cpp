@@ -37,7 +37,7 @@ class TestCoinInfo : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init() { m_app->state().isDisplayInfoProvider()->setValue(true); }
+    void init() { m_app->state().mainPageState()->setShowInfo(true); }
     void notesColumnBesideThePhotos();
     void showDetailsHidesAndRestoresTheColumn();
     void progressUntilTheNotesOrTheirFailure();
@@ -85,7 +85,7 @@ QStringList TestCoinInfo::shownLines(const QString &variety) const
 
 void TestCoinInfo::show(int year)
 {
-    m_app->state().selectedYearProvider()->reset(year);
+    m_app->state().currentYearProvider()->select(year);
     QCoreApplication::processEvents();
 }
 
@@ -139,14 +139,14 @@ void TestCoinInfo::showDetailsHidesAndRestoresTheColumn()
     const int requests = m_server->requestCount();
 
     QMetaObject::invokeMethod(button, "pressed");
-    QVERIFY(!m_app->state().isDisplayInfoProvider()->value());
+    QVERIFY(!m_app->state().mainPageState()->showInfo());
     QTRY_VERIFY(!column->isVisible());
     QTRY_VERIFY(!AppHarness::findIn(card(u"S-1"_s), u"coinInfo"_s));
     QVERIFY(AppHarness::findIn(card(u"S-1"_s), u"varietyLabel"_s)->isVisible());
     QTRY_VERIFY(photos->width() > narrow * 1.4);
 
     QMetaObject::invokeMethod(button, "pressed");
-    QVERIFY(m_app->state().isDisplayInfoProvider()->value());
+    QVERIFY(m_app->state().mainPageState()->showInfo());
     QTRY_VERIFY(column->isVisible());
     QVERIFY(!shownLines(u"S-1"_s).isEmpty()); // at once: the notes were kept, not fetched again
     const QQuickItem *label = AppHarness::findIn(card(u"S-1"_s), u"varietyLabel"_s);

@@ -226,9 +226,11 @@ void TestCoinNotes::providerFetchesEachDateOnce()
         },
         [&catalogue] { return &catalogue; });
 
-    CoinNotesNotifier *holder = family.of(1794);
+    QVERIFY(!family.current());
+    CoinNotesNotifier *holder = family.show(1794);
     QVERIFY(holder);
     QCOMPARE(holder->year(), 1794);
+    QCOMPARE(family.current(), holder);
     // Nothing before the answer: the controls show their progress rings meanwhile.
     QVERIFY(!holder->loaded());
     QVERIFY(holder->coinInfoTextLines(u"S-1"_s).isEmpty());
@@ -240,10 +242,13 @@ void TestCoinNotes::providerFetchesEachDateOnce()
     QCOMPARE(holder->coinInfoTextLines(u"S-1"_s), expected);
     QCOMPARE(holder->coinInfoTextLines(u"S-2"_s), kCatalogue1794S2);
 
-    QCOMPARE(family.of(1794), holder);
-    QCOMPARE(family.of(1795) == holder, false);
-    QTRY_VERIFY(family.of(1795)->loaded()); // no document for 1795: catalogue lines
-    QCOMPARE(family.of(1795)->coinInfoTextLines(u"S-9"_s), QStringList{u"<h>1795 S-9</h> <linkrc>R2</linkrc>"_s});
+    QCOMPARE(family.show(1794), holder);
+    QSignalSpy currentChanged(&family, &CoinNotesFamily::currentChanged);
+    QCOMPARE(family.show(1795) == holder, false);
+    QCOMPARE(family.current()->year(), 1795);
+    QCOMPARE(currentChanged.size(), 1);
+    QTRY_VERIFY(family.show(1795)->loaded()); // no document for 1795: catalogue lines
+    QCOMPARE(family.show(1795)->coinInfoTextLines(u"S-9"_s), QStringList{u"<h>1795 S-9</h> <linkrc>R2</linkrc>"_s});
     // A round trip through the store: a second fetch of either date would have been asked first.
     QVERIFY(StoreTest::getDocument(store, u"coinNotes"_s, u"1794"_s).ok());
     QCOMPARE(fetches, 2);
@@ -278,7 +283,7 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines()
     CoinNotesFamily family([&client] { return &client; }, [&catalogue] { return &catalogue; });
     server.setFault(fault, 503, u"UNAVAILABLE"_s);
 
-    CoinNotesNotifier *holder = family.of(1794);
+    CoinNotesNotifier *holder = family.show(1794);
     QSignalSpy changed(holder, &CoinNotesNotifier::changed);
     QTRY_VERIFY_WITH_TIMEOUT(holder->loaded(), 5000);
     QCOMPARE(changed.size(), 1);
@@ -289,8 +294,8 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines()
     // once however many cards ask; a date without notes is not.
     server.setFault(FirestoreTestServer::Fault::None);
     const int requests = server.requestCount();
-    QCOMPARE(family.of(1794), holder);
-    QCOMPARE(family.of(1794), holder);
+    QCOMPARE(family.show(1794), holder);
+    QCOMPARE(family.show(1794), holder);
     if (triedAgain) {
         QTRY_COMPARE_WITH_TIMEOUT(holder->coinInfoTextLines(u"S-1"_s),
                                   kCatalogue1794S1 + QStringList{u"<b>Obv 3</b>"_s}, 5000);
@@ -301,7 +306,7 @@ void TestCoinNotes::providerFailureLeavesCatalogueLines()
         QCOMPARE(server.requestCount(), requests + 1);
         QCOMPARE(holder->coinInfoTextLines(u"S-1"_s), kCatalogue1794S1);
     }
-    QCOMPARE(family.of(1794), holder);
+    QCOMPARE(family.show(1794), holder);
 }
 
 QTEST_GUILESS_MAIN(TestCoinNotes)

@@ -1,7 +1,7 @@
 #include "core/coin_static.h"
 #include "core/url_policy.h"
+#include "state/coin_current_year_notifier.h"
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -441,8 +441,7 @@ void TestCoinStatic::urlBasePolicy()
 
 void TestCoinStatic::generalSettings()
 {
-    IntHolder selected;
-    CoinStaticInfoNotifier notifier(&selected);
+    CoinStaticInfoNotifier notifier;
     QCOMPARE(notifier.urlBase(), AppConfig::defaultUrlBase());
     QVERIFY(AppConfig::defaultUrlBase().endsWith(u'/'));
     QCOMPARE(notifier.splashFile(), QString());
@@ -477,9 +476,9 @@ void TestCoinStatic::generalSettings()
 
 void TestCoinStatic::setCoinDataSelectsFirstLoaded()
 {
-    IntHolder selected;
-    CoinStaticInfoNotifier notifier(&selected);
-    QSignalSpy selectedSpy(&selected, &IntHolder::valueChanged);
+    CoinStaticInfoNotifier notifier;
+    CoinCurrentYearNotifier current(&notifier);
+    QSignalSpy selectedSpy(&current, &CoinCurrentYearNotifier::selected);
     QSignalSpy dataSpy(&notifier, &CoinStaticInfoNotifier::dataChanged);
     const DocumentList docs = {
         coinsDoc(u"1793"_s, {{u"order"_s, QVariantList{}}}), // no varieties: skipped
@@ -491,7 +490,7 @@ void TestCoinStatic::setCoinDataSelectsFirstLoaded()
         yearDoc(1796),
     };
     QVERIFY(notifier.setCoinData(docs));
-    QCOMPARE(selected.value(), 1794);
+    QCOMPARE(current.selectedYear(), 1794);
     QCOMPARE(selectedSpy.count(), 1);
     QCOMPARE(notifier.yearList(), (QList<int>{1794, 1795, 1796}));
     const CoinStaticYear odd = notifier.info().data.staticYear(1795);
@@ -501,7 +500,7 @@ void TestCoinStatic::setCoinDataSelectsFirstLoaded()
 
     // A second load selects the first date again and notifies even though it is unchanged.
     QVERIFY(notifier.setCoinData({yearDoc(1800)}));
-    QCOMPARE(selected.value(), 1794);
+    QCOMPARE(current.selectedYear(), 1794);
     QCOMPARE(selectedSpy.count(), 2);
     // Loading fills the data in place: it is never announced as a replacement.
     QCOMPARE(dataSpy.count(), 0);
@@ -509,13 +508,13 @@ void TestCoinStatic::setCoinDataSelectsFirstLoaded()
 
 void TestCoinStatic::setCoinDataWithNothingUsable()
 {
-    IntHolder selected;
-    CoinStaticInfoNotifier notifier(&selected);
-    QSignalSpy selectedSpy(&selected, &IntHolder::valueChanged);
+    CoinStaticInfoNotifier notifier;
+    CoinCurrentYearNotifier current(&notifier);
+    QSignalSpy selectedSpy(&current, &CoinCurrentYearNotifier::selected);
     QVERIFY(!notifier.setCoinData({}));
     QVERIFY(!notifier.setCoinData({coinsDoc(u"coins"_s, {{u"varieties"_s, varietiesOf({u"S-1"_s})}}),
                                    coinsDoc(u"1800"_s, {{u"varieties"_s, u"none"_s}})}));
-    QCOMPARE(selected.value(), 0);
+    QCOMPARE(current.selectedYear(), 0);
     QCOMPARE(selectedSpy.count(), 0);
     QVERIFY(notifier.yearList().isEmpty());
 }

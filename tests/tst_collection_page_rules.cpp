@@ -240,33 +240,32 @@ void TestCollectionPageRules::summaryReportsUnreadableFinest()
 
 void TestCollectionPageRules::openingChoosesTheTabAndUnfolds()
 {
-    IntHolder *tab = page()->_pageProvider();
-    QCOMPARE(tab->value(), int(CollectionsPageState::List));
+    QCOMPARE(page()->tab(), int(CollectionsPageState::List));
     page()->openPage();
-    QCOMPARE(tab->value(), int(CollectionsPageState::List));
+    QCOMPARE(page()->tab(), int(CollectionsPageState::List));
 
     // The tab left on one visit is where the next one opens.
     page()->selectTab(CollectionsPageState::Summary);
     page()->toggleExpanded(1);
     page()->toggleShowFinestKnown();
     page()->openPage();
-    QCOMPARE(tab->value(), int(CollectionsPageState::Summary));
-    QVERIFY(page()->_isExpandedProvider()->value().isEmpty());
-    QVERIFY(page()->_showFinestKnownProvider()->value()); // not reset by opening
+    QCOMPARE(page()->tab(), int(CollectionsPageState::Summary));
+    QVERIFY(page()->foldedDates()->map().isEmpty());
+    QVERIFY(page()->showFinestKnown()); // not reset by opening
 
     page()->setDefaultToGridView(true);
     page()->selectTab(CollectionsPageState::Settings);
     page()->openPage();
-    QCOMPARE(tab->value(), int(CollectionsPageState::Grid));
+    QCOMPARE(page()->tab(), int(CollectionsPageState::Grid));
 
     page()->selectTab(7); // no such tab
-    QCOMPARE(tab->value(), int(CollectionsPageState::Grid));
+    QCOMPARE(page()->tab(), int(CollectionsPageState::Grid));
 }
 
 void TestCollectionPageRules::collapseAndExpandAll()
 {
-    ExpansionHolder *expansion = page()->_isExpandedProvider();
-    QSignalSpy changes(expansion, &ExpansionHolder::valueChanged);
+    FoldedDates *expansion = page()->foldedDates();
+    QSignalSpy changes(expansion, &FoldedDates::changed);
     page()->collapseAll();
     QVERIFY(page()->isAllCollapsed());
     QCOMPARE(expansion->foldedPositions(), (QList<int>{0, 1, 2}));
@@ -274,7 +273,7 @@ void TestCollectionPageRules::collapseAndExpandAll()
     QCOMPARE(expansion->foldedPositions(), (QList<int>{0, 2}));
     page()->expandAll();
     QVERIFY(!page()->isAllCollapsed());
-    QVERIFY(expansion->value().isEmpty());
+    QVERIFY(expansion->map().isEmpty());
     QCOMPARE(changes.size(), 3);
 
     // Each visit offers "Collapse All" first.
@@ -390,7 +389,7 @@ void TestCollectionPageRules::gridLinesWrapFoldAndFollowGrades()
     model.setLayout(CollectionLinesModel::DateLines);
     model.setCatalogue(m_app->state().coinStaticInfoProvider());
     model.setCollection(m_app->state().userCollectionProvider());
-    model.setExpansion(page()->_isExpandedProvider());
+    model.setExpansion(page()->foldedDates());
     QCOMPARE(describeLines(model),
              (QStringList{u"1794 0+1 first"_s, u"1794 1+1 gap"_s, u"1795 0+1 first gap"_s, u"1820 0+1 first gap"_s}));
     QCOMPARE(cellValues(model, 1, u"variety"_s), QStringList{u"S-18"_s});
@@ -441,7 +440,7 @@ void TestCollectionPageRules::listLinesCutTheCardsAcross()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setCatalogue(m_app->state().coinStaticInfoProvider());
     model.setCollection(m_app->state().userCollectionProvider());
-    model.setExpansion(page()->_isExpandedProvider());
+    model.setExpansion(page()->foldedDates());
     model.setPerLine(2);
     m_app->state().userCollectionProvider()->addGrade(1794, u"S-17"_s, 45);
     // 1794 (two varieties) beside 1795 (one), then 1820 alone: each card ends in a foot, and the

@@ -173,13 +173,13 @@ QList<QQuickItem *> TestCollectionsPage::inListCard(int year, const QString &nam
 
 void TestCollectionsPage::opensFromTheMainPageOnListThenWhereItWasLeft()
 {
-    IntHolder *tab = m_app->state().collectionsPageState()->_pageProvider();
+    CollectionsPageState *pageState = m_app->state().collectionsPageState();
     openCollections();
-    QCOMPARE(tab->value(), int(CollectionsPageState::List));
+    QCOMPARE(pageState->tab(), int(CollectionsPageState::List));
     QTRY_VERIFY(inPage(u"collectionListPage"_s));
 
     selectTab(u"Summary"_s);
-    QCOMPARE(tab->value(), int(CollectionsPageState::Summary));
+    QCOMPARE(pageState->tab(), int(CollectionsPageState::Summary));
     QTRY_VERIFY(inPage(u"collectionSummaryPage"_s));
     QVERIFY(!inPage(u"collectionListPage"_s));
     click(inPage(u"backButton"_s));

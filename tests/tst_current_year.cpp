@@ -1,7 +1,6 @@
 #include "core/coin_current_year.h"
 #include "state/coin_current_year_notifier.h"
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 #include "state/variety_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -60,12 +59,11 @@ Document doc(int date, const QVariantMap &fields)
     return Document{QString::number(date), fields};
 }
 
-// The catalogue and the two holders as the application wires them.
+// The catalogue and the current date as the application wires them.
 struct Holders
 {
-    IntHolder selected;
-    CoinStaticInfoNotifier info{&selected};
-    CoinCurrentYearNotifier current{&info, &selected};
+    CoinStaticInfoNotifier info;
+    CoinCurrentYearNotifier current{&info};
 };
 
 } // namespace
@@ -253,7 +251,7 @@ void TestCurrentYear::sameDateAgainResetsAndNotifiesOnce()
     QCOMPARE(h.current.varietyFilteredList(), QStringList{u"N3"_s});
 
     QSignalSpy spy(&h.current, &CoinCurrentYearNotifier::changed);
-    h.selected.reset(1850);
+    h.current.select(1850);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(h.current.varietyFilteredList().size(), 5);
     QVERIFY(!h.current.isAnyFiltersSelected());
@@ -262,8 +260,8 @@ void TestCurrentYear::sameDateAgainResetsAndNotifiesOnce()
 
     // Another date and back: the first date starts clean again.
     h.current.dismissVariety(u"N5"_s);
-    h.selected.reset(1851);
-    h.selected.reset(1850);
+    h.current.select(1851);
+    h.current.select(1850);
     QCOMPARE(spy.count(), 4);
     QVERIFY(h.current.isDisplayVariety(u"N5"_s));
 }
@@ -372,9 +370,9 @@ void TestCurrentYear::eachPropertyNotifiesItsOwnChange()
         else if (step == u"clearFilters")
             h.current.clearUserFilters();
         else if (step == u"date1850")
-            h.selected.reset(1850);
+            h.current.select(1850);
         else if (step == u"date1843")
-            h.selected.reset(1843);
+            h.current.select(1843);
         else
             QFAIL(qPrintable(step));
     };
@@ -447,7 +445,7 @@ void TestCurrentYear::varietyModelInsertsAndRemovesRows()
     QCOMPARE(removed.first().at(2).toInt(), 1);
 
     // A new date starts a new list.
-    h.selected.reset(1843);
+    h.current.select(1843);
     QCOMPARE(resets.size(), 1);
     QCOMPARE(shown(), h.current.varietyFilteredList());
 }
@@ -492,7 +490,7 @@ void TestCurrentYear::qmlBindingsFollowChanges()
     QVERIFY(QMetaObject::invokeMethod(probe.get(), "pick"));
     QCOMPARE(probe->property("shown").toInt(), 2);
     QCOMPARE(probe->property("status").toString(), u"Coins matching DRN Filter: 2"_s);
-    h.selected.reset(1850);
+    h.current.select(1850);
     QCOMPARE(probe->property("shown").toInt(), 5);
 }
 

@@ -76,7 +76,7 @@ void TestDRNWizard::initTestCase()
 
 void TestDRNWizard::init()
 {
-    m_app->state().selectedYearProvider()->reset(1843);
+    m_app->state().currentYearProvider()->select(1843);
     openPage();
 }
 
@@ -254,7 +254,7 @@ void TestDRNWizard::clearAllDropsEveryPick()
 void TestDRNWizard::aDateOfSixColumnsOnly()
 {
     cleanup();
-    m_app->state().selectedYearProvider()->reset(1850);
+    m_app->state().currentYearProvider()->select(1850);
     openPage();
     QVERIFY(!onPage(u"drnCountCheckbox"_s)->isVisible());
     QCOMPARE(columnButtons(), 6);

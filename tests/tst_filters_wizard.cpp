@@ -66,7 +66,7 @@ void TestFiltersWizard::initTestCase()
 
 void TestFiltersWizard::init()
 {
-    m_app->state().selectedYearProvider()->reset(1850);
+    m_app->state().currentYearProvider()->select(1850);
     openPage();
 }
 
@@ -171,9 +171,9 @@ void TestFiltersWizard::checksSurviveReopeningButNotAnotherDate()
     QVERIFY(AppHarness::findIn(page(), u"clearFiltersButton"_s)->isVisible());
     cleanup();
 
-    m_app->state().selectedYearProvider()->reset(1851);
+    m_app->state().currentYearProvider()->select(1851);
     QVERIFY(!m_app->find<QQuickItem>(u"setFiltersButton"_s)->isVisible()); // a date without filters
-    m_app->state().selectedYearProvider()->reset(1850);
+    m_app->state().currentYearProvider()->select(1850);
     openPage();
     QVERIFY(!row(u"a2"_s)->property("value").toBool());
     QCOMPARE(m_app->state().currentYearProvider()->varietyFilteredList().size(), 5);

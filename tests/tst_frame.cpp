@@ -58,7 +58,7 @@ void TestFrame::splashGateThenForm()
             }
             pageFramed = true;
             auto *form = app.find<QQuickItem>(u"signInFormArea"_s);
-            formBeforeGate |= form && form->isVisible() && app.state().isSplashPageProvider()->value();
+            formBeforeGate |= form && form->isVisible() && app.state().session()->splashShowing();
         },
         Qt::DirectConnection);
     QTRY_VERIFY_WITH_TIMEOUT(app.frame() && !app.find<QQuickItem>(u"splashCover"_s), 20000);

@@ -89,8 +89,8 @@ void TestKeyboard::initTestCase()
 void TestKeyboard::init()
 {
     QVERIFY(PageDriver::backHome(*m_app));
-    m_app->state().selectedYearProvider()->reset(1793);
-    m_app->state().mainPageState()->angleProvider()->setValue(0);
+    m_app->state().currentYearProvider()->select(1793);
+    m_app->state().mainPageState()->setAngle(0);
     QTRY_VERIFY(m_app->window()->activeFocusItem());
 }
 
@@ -147,7 +147,7 @@ void TestKeyboard::findAVarietyByKeys()
     key(Qt::Key_Return);
 
     QTRY_VERIFY(!finder()->property("visible").toBool());
-    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+    QCOMPARE(m_app->state().currentYearProvider()->selectedYear(), 1794);
     QTRY_VERIFY(cardInView(u"S-63"_s));
     QVERIFY(photoList()->property("contentY").toReal() > 0); // it had to scroll
     auto *mark = m_app->find<QQuickItem>(u"cardMark"_s);
@@ -168,7 +168,7 @@ void TestKeyboard::findAVarietyByKeys()
 
 void TestKeyboard::findClearsTheNarrowingThatHidesIt()
 {
-    m_app->state().selectedYearProvider()->reset(1843);
+    m_app->state().currentYearProvider()->select(1843);
     CoinCurrentYearNotifier *current = m_app->state().currentYearProvider();
     current->dismissVariety(u"N10"_s);
     QVERIFY(!current->isDisplayVariety(u"N10"_s));
@@ -194,7 +194,7 @@ void TestKeyboard::noMatchSaysSo()
     QVERIFY(message->isVisible());
     key(Qt::Key_Return); // nothing to take: stays open, nothing changes
     QVERIFY(finder()->property("visible").toBool());
-    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1793);
+    QCOMPARE(m_app->state().currentYearProvider()->selectedYear(), 1793);
 
     key(Qt::Key_Escape);
     QTRY_VERIFY(!finder()->property("visible").toBool());
@@ -203,15 +203,15 @@ void TestKeyboard::noMatchSaysSo()
 
 void TestKeyboard::datesCardsAndTurning()
 {
-    IntHolder *year = m_app->state().selectedYearProvider();
+    const CoinCurrentYearNotifier *current = m_app->state().currentYearProvider();
     key(Qt::Key_Down);
-    QCOMPARE(year->value(), 1794);
+    QCOMPARE(current->selectedYear(), 1794);
     key(Qt::Key_Down);
-    QCOMPARE(year->value(), 1843);
+    QCOMPARE(current->selectedYear(), 1843);
     key(Qt::Key_Down); // the last date stays
-    QCOMPARE(year->value(), 1843);
+    QCOMPARE(current->selectedYear(), 1843);
     key(Qt::Key_Up);
-    QCOMPARE(year->value(), 1794);
+    QCOMPARE(current->selectedYear(), 1794);
 
     // Page Down walks the cards in order, scrolling each into view; Page Up walks back.
     const QStringList list = m_app->state().currentYearProvider()->varietyFilteredList();
@@ -231,15 +231,15 @@ void TestKeyboard::datesCardsAndTurning()
     key(Qt::Key_Up);
     QTRY_VERIFY(photoList()->property("atYBeginning").toBool());
 
-    RealHolder *angle = m_app->state().mainPageState()->angleProvider();
+    const MainPageState *view = m_app->state().mainPageState();
     key(Qt::Key_Left);
-    QCOMPARE(angle->value(), -15.0);
+    QCOMPARE(view->angle(), -15.0);
     key(Qt::Key_Right);
     key(Qt::Key_Right);
-    QCOMPARE(angle->value(), 15.0);
+    QCOMPARE(view->angle(), 15.0);
     for (int i = 0; i < 12; ++i)
         key(Qt::Key_Right);
-    QCOMPARE(angle->value(), -165.0); // past half a turn it comes round the other way
+    QCOMPARE(view->angle(), -165.0); // past half a turn it comes round the other way
 }
 
 void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
@@ -255,7 +255,7 @@ void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
     // Back home the keys work again.
     QTRY_VERIFY(m_app->window()->activeFocusItem());
     key(Qt::Key_Down);
-    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+    QCOMPARE(m_app->state().currentYearProvider()->selectedYear(), 1794);
 }
 
 // A card's Add button, reached by the keyboard, opens the picker with Space; whichever way the
@@ -264,7 +264,7 @@ void TestKeyboard::enterOpensTheCardAndEscapeComesBack()
 void TestKeyboard::thePickerGivesTheKeysBack()
 {
     for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
-        m_app->state().selectedYearProvider()->reset(1793);
+        m_app->state().currentYearProvider()->select(1793);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = m_app->find<QQuickItem>(u"coinCard_S-3"_s)));
         auto *add = AppHarness::findIn(AppHarness::findIn(card, u"addToCollectionButton"_s), u"iconButton"_s);
@@ -282,7 +282,7 @@ void TestKeyboard::thePickerGivesTheKeysBack()
         QTRY_COMPARE(m_app->window()->activeFocusItem(), expected);
         QVERIFY(ringShows(expected));
         key(Qt::Key_Down);
-        QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+        QCOMPARE(m_app->state().currentYearProvider()->selectedYear(), 1794);
     }
 }
 
@@ -290,7 +290,7 @@ void TestKeyboard::thePickerGivesTheKeysBack()
 // last; a card's control that Tab reaches is scrolled into view.
 void TestKeyboard::tabFollowsThePageAndShowsEachCard()
 {
-    m_app->state().selectedYearProvider()->reset(1794);
+    m_app->state().currentYearProvider()->select(1794);
     QTRY_VERIFY(cardInView(u"S-50"_s));
     QStringList order;
     for (int i = 0; i < 100 && !order.contains(u"myCollectionButton"_s); ++i) {
@@ -365,7 +365,7 @@ void TestKeyboard::theGridByKeysWithAVisibleRing()
     // With its ring, as Tab had left it.
     QVERIFY(m_app->window()->activeFocusItem()->property("visualFocus").toBool());
     key(Qt::Key_Down);
-    QCOMPARE(m_app->state().selectedYearProvider()->value(), 1794);
+    QCOMPARE(m_app->state().currentYearProvider()->selectedYear(), 1794);
 }
 
 void TestKeyboard::ctrlQClosesTheWindow()

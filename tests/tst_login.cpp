@@ -164,7 +164,7 @@ void TestLogin::successCountsStoresAndHandsOver()
         QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
         QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u""_s);
 
-        QSignalSpy statuses(app.state().loginStatusProvider(), &StringHolder::valueChanged);
+        QSignalSpy statuses(app.state().session(), &Session::statusChanged);
         // The first frame after the hand-over shows the main page whole, not sliding in.
         QQuickItem *pageAtFirstFrame = nullptr;
         qreal opacityAtFirstFrame = -1, xAtFirstFrame = -1;
@@ -183,11 +183,11 @@ void TestLogin::successCountsStoresAndHandsOver()
         QCOMPARE(xAtFirstFrame, 0.0);
         QVERIFY(!app.find<QQuickItem>(u"loginPage"_s));
         QCOMPARE(statuses.count(), 3); // Authenticating..., Loading Coin Data..., Success
-        QCOMPARE(app.state().loginStatusProvider()->value(), u"Success"_s);
-        QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
-        QCOMPARE(app.state().userIDProvider()->value(), u"demo"_s);
+        QCOMPARE(app.state().session()->status(), Session::SignedIn);
+        QCOMPARE(app.state().session()->error(), u""_s);
+        QCOMPARE(app.state().session()->userId(), u"demo"_s);
         QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
-        QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
+        QCOMPARE(app.state().currentYearProvider()->selectedYear(), 1793);
         QCOMPARE(app.state().currentYearProvider()->year(), 1793);
         QVERIFY(app.state().currentYearProvider()->numVarietiesForSelectedYear() > 0);
         QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
@@ -203,11 +203,11 @@ void TestLogin::successCountsStoresAndHandsOver()
     app.open(seededStore(storePath));
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
-    QCOMPARE(app.state().fbUserIDProvider()->value(), u"demo"_s);
+    QCOMPARE(app.state().session()->userId(), u"demo"_s);
     QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"demo"_s);
     // A round trip through the store: a sign-in started by the page would have asked first.
     QCOMPARE(tries(app.state().store(), u"demo"_s), 1);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     clickLogin(app);
     QTRY_COMPARE(app.state().navigatorKey()->currentRoute(), u"/home"_s);
     QCOMPARE(tries(app.state().store(), u"demo"_s), 2);
@@ -223,7 +223,7 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
     window->resize(800, 600);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
     QVERIFY(typeAndLogin(app, u"Nobody"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
     // ... and is brought into view, not left under the fold.
     auto *message = app.find<QQuickItem>(u"signInErrorText"_s);
     const auto shownBottom = [&] { return message->mapToScene(QPointF(0, message->height())).y(); };
@@ -232,15 +232,15 @@ void TestLogin::unregisteredUserIdKeepsTheForm()
                  qPrintable(u"message ends at %1, the bar starts at %2"_s.arg(shownBottom()).arg(barTop)));
     QVERIFY(message->mapToScene(QPointF(0, 0)).y() >= 0);
     // The demo store has no support address to write to: it names its own User IDs.
-    QCOMPARE(app.state().loginErrorProvider()->value(),
+    QCOMPARE(app.state().session()->error(),
              u"This User ID is not in the demo catalogue.\nThe demo's User IDs are: demo, guest."_s);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
     QVERIFY(app.find<QQuickItem>(u"signInError"_s)->isVisible());
     QVERIFY(!app.find<QQuickItem>(u"signInProgress"_s)->isVisible());
     QCOMPARE(app.find<QQuickItem>(u"userIdField"_s)->property("text").toString(), u"Nobody"_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
-    QCOMPARE(app.state().userIDProvider()->value(), u"nobody"_s);
+    QCOMPARE(app.state().session()->userId(), u"nobody"_s);
     // Only a registered User ID's tries are counted.
     QCOMPARE(tries(app.state().store(), u"nobody"_s), -1);
     QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
@@ -257,14 +257,14 @@ void TestLogin::blankOrHostileIds()
 
     // A sign-in says so as it starts, before the click returns.
     QVERIFY(typeAndLogin(app, u"   "_s));
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
-    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
-    QVERIFY(app.state().fbUserIDProvider()->isNull());
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
+    QCOMPARE(app.state().session()->error(), u""_s);
+    QVERIFY(app.state().session()->userId().isEmpty());
 
     QVERIFY(typeAndLogin(app, u"a/b"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QVERIFY(app.state().loginErrorProvider()->value().startsWith(u"This User ID cannot be used"_s));
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
+    QVERIFY(app.state().session()->error().startsWith(u"This User ID cannot be used"_s));
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
     QCOMPARE(server.requestCount(), 0);
 }
@@ -276,7 +276,7 @@ void TestLogin::catalogueFailureAfterCheck_data()
     QTest::newRow("no general settings") << u"general"_s
                                          << u"Unknown error (5) loading coins.\nPlease contact "_s
             + AppConfig::supportEmail() + u" for assistance."_s;
-    QTest::newRow("no dates") << u"coins"_s << LoginState::emptyCatalogueMessage();
+    QTest::newRow("no dates") << u"coins"_s << Session::emptyCatalogueMessage();
 }
 
 void TestLogin::catalogueFailureAfterCheck()
@@ -306,11 +306,11 @@ void TestLogin::catalogueFailureAfterCheck()
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(app.state().loginErrorProvider()->value(), message);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
+    QCOMPARE(app.state().session()->error(), message);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
-    QCOMPARE(app.state().selectedYearProvider()->value(), 0);
+    QCOMPARE(app.state().currentYearProvider()->selectedYear(), 0);
     QVERIFY(app.find<QQuickItem>(u"signInForm"_s)->isVisible());
     QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
 }
@@ -323,15 +323,15 @@ void TestLogin::noConnectionThenRetry()
 
     server.setFault(FirestoreTestServer::Fault::Refuse);
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(app.state().loginErrorProvider()->value(),
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
+    QCOMPARE(app.state().session()->error(),
              u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
 
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
-    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->error(), u""_s);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u"demo"_s);
     QCOMPARE(tries(server.store(), u"demo"_s), 1);
 }
@@ -347,12 +347,12 @@ void TestLogin::noConnectionOffersTheDemo()
     QVERIFY(offer);
 
     QVERIFY(typeAndLogin(app, u"nobody"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
     QVERIFY(!offer->isVisible());
 
     server.setFault(FirestoreTestServer::Fault::Refuse);
     QVERIFY(typeAndLogin(app, u"someone"_s));
-    QTRY_VERIFY(app.state().loginErrorProvider()->value().startsWith(u"No Internet connection detected."_s));
+    QTRY_VERIFY(app.state().session()->error().startsWith(u"No Internet connection detected."_s));
     QTRY_VERIFY(offer->isVisible());
     auto *button = AppHarness::findIn(offer, u"button_Open the demo catalogue"_s);
     QVERIFY(button);
@@ -360,8 +360,8 @@ void TestLogin::noConnectionOffersTheDemo()
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QVERIFY(qobject_cast<LocalStore *>(app.state().store()));
-    QCOMPARE(app.state().userIDProvider()->value(), u"demo"_s);
-    QVERIFY(!app.state().login()->demoOffered());
+    QCOMPARE(app.state().session()->userId(), u"demo"_s);
+    QVERIFY(!app.state().session()->demoOffered());
 }
 
 void TestLogin::coinsReadFailureKeepsSettings()
@@ -378,8 +378,8 @@ void TestLogin::coinsReadFailureKeepsSettings()
     server.setFault(FirestoreTestServer::Fault::ErrorStatus, 403, u"PERMISSION_DENIED"_s);
     server.setFaultOnly(u"runQuery"_s);
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(app.state().loginErrorProvider()->value(),
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
+    QCOMPARE(app.state().session()->error(),
              u"Unknown error (7) loading coins.\nPlease contact "_s + AppConfig::supportEmail()
                  + u" for assistance."_s);
     // What was read before the failure stays: the general settings and the stored splash file.
@@ -388,20 +388,20 @@ void TestLogin::coinsReadFailureKeepsSettings()
     QCOMPARE(app.state().settings()->getPersistentCm(u"splashFile"_s),
              app.state().coinStaticInfoProvider()->splashFile());
     QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
-    QCOMPARE(app.state().selectedYearProvider()->value(), 0);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().currentYearProvider()->selectedYear(), 0);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
 
     // A malformed answer to the catalogue read is reported, never left loading: its one document
     // has no name, so no date is left to show.
     server.setFault(FirestoreTestServer::Fault::MalformedDocument);
     clickLogin(app);
-    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::emptyCatalogueMessage());
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QTRY_COMPARE(app.state().session()->error(), Session::emptyCatalogueMessage());
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
 
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
-    QCOMPARE(app.state().selectedYearProvider()->value(), 1793);
+    QCOMPARE(app.state().currentYearProvider()->selectedYear(), 1793);
 }
 
 void TestLogin::hostileCatalogueAnswers_data()
@@ -425,7 +425,7 @@ void TestLogin::hostileCatalogueAnswers_data()
     QTest::newRow("an undecodable document costs only itself")
         << StoreTest::runQueryAnswer({coin(u"coins/1794"_s), outOfRange}) << QList<int>{1794} << QString();
     QTest::newRow("no date survives") << StoreTest::runQueryAnswer({outOfRange, coin(u"other/1793"_s)}) << QList<int>{}
-                                      << LoginState::emptyCatalogueMessage();
+                                      << Session::emptyCatalogueMessage();
     QTest::newRow("an answer over the size cap")
         << StoreTest::runQueryAnswer({coin(u"coins/1793"_s), QJsonObject{{"name"_L1, QString(70 * 1024, u'x')}}})
         << QList<int>{}
@@ -454,10 +454,10 @@ void TestLogin::hostileCatalogueAnswers()
     if (message.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
         QCOMPARE(app.state().coinStaticInfoProvider()->yearList(), years);
-        QCOMPARE(app.state().selectedYearProvider()->value(), years.constFirst());
+        QCOMPARE(app.state().currentYearProvider()->selectedYear(), years.constFirst());
     } else {
-        QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-        QCOMPARE(app.state().loginErrorProvider()->value(), message);
+        QTRY_VERIFY(!app.state().session()->error().isEmpty());
+        QCOMPARE(app.state().session()->error(), message);
         QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
         QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
     }
@@ -480,7 +480,7 @@ void TestLogin::longMessageStaysInTheWindow()
     QQuickWindow *window = app.loadFrame();
     QVERIFY(window);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
-    app.state().loginErrorProvider()->setValue(message);
+    app.state().session()->fail(message);
     auto *text = app.find<QQuickItem>(u"signInErrorText"_s);
     QVERIFY(text);
     QTRY_VERIFY(text->isVisible());
@@ -546,24 +546,24 @@ void TestLogin::stalledStoreEndsTheAttempt()
     AppHarness app;
     app.open(std::make_unique<FirestoreStore>(server.clientOptions(60000)));
     app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
-    app.state().login()->setSignInDeadlineMs(300);
+    app.state().session()->setSignInDeadlineMs(300);
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
     server.setFault(FirestoreTestServer::Fault::Stall);
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QCOMPARE(app.state().loginStatusProvider()->value(), u"Authenticating..."_s);
-    QTRY_COMPARE(app.state().loginErrorProvider()->value(),
+    QCOMPARE(app.state().session()->status(), Session::Authenticating);
+    QTRY_COMPARE(app.state().session()->error(),
                  u"Unknown error (4).\nPlease contact "_s + AppConfig::supportEmail()
                      + u" for assistance.\nThe server did not answer in time."_s);
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     QTRY_VERIFY(app.find<QQuickItem>(u"button_Login"_s)->isVisible());
 
     server.setFault(FirestoreTestServer::Fault::None);
-    app.state().login()->setSignInDeadlineMs(LoginState::DefaultSignInDeadlineMs);
+    app.state().session()->setSignInDeadlineMs(Session::DefaultSignInDeadlineMs);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
-    QCOMPARE(app.state().loginErrorProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->error(), u""_s);
 }
 
 // The User ID is looked up before anything is written: an unregistered one leaves no counter
@@ -578,7 +578,7 @@ void TestLogin::countsOnlyRegisteredTriesOnceLookedUp()
     QVERIFY(openForm(app, server));
 
     QVERIFY(typeAndLogin(app, u"nobody"_s));
-    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::NotFound, {}}));
+    QTRY_COMPARE(app.state().session()->error(), Session::loginMessage({GrpcCode::NotFound, {}}));
     QVERIFY(!asked.contains(u"commit"_s));
     QCOMPARE(StoreTest::getDocument(*server.store(), u"login"_s, u"nobody"_s).error.code, int(GrpcCode::NotFound));
 
@@ -604,10 +604,10 @@ void TestLogin::twoSignInsAtOnceCountTwice()
         app->state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
     }
     // Both read the stored count before either writes.
-    QVERIFY(first.state().login()->pressLogin(u"demo"_s));
-    QVERIFY(second.state().login()->pressLogin(u"demo"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(first.state().loginStatusProvider()->value(), LoginState::kSuccess, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(second.state().loginStatusProvider()->value(), LoginState::kSuccess, 10000);
+    QVERIFY(first.state().session()->pressLogin(u"demo"_s));
+    QVERIFY(second.state().session()->pressLogin(u"demo"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(first.state().session()->status(), Session::SignedIn, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state().session()->status(), Session::SignedIn, 10000);
     QCOMPARE(tries(server.store(), u"demo"_s), 43);
 }
 
@@ -625,7 +625,7 @@ void TestLogin::lostCounterAnswerIsToldNotResent()
     server.setFault(FirestoreTestServer::Fault::AppliedThenDropped);
     server.setFaultOnly(u"commit"_s);
     QVERIFY(typeAndLogin(app, u"demo"_s));
-    QTRY_COMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::Unavailable, {}}));
+    QTRY_COMPARE(app.state().session()->error(), Session::loginMessage({GrpcCode::Unavailable, {}}));
     QCOMPARE(asked.count(u"commit"_s), 1);
     QCOMPARE(tries(server.store(), u"demo"_s), 42);
     QCOMPARE(app.state().settings()->getPersistentCm(u"email"_s), u""_s);
@@ -645,7 +645,7 @@ void TestLogin::readsGoSideBySide()
     AppHarness app;
     app.open(std::make_unique<FirestoreStore>(server.clientOptions(1500)));
     app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
-    app.state().login()->setSignInDeadlineMs(1000);
+    app.state().session()->setSignInDeadlineMs(1000);
     QVERIFY(app.loadFrame());
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
@@ -655,8 +655,8 @@ void TestLogin::readsGoSideBySide()
     QVERIFY(typeAndLogin(app, u"demo"_s));
     QTRY_COMPARE(asked.size(), 2);
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
-    QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loginMessage({GrpcCode::DeadlineExceeded, {}}));
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
+    QCOMPARE(app.state().session()->error(), Session::loginMessage({GrpcCode::DeadlineExceeded, {}}));
     QVERIFY(!asked.contains(u"commit"_s));
 
     // The settings never answer, yet the catalogue is read; it is not taken without them.
@@ -665,10 +665,10 @@ void TestLogin::readsGoSideBySide()
     clickLogin(app);
     QTRY_VERIFY(asked.contains(u"runQuery"_s));
     QVERIFY(asked.contains(u"general/settings"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!app.state().loginErrorProvider()->value().isEmpty(), 5000);
-    QCOMPARE(app.state().loginErrorProvider()->value(), LoginState::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.state().session()->error().isEmpty(), 5000);
+    QCOMPARE(app.state().session()->error(), Session::loadCoinsMessage({GrpcCode::DeadlineExceeded, {}}));
     QVERIFY(app.state().coinStaticInfoProvider()->yearList().isEmpty());
-    QCOMPARE(app.state().loginStatusProvider()->value(), u""_s);
+    QCOMPARE(app.state().session()->status(), Session::SignedOut);
     QCOMPARE(app.state().navigatorKey()->currentRoute(), u"/"_s);
 
     server.setFault(FirestoreTestServer::Fault::None);
@@ -693,7 +693,7 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     app.setSettingsFile(settingsFile);
     app.open(std::make_unique<FirestoreStore>(server.clientOptions(1500)));
     app.state().coinStaticInfoProvider()->setAllowLocalUrlBase(true);
-    app.state().login()->setSignInDeadlineMs(1000);
+    app.state().session()->setSignInDeadlineMs(1000);
     QQuickWindow *window = app.loadFrame();
     QVERIFY(window);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
@@ -715,7 +715,7 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     server.setFault(FirestoreTestServer::Fault::Stall);
     server.setFaultOnly(u"batchGet"_s, "users/");
     clickLogin(app);
-    QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
+    QTRY_VERIFY(!app.state().session()->error().isEmpty());
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
 
     // Once the user is known, it is, beside the catalogue, and the page built early is the one shown.
@@ -792,7 +792,7 @@ void TestLogin::shortWindowScrollsToTheForm()
     };
     QTRY_VERIFY(shown(field) && shown(button));
 
-    app.state().loginErrorProvider()->setValue(u"This User ID is not registered."_s);
+    app.state().session()->fail(u"This User ID is not registered."_s);
     auto *message = app.find<QQuickItem>(u"signInErrorText"_s);
     QVERIFY(message);
     // Both fit: the field to try again, and the message.

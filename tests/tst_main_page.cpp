@@ -77,7 +77,7 @@ QList<QQuickItem *> TestMainPage::cards() const
 
 void TestMainPage::show(int year)
 {
-    m_app->state().selectedYearProvider()->reset(year);
+    m_app->state().currentYearProvider()->select(year);
     QCoreApplication::processEvents();
 }
 
@@ -117,8 +117,8 @@ void TestMainPage::cardsFollowTheViewAndDetails()
     AppState &app = m_app->state();
     show(1793);
     QTRY_COMPARE(cards().size(), 3);
-    QCOMPARE(app.selectedViewSideProvider()->value(), int(ViewSide::both));
-    QCOMPARE(app.isDisplayInfoProvider()->value(), true);
+    QCOMPARE(app.mainPageState()->side(), int(ViewSide::both));
+    QCOMPARE(app.mainPageState()->showInfo(), true);
 
     QQuickItem *card = cards().constFirst();
     auto *obverse = AppHarness::findIn(card, u"coin_0"_s);
@@ -135,7 +135,7 @@ void TestMainPage::cardsFollowTheViewAndDetails()
 
     // "Show Details" off puts the labels over the photographs.
     QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"showDetailsButton"_s), "pressed");
-    QVERIFY(!app.isDisplayInfoProvider()->value());
+    QVERIFY(!app.mainPageState()->showInfo());
     QQuickItem *label = AppHarness::findIn(card, u"varietyLabel"_s);
     QVERIFY(label && label->isVisible());
     QCOMPARE(label->property("text").toString(), u"S-1"_s);
@@ -151,7 +151,7 @@ void TestMainPage::cardsFollowTheViewAndDetails()
 
     QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"view_double"_s), "pressed");
     QMetaObject::invokeMethod(m_app->find<QQuickItem>(u"showDetailsButton"_s), "pressed");
-    QVERIFY(app.isDisplayInfoProvider()->value());
+    QVERIFY(app.mainPageState()->showInfo());
 
     // "Hide" takes the card out of the list.
     QMetaObject::invokeMethod(AppHarness::findIn(card, u"hideButton"_s), "pressed");
@@ -208,13 +208,13 @@ void TestMainPage::labelsFollowTheView()
     AppState &app = m_app->state();
     show(1843);
     QTRY_COMPARE(cards().size(), 2);
-    app.isDisplayInfoProvider()->setValue(false);
+    app.mainPageState()->setShowInfo(false);
     QQuickItem *card = cards().constFirst();
     auto *nameLabel = AppHarness::findIn(card, u"varietyLabel"_s);
     auto *drnLabel = AppHarness::findIn(card, u"drnLabel"_s);
     QVERIFY(nameLabel && drnLabel);
     for (const QString &press : presses) {
-        app.mainPageState()->_appBarButtonHandler(press);
+        app.mainPageState()->pressViewButton(press);
         QTRY_VERIFY(nameLabel->parentItem()->height() > 2 * nameLabel->height());
     }
     QVERIFY(nameLabel->isVisible() && drnLabel->isVisible());
@@ -230,8 +230,8 @@ void TestMainPage::labelsFollowTheView()
     QCOMPARE(nameFont.weight(), QFont::Bold);
     QCOMPARE(drnLabel->property("font").value<QFont>().weight(), QFont::Normal);
 
-    app.mainPageState()->_appBarButtonHandler(u"double"_s);
-    app.isDisplayInfoProvider()->setValue(true);
+    app.mainPageState()->pressViewButton(u"double"_s);
+    app.mainPageState()->setShowInfo(true);
 }
 
 void TestMainPage::messagesWhenNothingShows()
@@ -256,21 +256,21 @@ void TestMainPage::angleSharedAndResetByDate()
     AppState &app = m_app->state();
     show(1793);
     QTRY_COMPARE(cards().size(), 3);
-    app.mainPageState()->_appBarButtonHandler(u"single"_s);
-    RealHolder *angle = app.mainPageState()->angleProvider();
-    angle->setValue(45);
+    app.mainPageState()->pressViewButton(u"single"_s);
+    MainPageState *view = app.mainPageState();
+    view->setAngle(45);
     for (QQuickItem *card : cards())
         QCOMPARE(AppHarness::findIn(card, u"coin_single"_s)->property("angle").toReal(), 45.0);
     // The two-sided layout never turns.
-    app.mainPageState()->_appBarButtonHandler(u"double"_s);
+    app.mainPageState()->pressViewButton(u"double"_s);
     QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_0"_s)->property("angle").toReal(), 0.0);
 
     show(1843);
-    QCOMPARE(angle->value(), 0.0);
-    app.mainPageState()->_appBarButtonHandler(u"single"_s);
+    QCOMPARE(view->angle(), 0.0);
+    app.mainPageState()->pressViewButton(u"single"_s);
     QTRY_COMPARE(cards().size(), 2);
     QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_single"_s)->property("angle").toReal(), 0.0);
-    app.mainPageState()->_appBarButtonHandler(u"double"_s);
+    app.mainPageState()->pressViewButton(u"double"_s);
 }
 
 void TestMainPage::footerShowsFiltersOnlyWhenTheDateHasThem()

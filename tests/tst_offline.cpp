@@ -252,7 +252,7 @@ void TestOffline::copyKeepsWhatFollowsAFailedSignIn()
         auto app = startApp(server, copyDir.path());
         QVERIFY(app);
         QVERIFY(typeUserId(*app, u"demo"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!app->state().loginErrorProvider()->value().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app->state().session()->error().isEmpty(), 10000);
         QCOMPARE(app->state().navigatorKey()->currentRoute(), u"/"_s);
 
         // The second attempt gets through; what it reads is kept, and it is recorded as a sync.
@@ -268,7 +268,7 @@ void TestOffline::copyKeepsWhatFollowsAFailedSignIn()
     QVERIFY(app);
     QVERIFY(typeUserId(*app, u"demo"_s));
     QTRY_VERIFY_WITH_TIMEOUT(app->state().offlineProvider()->canWorkOffline(), 10000);
-    QVERIFY(app->state().login()->workOffline());
+    QVERIFY(app->state().session()->workOffline());
     QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     QVERIFY(!app->state().coinStaticInfoProvider()->yearList().isEmpty());
 }
@@ -316,7 +316,7 @@ void TestOffline::signInOnline(FirestoreTestServer &server, const QString &copyD
     QTRY_COMPARE_WITH_TIMEOUT(app->state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
     // The notes of the first date and the collection are read once the main page shows.
     QTRY_VERIFY_WITH_TIMEOUT(
-        app->state().coinNotesProvider()->of(app->state().selectedYearProvider()->value())->loaded(), 10000);
+        app->state().coinNotesProvider()->show(app->state().currentYearProvider()->selectedYear())->loaded(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!app->state().userCollectionProvider()->loading(), 10000);
 }
 
@@ -370,7 +370,7 @@ void TestOffline::workOfflineOffer()
     QVERIFY(app);
     QVERIFY(typeUserId(*app, userId));
     QTRY_COMPARE_WITH_TIMEOUT(
-        app->state().loginErrorProvider()->value(),
+        app->state().session()->error(),
         u"No Internet connection detected.\nPlease check your internet connection settings and try again."_s, 10000);
     // The offer follows the copy's answer; a question asked of the copy after it is answered after it.
     bool copyAnswered = false;
@@ -380,7 +380,7 @@ void TestOffline::workOfflineOffer()
     QTRY_VERIFY(copyAnswered);
     auto *offline = app->find<QQuickItem>(u"button_Work Offline"_s);
     QCOMPARE(offline && offline->isVisible(), offered);
-    QCOMPARE(app->state().login()->workOffline(), offered);
+    QCOMPARE(app->state().session()->workOffline(), offered);
     if (!offered) {
         QCOMPARE(app->state().navigatorKey()->currentRoute(), u"/"_s);
         return;
@@ -396,7 +396,7 @@ void TestOffline::workOfflineOffer()
     QVERIFY(
         banner->property("text").toString().endsWith(u". Grade changes will be saved when the connection returns."_s));
     // The notes of the first date come from the copy: its attribution lines, not the catalogue's alone.
-    const int year = app->state().selectedYearProvider()->value();
+    const int year = app->state().currentYearProvider()->selectedYear();
     const auto stored = StoreTest::getDocument(*server.store(), u"coinNotes"_s, QString::number(year));
     QVERIFY(stored.ok());
     QString variety;
@@ -406,7 +406,7 @@ void TestOffline::workOfflineOffer()
         line = it.value().toMap().value(u"variety"_s).toString();
     }
     QVERIFY2(!line.isEmpty(), "the demo notes of the first date have no attribution line");
-    CoinNotesNotifier *notes = app->state().coinNotesProvider()->of(year);
+    CoinNotesNotifier *notes = app->state().coinNotesProvider()->show(year);
     QTRY_VERIFY(notes->loaded());
     QVERIFY(notes->coinInfoTextLines(variety).contains(line));
 }
@@ -427,7 +427,7 @@ void TestOffline::reconnectSendsChangesAndRefreshes()
     const QList<int> years = app->state().coinStaticInfoProvider()->yearList();
     QVERIFY(years.size() >= 2);
     const int year = years.at(1);
-    app->state().selectedYearProvider()->reset(year);
+    app->state().currentYearProvider()->select(year);
     const QString variety = app->state().currentYearProvider()->varietyFilteredList().value(0);
     QVERIFY(!variety.isEmpty());
     UserCollectionNotifier *collection = app->state().userCollectionProvider();
@@ -438,7 +438,7 @@ void TestOffline::reconnectSendsChangesAndRefreshes()
     QVERIFY(app->state().offlineProvider()->offline());
 
     // Meanwhile the notes of that date changed on the server.
-    CoinNotesNotifier *notes = app->state().coinNotesProvider()->of(year);
+    CoinNotesNotifier *notes = app->state().coinNotesProvider()->show(year);
     QTRY_VERIFY(notes->loaded());
     QVERIFY(StoreTest::updateFields(*server.store(), u"coinNotes"_s, QString::number(year),
                                     {{variety, QVariantMap{{u"variety"_s, u"Seen again at the show."_s}}}})
@@ -453,7 +453,7 @@ void TestOffline::reconnectSendsChangesAndRefreshes()
     const auto stored = StoreTest::getDocument(*server.store(), u"collections"_s, u"demo"_s);
     QVERIFY(stored.ok());
     QCOMPARE(stored.value->fields.value(u"_%1"_s.arg(year)).toMap().value(variety), QVariant::fromValue<qint64>(45));
-    QCOMPARE(app->state().selectedYearProvider()->value(), year);
+    QCOMPARE(app->state().currentYearProvider()->selectedYear(), year);
     QCOMPARE(collection->getGrade(year, variety), 45);
     // The notes were fetched again.
     QTRY_VERIFY_WITH_TIMEOUT(notes->coinInfoTextLines(variety).contains(u"Seen again at the show."_s), 10000);

@@ -94,7 +94,7 @@ void TestPhotoDetail::initTestCase()
 void TestPhotoDetail::init()
 {
     // Every case starts from 1795 with nothing hidden.
-    m_app->state().selectedYearProvider()->reset(1795);
+    m_app->state().currentYearProvider()->select(1795);
 }
 
 void TestPhotoDetail::steps_data()
@@ -119,7 +119,7 @@ void TestPhotoDetail::steps()
     QFETCH(QString, shown);
     QFETCH(int, direction);
     QFETCH(QString, after);
-    m_app->state().selectedYearProvider()->reset(year);
+    m_app->state().currentYearProvider()->select(year);
     PhotoDetailState detail;
     detail.setCurrentYear(m_app->state().currentYearProvider());
     detail.setVariety(shown);
@@ -249,7 +249,9 @@ void TestPhotoDetail::notesWithARarityLink()
     QTRY_VERIFY(!m_app->find<QQuickItem>(u"navigator"_s)->property("busy").toBool());
     QVERIFY(PageDriver::clickLink(*m_app, heading));
     QTRY_COMPARE(nav->currentRoute(), u"/rarity"_s);
-    QCOMPARE(m_app->state().selectedRarityProvider()->value(), u"R5"_s);
+    QQuickItem *rarityPage = nullptr;
+    QTRY_VERIFY((rarityPage = m_app->find<QQuickItem>(u"rarityPage"_s)));
+    QCOMPARE(rarityPage->property("rarity").toString(), u"R5"_s);
 }
 
 TestPhotoDetail::Zoomable TestPhotoDetail::openZoomable(const QString &variety)

@@ -95,8 +95,8 @@ void TestPreferencesPage::click(QQuickItem *item)
 
 void TestPreferencesPage::userIdRowOnlyWhileSignedIn()
 {
-    StringHolder *userID = m_app->state().fbUserIDProvider();
-    userID->setValue(QString());
+    Session *session = m_app->state().session();
+    session->setUserId(QString());
     open(u"/preferences"_s);
     auto *page = qobject_cast<QQuickItem *>(m_app->currentPage());
     QCOMPARE(AppHarness::findIn(page, u"pageTitle"_s)->property("text").toString(), u"Settings"_s);
@@ -106,7 +106,7 @@ void TestPreferencesPage::userIdRowOnlyWhileSignedIn()
     QVERIFY(!row->isVisible());
     QVERIFY(themeSwitch->isVisible());
 
-    userID->setValue(u"demo"_s);
+    session->setUserId(u"demo"_s);
     QVERIFY(row->isVisible());
     QCOMPARE(AppHarness::findIn(page, u"userIDValue"_s)->property("text").toString(), u"demo"_s);
     // The switch sits below the User ID, the copyright at the foot of the page.
@@ -117,7 +117,7 @@ void TestPreferencesPage::userIdRowOnlyWhileSignedIn()
     QTRY_COMPARE(AppHarness::findIn(bar, u"versionText"_s)->property("text").toString(),
                  u"V"_s + QStringLiteral(COPPERMARK_VERSION));
 
-    userID->setValue(u""_s);
+    session->setUserId(u""_s);
     QVERIFY(!row->isVisible());
 }
 

@@ -69,7 +69,6 @@ void TestRarityPage::init()
         nav->pop();
         QTRY_COMPARE(nav->routes().size(), depth - 1);
     }
-    m_app->state().selectedRarityProvider()->setValue(u""_s);
 }
 
 QStringList TestRarityPage::outlinedRows() const
@@ -85,8 +84,7 @@ QStringList TestRarityPage::outlinedRows() const
 
 void TestRarityPage::openRarityPage(const QString &selected)
 {
-    m_app->state().selectedRarityProvider()->setValue(selected);
-    m_app->state().navigatorKey()->pushNamed(u"/rarity"_s);
+    m_app->state().navigatorKey()->pushNamed(u"/rarity"_s, {{u"rarity"_s, selected}});
     QTRY_COMPARE(m_app->state().navigatorKey()->routes(), (QStringList{u"/home"_s, u"/rarity"_s}));
     QTRY_VERIFY(row(u"R1"_s));
 }
@@ -115,8 +113,8 @@ void TestRarityPage::tappedLinkOutlinesItsRowOnly()
     QVERIFY2(PageDriver::clickLink(*m_app, heading), "no link drawn in the heading");
 
     QTRY_COMPARE(m_app->state().navigatorKey()->routes(), (QStringList{u"/home"_s, u"/rarity"_s}));
-    QCOMPARE(m_app->state().selectedRarityProvider()->value(), rarity);
     QTRY_VERIFY(row(u"R1"_s));
+    QCOMPARE(find(u"rarityPage"_s)->property("rarity").toString(), rarity);
     QCOMPARE(outlinedRows(), QStringList{rarity});
     QCOMPARE(row(rarity)->property("border").value<QObject *>()->property("width").toReal(), 2.0);
     QCOMPARE(find(u"pageTitle"_s)->property("text").toString(), u"Rarity Table"_s);

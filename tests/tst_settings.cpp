@@ -1,10 +1,9 @@
 #include "state/persistent_settings.h"
 #include "support/store_warnings.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,28 +29,29 @@ void TestSettings::roundTripAndRunMap()
 
     QCOMPARE(prefs.getPersistentCm(u"email"_s), u""_s);
     QCOMPARE(prefs.getPersistentBoolCm(u"isCollectionsActive"_s), false);
-    QCOMPARE(prefs.persistentProvider()->value(), u""_s);
+    QVERIFY(prefs.runValues().isEmpty());
+    QSignalSpy changed(&prefs, &PersistentSettings::changed);
 
     prefs.setPersistentCm(u"splashFile"_s, u"obv-01.jpg"_s);
     QCOMPARE(prefs.getPersistentCm(u"splashFile"_s), u"obv-01.jpg"_s);
-    QCOMPARE(QJsonDocument::fromJson(prefs.persistentProvider()->value().toUtf8()).object(),
-             QJsonObject({{u"splashFile"_s, u"obv-01.jpg"_s}}));
+    QCOMPARE(prefs.runValues(), (QVariantMap{{u"splashFile"_s, u"obv-01.jpg"_s}}));
 
     prefs.setPersistentCm(u"isDefaultGridView"_s, true);
     QCOMPARE(prefs.getPersistentBoolCm(u"isDefaultGridView"_s), true);
-    QCOMPARE(QJsonDocument::fromJson(prefs.persistentProvider()->value().toUtf8()).object(),
-             QJsonObject({{u"splashFile"_s, u"obv-01.jpg"_s}, {u"isDefaultGridView"_s, true}}));
+    QCOMPARE(prefs.runValues(), (QVariantMap{{u"splashFile"_s, u"obv-01.jpg"_s}, {u"isDefaultGridView"_s, true}}));
 
     // A value that is neither string nor boolean is remembered for the run but not stored.
     prefs.setPersistentCm(u"isCollectionsActive"_s, 7);
     QVERIFY(!prefs.contains(u"isCollectionsActive"_s));
-    QCOMPARE(prefs._persistentMap().value(u"isCollectionsActive"_s).toInt(), 7);
+    QCOMPARE(prefs.runValues().value(u"isCollectionsActive"_s).toInt(), 7);
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(changed.last().at(0).toString(), u"isCollectionsActive"_s);
 
-    // Direct writes reach the store without touching the run's map.
-    const QString before = prefs.persistentProvider()->value();
+    // Direct writes reach the store without touching the run's values or announcing a change.
     prefs.writeDirect(u"email"_s, u"demo"_s);
     QCOMPARE(prefs.getPersistentCm(u"email"_s), u"demo"_s);
-    QCOMPARE(prefs.persistentProvider()->value(), before);
+    QCOMPARE(prefs.runValues().size(), 3);
+    QCOMPARE(changed.size(), 3);
 }
 
 void TestSettings::typesSurviveARestart()
@@ -82,8 +82,7 @@ void TestSettings::typesSurviveARestart()
     QCOMPARE(again.getPersistentCm(u"email"_s), u"true"_s);
     QCOMPARE(again.getPersistentCm(u"theme"_s), u"false"_s);
     // The run's map starts empty on every run.
-    QVERIFY(again._persistentMap().isEmpty());
-    QCOMPARE(again.persistentProvider()->value(), u""_s);
+    QVERIFY(again.runValues().isEmpty());
 }
 
 void TestSettings::misuseBeforeOpeningIsRefused()
@@ -97,8 +96,7 @@ void TestSettings::misuseBeforeOpeningIsRefused()
     QCOMPARE(prefs.getPersistentBoolCm(u"isDefaultGridView"_s), false);
     QTest::ignoreMessage(QtWarningMsg, beforeOpen);
     prefs.setPersistentCm(u"email"_s, u"x"_s);
-    QVERIFY(prefs._persistentMap().isEmpty());
-    QCOMPARE(prefs.persistentProvider()->value(), u""_s);
+    QVERIFY(prefs.runValues().isEmpty());
     QTest::ignoreMessage(QtWarningMsg, beforeOpen);
     prefs.writeDirect(u"theme"_s, u"light"_s);
     QTest::ignoreMessage(QtWarningMsg, beforeOpen);

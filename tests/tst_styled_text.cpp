@@ -387,11 +387,9 @@ void TestStyledText::modelFollowsTheme()
 
 void TestStyledText::modelRefusesForeignLinks()
 {
-    StringHolder rarity;
     Navigation navigator;
     QSignalSpy pushes(&navigator, &Navigation::pushRequested);
     StyledTextModel model;
-    model.setRarityHolder(&rarity);
     model.setNavigator(&navigator);
     model.setTexts({u"<linkrr>R5</linkrr>"_s, u"no links"_s});
 
@@ -399,13 +397,12 @@ void TestStyledText::modelRefusesForeignLinks()
          {std::pair{0, u"https://example.com"_s}, std::pair{0, u"#1"_s}, std::pair{0, u"#-1"_s}, std::pair{0, u"#x"_s},
           std::pair{1, u"#0"_s}, std::pair{2, u"#0"_s}, std::pair{-1, u"#0"_s}})
         QVERIFY2(!model.activateLink(row, href), qPrintable(href));
-    QVERIFY(rarity.isNull());
     QCOMPARE(pushes.count(), 0);
 
     QVERIFY(model.activateLink(0, u"#0"_s));
-    QCOMPARE(rarity.value(), u"R5"_s);
     QCOMPARE(pushes.count(), 1);
     QCOMPARE(pushes.at(0).at(0).toString(), u"/rarity"_s);
+    QCOMPARE(pushes.at(0).constLast().toMap().value(u"rarity"_s).toString(), u"R5"_s);
 }
 
 void TestStyledText::widgetParagraphs()
@@ -474,8 +471,6 @@ void TestStyledText::widgetLinkTap()
 {
     QFETCH(QString, markup);
     QFETCH(QString, rarity);
-    StringHolder *selected = m_app->state().selectedRarityProvider();
-    selected->setValue(QString());
     QSignalSpy pushes(m_app->state().navigatorKey(), &Navigation::pushRequested);
 
     auto list = make("StyledTextList { width: 380 }");
@@ -501,13 +496,12 @@ void TestStyledText::widgetLinkTap()
     QVERIFY(linkPoint.x() >= 0);
 
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, paragraph->mapToScene(textPoint).toPoint());
-    QVERIFY(selected->value().isEmpty());
     QCOMPARE(pushes.count(), 0);
 
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, paragraph->mapToScene(linkPoint).toPoint());
-    QCOMPARE(selected->value(), rarity);
     QCOMPARE(pushes.count(), 1);
     QCOMPARE(pushes.at(0).at(0).toString(), u"/rarity"_s);
+    QCOMPARE(pushes.at(0).constLast().toMap().value(u"rarity"_s).toString(), rarity);
 }
 
 QTEST_MAIN(TestStyledText)

@@ -325,7 +325,7 @@ void TestTheme::switchingIsAnnouncedAndKept()
         QCOMPARE(spy.count(), 1);
         QCOMPARE(prefs.getPersistentCm(u"theme"_s), u"light"_s);
         // The theme goes straight to the store, not into the run's map of settings.
-        QVERIFY(prefs._persistentMap().isEmpty());
+        QVERIFY(prefs.runValues().isEmpty());
     }
     {
         PersistentSettings prefs;

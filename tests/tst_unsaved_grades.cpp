@@ -235,7 +235,7 @@ private slots:
 
         QVERIFY(PageDriver::pushWith(*app, u"myCollectionButton"_s, u"collections"_s));
         auto *page = qobject_cast<QQuickItem *>(app->currentPage());
-        app->state().collectionsPageState()->_pageProvider()->setValue(CollectionsPageState::List);
+        app->state().collectionsPageState()->selectTab(CollectionsPageState::List);
         QQuickItem *listTab = nullptr;
         QTRY_VERIFY((listTab = AppHarness::findIn(page, u"collectionListPage"_s)));
         chip = AppHarness::findIn(page, u"saveStateBar"_s);

@@ -1,7 +1,6 @@
 #include "core/save_state.h"
 #include "core/user_collection.h"
 #include "state/collection_file_state.h"
-#include "state/holders.h"
 #include "state/user_collection_notifier.h"
 #include "store/firestore_store.h"
 #include "store/local_store.h"
@@ -130,21 +129,22 @@ private:
 
     std::unique_ptr<PendingJournal> m_journal;
 
-    std::unique_ptr<UserCollectionNotifier> makeNotifier(StringHolder *uid)
+    std::unique_ptr<UserCollectionNotifier> makeNotifier(const QString &user)
     {
-        auto notifier = std::make_unique<UserCollectionNotifier>([this] { return m_backend.store.get(); }, uid,
+        auto notifier = std::make_unique<UserCollectionNotifier>([this] { return m_backend.store.get(); },
                                                                  [] { return nullptr; }, m_journal.get());
         notifier->setRetryRange(5, 20);
+        notifier->setUser(user);
         return notifier;
     }
 
     // The REST backend holding sampleFields() for alice, and a holder that has loaded them.
-    std::unique_ptr<UserCollectionNotifier> aliceOverRest(StringHolder *uid)
+    std::unique_ptr<UserCollectionNotifier> aliceOverRest()
     {
         if (!m_backend.open(true, {})
             || !StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok())
             return nullptr;
-        auto notifier = makeNotifier(uid);
+        auto notifier = makeNotifier(u"alice"_s);
         if (!QTest::qWaitFor(
                 [&] { return !notifier->loading() && notifier->saveStateText() == u"All changes saved"_s; }))
             return nullptr;
@@ -282,8 +282,7 @@ private slots:
         openBackend(rest);
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
 
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QVERIFY(notifier->loading());
         QCOMPARE(notifier->userID(), u""_s);
         QTRY_VERIFY(!notifier->loading());
@@ -312,7 +311,7 @@ private slots:
         QTRY_VERIFY(StoreTest::sameTyped(storedFields(u"alice"_s).value(u"_1800"_s), QVariantMap()));
 
         // A new holder reads back what was written; the emptied year is gone.
-        auto again = makeNotifier(&uid);
+        auto again = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!again->loading());
         QCOMPARE(again->years(), (QList<int>{1794, 1857}));
         QCOMPARE(again->getGrade(1794, u"S-3"_s), 30);
@@ -324,8 +323,7 @@ private slots:
     {
         QFETCH(bool, rest);
         openBackend(rest);
-        StringHolder uid(u"newcomer"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"newcomer"_s);
         QTRY_VERIFY(!notifier->loading());
         QCOMPARE(notifier->userID(), u"newcomer"_s);
         QVERIFY(!notifier->loadFailed());
@@ -357,8 +355,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(bool, retried);
         ManualStore *manual = useManualStore();
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         manual->answerRead(0, sampleFields());
         QSignalSpy asked(manual, &ManualStore::asked);
 
@@ -397,8 +394,7 @@ private slots:
     // again, so does the collection.
     void unrecordedChangeIsRefused()
     {
-        StringHolder uid(u"alice"_s);
-        auto notifier = aliceOverRest(&uid);
+        auto notifier = aliceOverRest();
         QVERIFY(notifier);
         QVERIFY(tamper(m_journal->filePath(),
                        u"CREATE TRIGGER full BEFORE INSERT ON pending "
@@ -431,8 +427,7 @@ private slots:
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
         m_journal = std::make_unique<PendingJournal>();
         QVERIFY(!m_journal->open(m_dir.filePath(u"no/such/folder/journal.sqlite"_s)));
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!notifier->loading());
         const QString cannot =
             u"Grades cannot be changed: no record of unsaved changes can be kept on this machine ("_s;
@@ -447,8 +442,7 @@ private slots:
     // A journal whose changes cannot be read never lets the pages say that everything is saved.
     void unreadableJournalIsNotSaved()
     {
-        StringHolder uid(u"alice"_s);
-        auto notifier = aliceOverRest(&uid);
+        auto notifier = aliceOverRest();
         QVERIFY(notifier);
         QVERIFY(tamper(m_journal->filePath(), u"DROP TABLE pending"_s));
         notifier->retry();
@@ -463,8 +457,7 @@ private slots:
     // saving stops with the reason until Retry can take them out.
     void confirmedChangesAreNotResent()
     {
-        StringHolder uid(u"alice"_s);
-        auto notifier = aliceOverRest(&uid);
+        auto notifier = aliceOverRest();
         QVERIFY(notifier);
         int commits = 0;
         connect(m_backend.server.get(), &FirestoreTestServer::requestReceived, notifier.get(),
@@ -503,8 +496,7 @@ private slots:
         fields.insert(u"_notes"_s, QVariantMap{{u"S-1"_s, u"a fine one"_s}});
         fields.insert(u"owner"_s, u"alice"_s);
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, fields).ok());
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!notifier->loading());
         QVERIFY(!notifier->loadFailed());
         QCOMPARE(notifier->getGrade(1794, u"S-1"_s), 45);
@@ -526,15 +518,13 @@ private slots:
                                         {{u"1794"_s, QVariantMap{{u"S-1"_s, i64(45)}, {u"S-2"_s, i64(20)}}},
                                          {u"_1795"_s, QVariantMap{{u"N1"_s, i64(1)}}}})
                     .ok());
-        StringHolder uid(u"alice"_s);
-        auto first = makeNotifier(&uid);
+        auto first = makeNotifier(u"alice"_s);
         PendingJournal otherJournal;
         QVERIFY(otherJournal.open(m_dir.filePath(u"other-machine.sqlite"_s)));
         FirestoreStore otherStore(m_backend.server->clientOptions());
-        StringHolder otherUid(u"alice"_s);
-        UserCollectionNotifier second([&otherStore] { return &otherStore; }, &otherUid, [] { return nullptr; },
-                                      &otherJournal);
+        UserCollectionNotifier second([&otherStore] { return &otherStore; }, [] { return nullptr; }, &otherJournal);
         second.setRetryRange(5, 20);
+        second.setUser(u"alice"_s);
         QTRY_VERIFY(!first->loading() && !second.loading());
         QCOMPARE(first->getGrade(1794, u"S-1"_s), 45);
 
@@ -578,8 +568,7 @@ private slots:
     {
         openBackend(true);
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"alice"_s, sampleFields()).ok());
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!notifier->loading());
 
         m_backend.server->setFault(FirestoreTestServer::Fault::ErrorStatus, 503, u"UNAVAILABLE"_s);
@@ -623,8 +612,7 @@ private slots:
         QFETCH(bool, readAgainAlone);
         QFETCH(QString, reason);
         ManualStore *manual = useManualStore();
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QCOMPARE(manual->reads.size(), 1);
         QCOMPARE(manual->reads.at(0).id, u"alice"_s);
         QSignalSpy asked(manual, &ManualStore::asked);
@@ -671,8 +659,7 @@ private slots:
     void changesDuringFirstRead()
     {
         ManualStore *manual = useManualStore();
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QVERIFY(notifier->loading());
         notifier->addGrade(1794, u"S-2"_s, 25); // stored as 20: the collector's newer grade wins
         notifier->addGrade(1857, u"N1"_s, 63);
@@ -718,8 +705,7 @@ private slots:
                                          {u"_1796"_s, QVariantMap{{u"S-2"_s, i64(20)}}},
                                          {u"_1794"_s, QVariantMap{{u"S-1"_s, i64(45)}}}})
                     .ok());
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!notifier->loading());
         QCOMPARE(notifier->gradeCount(1796), 3);
         if (grade)
@@ -735,7 +721,7 @@ private slots:
         notifier->addGrade(1796, u"S-9"_s, 9);
         QTRY_COMPARE(notifier->saveStateText(), u"All changes saved"_s);
         QCOMPARE(storedFields(u"alice"_s).value(u"_1796"_s).toMap().value(u"S-9"_s), i64(9));
-        auto again = makeNotifier(&uid);
+        auto again = makeNotifier(u"alice"_s);
         QTRY_VERIFY(!again->loading());
         QCOMPARE(again->gradedVarieties(1796).size(), year.size() + 1);
         QCOMPARE(again->hasGrade(1796, variety), grade != 0);
@@ -754,9 +740,8 @@ private slots:
         auto store = std::make_unique<ManualStore>();
         ManualStore *manual = store.get();
         m_backend.store = std::move(store);
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
-        uid.setValue(u"bob"_s);
+        auto notifier = makeNotifier(u"alice"_s);
+        notifier->setUser(u"bob"_s);
         QCOMPARE(manual->reads.size(), 2);
         QCOMPARE(manual->reads.at(1).id, u"bob"_s);
         QVERIFY(notifier->loading());
@@ -776,7 +761,7 @@ private slots:
         QVERIFY(!notifier->loading());
 
         // Signing out drops bob's grades; nothing more is read.
-        uid.setValue(u""_s);
+        notifier->setUser(u""_s);
         QCOMPARE(notifier->userID(), u""_s);
         QVERIFY(notifier->years().isEmpty());
         QVERIFY(!notifier->loading());
@@ -790,9 +775,8 @@ private slots:
         QVERIFY(StoreTest::updateFields(*m_backend.data, u"collections"_s, u"bob"_s,
                                         {{u"_1820"_s, QVariantMap{{u"N1"_s, i64(60)}}}})
                     .ok());
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
-        uid.setValue(u"bob"_s);
+        auto notifier = makeNotifier(u"alice"_s);
+        notifier->setUser(u"bob"_s);
         QTRY_VERIFY(!notifier->loading());
         // A round trip through the store: alice's late answer, had it been asked, came first.
         QVERIFY(StoreTest::getDocument(*m_backend.store, u"collections"_s, u"alice"_s).ok());
@@ -806,8 +790,7 @@ private slots:
         auto store = std::make_unique<ManualStore>();
         ManualStore *manual = store.get();
         m_backend.store = std::move(store);
-        StringHolder uid(u""_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u""_s);
         QVERIFY(!notifier->loading());
         notifier->addGrade(1794, u"S-1"_s, 45);
         notifier->addGrade(1794, u"S-2"_s, 40);
@@ -815,7 +798,7 @@ private slots:
         QCOMPARE(notifier->gradedVarieties(1794), QStringList{u"S-2"_s});
         QVERIFY(manual->reads.isEmpty());
         QVERIFY(manual->writes.isEmpty());
-        uid.setValue(u"carol"_s);
+        notifier->setUser(u"carol"_s);
         QVERIFY(notifier->years().isEmpty());
         QCOMPARE(manual->reads.size(), 1);
     }
@@ -826,8 +809,7 @@ private slots:
     void replayOrder()
     {
         ManualStore *manual = useManualStore();
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         manual->answerRead(0, {});
         QSignalSpy asked(manual, &ManualStore::asked);
 
@@ -866,7 +848,7 @@ private slots:
 
         // A later answer for a user who has gone confirms nothing for the next one.
         notifier->addGrade(1794, u"S-5"_s, 5);
-        uid.setValue(u"bob"_s);
+        notifier->setUser(u"bob"_s);
         manual->answerWrite(3);
         QCOMPARE(m_journal->pending(u"alice"_s).size(), 1);
     }
@@ -879,8 +861,7 @@ private slots:
         ManualStore *manual = useManualStore();
         const QString path = m_dir.filePath(u"import-journal.sqlite"_s);
         QVERIFY(m_journal->open(path));
-        StringHolder uid(u"alice"_s);
-        auto notifier = makeNotifier(&uid);
+        auto notifier = makeNotifier(u"alice"_s);
         manual->answerRead(0, sampleFields());
         QSignalSpy grades(notifier.get(), &UserCollectionNotifier::gradesChanged);
         QSignalSpy waiting(notifier.get(), &UserCollectionNotifier::pendingChangesChanged);

@@ -107,38 +107,41 @@ std::unique_ptr<QQuickItem> TestYearList::showList(QQuickWindow &window)
 
 void TestYearList::modelListsAndMarks()
 {
-    IntHolder selected(0);
-    CoinStaticInfoNotifier catalogue(nullptr);
+    CoinStaticInfoNotifier catalogue;
+    CoinCurrentYearNotifier current(&catalogue);
     DatePickerListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setSelectedYear(&selected);
+    model.setCurrent(&current);
     model.setCatalogue(&catalogue);
     QCOMPARE(model.rowCount(), 0);
+    // Nothing is selected before a date is.
+    current.select(1794);
+    QVERIFY(selectedRows(model).isEmpty());
 
+    // Loading selects the first date the catalogue lists, shown in its place among the dates.
     QVERIFY(catalogue.setCoinData(smallCatalogue()));
     QCOMPARE(years(model), (QList<int>{1793, 1794, 1795}));
-    // Nothing is selected before the selected date is set.
-    QVERIFY(selectedRows(model).isEmpty());
+    QCOMPARE(selectedRows(model), QList<int>{2});
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    selected.setValue(1794);
+    current.select(1794);
     QCOMPARE(selectedRows(model), QList<int>{1});
     QVERIFY(changed.count() >= 1);
     // A new selection restyles the tiles and keeps the list (and its scroll position) as it is.
     QCOMPARE(resets.count(), 0);
 
     // A date the catalogue does not hold marks nothing.
-    selected.setValue(1800);
+    current.select(1800);
     QVERIFY(selectedRows(model).isEmpty());
 
     catalogue.setCoinData({yearDoc(1796, {u"S-100"_s})});
     QCOMPARE(years(model), (QList<int>{1793, 1794, 1795, 1796}));
 
-    QSignalSpy notified(&selected, &IntHolder::valueChanged);
+    QSignalSpy notified(&current, &CoinCurrentYearNotifier::selected);
     model.selectYear(1795);
     model.selectYear(1795);
-    QCOMPARE(selected.value(), 1795);
+    QCOMPARE(current.selectedYear(), 1795);
     QCOMPARE(notified.count(), 2);
 }
 
@@ -147,7 +150,7 @@ void TestYearList::listTapSelectsAndReselects()
     AppState &state = m_app->state();
     state.themeProvider()->setTheme(ThemeNotifier::Light);
     QVERIFY(state.coinStaticInfoProvider()->setCoinData(smallCatalogue()));
-    state.selectedYearProvider()->setValue(1793);
+    state.currentYearProvider()->select(1793);
 
     QQuickWindow window;
     const std::unique_ptr<QQuickItem> list = showList(window);
@@ -171,12 +174,12 @@ void TestYearList::listTapSelectsAndReselects()
 
     // Hide a variety on 1794, then pick 1794 twice: the second tap of the same date still tells
     // every watcher, so the date's working state starts afresh.
-    QSignalSpy notified(state.selectedYearProvider(), &IntHolder::valueChanged);
+    QSignalSpy notified(state.currentYearProvider(), &CoinCurrentYearNotifier::selected);
     const auto tap = [&](QQuickItem *t) {
         QTest::mouseClick(&window, Qt::LeftButton, {}, t->mapToScene(QPointF(t->width() - 4, 10)).toPoint());
     };
     tap(tiles[1]);
-    QCOMPARE(state.selectedYearProvider()->value(), 1794);
+    QCOMPARE(state.currentYearProvider()->selectedYear(), 1794);
     QCOMPARE(notified.count(), 1);
     QCOMPARE(state.currentYearProvider()->year(), 1794);
     QCOMPARE(tiles[1]->property("color").value<QColor>(), QColor(223, 223, 223));
@@ -186,7 +189,7 @@ void TestYearList::listTapSelectsAndReselects()
     QVERIFY(state.currentYearProvider()->isDismissedVariety(u"S-17"_s));
     tap(tiles[1]);
     QCOMPARE(notified.count(), 2);
-    QCOMPARE(state.selectedYearProvider()->value(), 1794);
+    QCOMPARE(state.currentYearProvider()->selectedYear(), 1794);
     QVERIFY(!state.currentYearProvider()->isDismissedVariety(u"S-17"_s));
 
     // Switching to the dark theme recolours the list in place.
@@ -202,7 +205,7 @@ void TestYearList::listTapSelectsAndReselects()
     view->setProperty("contentY", tiles[1]->y());
     QVERIFY(tiles[2]->mapToScene(QPointF(0, 10)).y() < 60);
     tap(tiles[2]);
-    QCOMPARE(state.selectedYearProvider()->value(), 1795);
+    QCOMPARE(state.currentYearProvider()->selectedYear(), 1795);
 }
 
 // A shorter window, or the save bar taking a line below the list, keeps the selected date shown.
@@ -210,7 +213,7 @@ void TestYearList::selectedDateStaysInViewWhenTheListShrinks()
 {
     AppState &state = m_app->state();
     QVERIFY(state.coinStaticInfoProvider()->setCoinData(smallCatalogue()));
-    state.selectedYearProvider()->setValue(1795);
+    state.currentYearProvider()->select(1795);
 
     QQuickWindow window;
     const std::unique_ptr<QQuickItem> list = showList(window);

@@ -28,20 +28,30 @@ namespace {
 QPointer<AppState> g_instance;
 }
 
+namespace {
+// What the parts read of the catalogue: null once it is gone, as the window closes.
+CoinNotesNotifier::CatalogueGetter catalogueOf(CoinStaticInfoNotifier *notifier)
+{
+    return [info = QPointer<CoinStaticInfoNotifier>(notifier)]() -> const CoinStaticData * {
+        return info ? &info->info().data : nullptr;
+    };
+}
+} // namespace
+
 AppState::AppState(QObject *parent)
-    : QObject(parent), m_settings(new PersistentSettings(this)), m_navigation(new Navigation(this)),
-      m_store(std::make_unique<NotOpenStore>()), m_journal(std::make_unique<PendingJournal>()),
-      m_selectedViewSide(new IntHolder(ViewSide::both, this)), m_selectedViewClip(new IntHolder(ViewClip::all, this)),
-      m_isDisplayInfo(new BoolHolder(true, this)), m_selectedRarity(new StringHolder(u""_s, this)),
-      m_buildVersion(new StringHolder(u""_s, this)), m_loginStatus(new StringHolder(u""_s, this)),
-      m_loginError(new StringHolder(u""_s, this)), m_selectedYear(new IntHolder(0, this)),
-      m_coinStaticInfo(new CoinStaticInfoNotifier(m_selectedYear, this)),
-      m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, m_selectedYear, this)), m_login(new LoginState(this)),
-      m_offline(new OfflineNotifier(this))
+    : QObject(parent), m_settings(new PersistentSettings(this)), m_theme(new ThemeNotifier(m_settings, this)),
+      m_navigation(new Navigation(this)), m_store(std::make_unique<NotOpenStore>()),
+      m_journal(std::make_unique<PendingJournal>()), m_coinStaticInfo(new CoinStaticInfoNotifier(this)),
+      m_currentYear(new CoinCurrentYearNotifier(m_coinStaticInfo, this)),
+      m_userCollection(
+          new UserCollectionNotifier([this] { return store(); }, catalogueOf(m_coinStaticInfo), m_journal.get(), this)),
+      m_coinNotes(new CoinNotesFamily([this] { return store(); }, catalogueOf(m_coinStaticInfo), this)),
+      m_offline(new OfflineNotifier(this)), m_session(new Session(this)), m_mainPage(new MainPageState(this)),
+      m_collectionsPage(new CollectionsPageState(this))
 {
     g_instance = this;
-    // The version arrives like a platform answer: after creation, on a later turn.
-    QTimer::singleShot(0, m_buildVersion, [v = m_buildVersion] { v->setValue(QStringLiteral(COPPERMARK_VERSION)); });
+    connect(m_currentYear, &CoinCurrentYearNotifier::selected, m_coinNotes,
+            [this] { m_coinNotes->show(m_currentYear->selectedYear()); });
 }
 
 AppState::~AppState()
@@ -73,6 +83,8 @@ AppState *AppState::create(QQmlEngine *, QJSEngine *)
 void AppState::openSettings(const QString &iniPath)
 {
     m_settings->initPersistentSettingsCm(iniPath);
+    m_theme->readSettings();
+    m_session->readStoredUserId();
 }
 
 void AppState::openStore(std::unique_ptr<DocumentStore> store)
@@ -97,8 +109,7 @@ QString fileForStore(const QString &directory, const QString &prefix, const Docu
 bool AppState::openJournal(const QString &directory)
 {
     const bool opened = m_journal->open(fileForStore(directory, u"unsaved-changes"_s, *m_store));
-    if (m_userCollection)
-        m_userCollection->journalOpened();
+    m_userCollection->journalOpened();
     return opened;
 }
 
@@ -138,94 +149,6 @@ void AppState::openImageCache(const QString &directory)
     const auto count = [this] { m_imageCache->setCataloguePhotos(photoCount(m_coinStaticInfo->info().data)); };
     connect(m_coinStaticInfo, &CoinStaticInfoNotifier::yearListChanged, m_imageCache, count);
     count();
-}
-
-StringHolder *AppState::persistentProvider() const
-{
-    return m_settings->persistentProvider();
-}
-
-ThemeNotifier *AppState::themeProvider()
-{
-    if (!m_theme)
-        m_theme = new ThemeNotifier(m_settings, this);
-    return m_theme;
-}
-
-BoolHolder *AppState::isSplashPageProvider()
-{
-    // Created by the first page that asks, which starts the splash gate's clock.
-    if (!m_isSplashPage) {
-        m_isSplashPage = new BoolHolder(true, this);
-        QTimer::singleShot(m_splashGateMillis, m_isSplashPage, [h = m_isSplashPage] { h->setValue(false); });
-    }
-    return m_isSplashPage;
-}
-
-StringHolder *AppState::fbUserIDProvider()
-{
-    if (!m_fbUserID) {
-        const QString key = QString::fromLatin1(PersistentSettings::kEmail);
-        m_fbUserID = new StringHolder(
-            m_settings->isOpen() && m_settings->contains(key) ? m_settings->getPersistentCm(key) : QString(), this);
-    }
-    return m_fbUserID;
-}
-
-StringHolder *AppState::userIDProvider()
-{
-    if (!m_userID) {
-        StringHolder *source = fbUserIDProvider();
-        m_userID = new StringHolder(source->value().isEmpty() ? u""_s : source->value(), this);
-        connect(source, &StringHolder::valueChanged, m_userID,
-                [source, target = m_userID] { target->setValue(source->value().isEmpty() ? u""_s : source->value()); });
-    }
-    return m_userID;
-}
-
-UserCollectionNotifier *AppState::userCollectionProvider()
-{
-    if (!m_userCollection) {
-        m_userCollection = new UserCollectionNotifier(
-            [this] { return store(); }, userIDProvider(),
-            [info = QPointer<CoinStaticInfoNotifier>(m_coinStaticInfo)]() -> const CoinStaticData * {
-                return info ? &info->info().data : nullptr;
-            },
-            m_journal.get(), this);
-    }
-    return m_userCollection;
-}
-
-CoinNotesFamily *AppState::coinNotesProvider()
-{
-    if (!m_coinNotes) {
-        m_coinNotes = new CoinNotesFamily(
-            [this] { return store(); },
-            [info = QPointer<CoinStaticInfoNotifier>(m_coinStaticInfo)]() -> const CoinStaticData * {
-                return info ? &info->info().data : nullptr;
-            },
-            this);
-    }
-    return m_coinNotes;
-}
-
-MainPageState *AppState::mainPageState()
-{
-    if (!m_mainPage)
-        m_mainPage = new MainPageState(this);
-    return m_mainPage;
-}
-
-CollectionsPageState *AppState::collectionsPageState()
-{
-    if (!m_collectionsPage)
-        m_collectionsPage = new CollectionsPageState(this);
-    return m_collectionsPage;
-}
-
-QColor AppState::getSecondaryColor(const QColor &color) const
-{
-    return ::getSecondaryColor(color);
 }
 
 bool AppState::isPortraitView(qreal width, qreal height) const

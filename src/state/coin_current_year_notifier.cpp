@@ -1,27 +1,33 @@
 #include "state/coin_current_year_notifier.h"
 
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
-CoinCurrentYearNotifier::CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
-                                                 QObject *parent)
-    : QObject(parent), m_staticInfo(staticInfo), m_selectedYear(selectedYearProvider)
+CoinCurrentYearNotifier::CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, QObject *parent)
+    : QObject(parent), m_staticInfo(staticInfo)
 {
-    if (m_selectedYear)
-        connect(m_selectedYear, &IntHolder::valueChanged, this, &CoinCurrentYearNotifier::rebuild);
-    if (m_staticInfo)
+    if (m_staticInfo) {
         connect(m_staticInfo, &CoinStaticInfoNotifier::dataChanged, this, &CoinCurrentYearNotifier::rebuild);
+        // The first date in the catalogue's own order, which is not always the earliest.
+        connect(m_staticInfo, &CoinStaticInfoNotifier::loaded, this,
+                [this] { select(m_staticInfo->info().data.years.firstKey()); });
+    }
     m_state = freshState();
+}
+
+void CoinCurrentYearNotifier::select(int year)
+{
+    m_selected = year;
+    rebuild();
+    emit selected();
 }
 
 CoinCurrentYear CoinCurrentYearNotifier::freshState() const
 {
-    const int selected = m_selectedYear ? m_selectedYear->value() : 0;
-    return CoinCurrentYear(m_staticInfo ? m_staticInfo->info().data.staticYear(selected) : CoinStaticYear());
+    return CoinCurrentYear(m_staticInfo ? m_staticInfo->info().data.staticYear(m_selected) : CoinStaticYear());
 }
 
 QStringList CoinCurrentYearNotifier::filterItemKeys() const

@@ -8,13 +8,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class CoinStaticInfoNotifier;
-class IntHolder;
-// Holder of the selected date's working state (currentYearProvider). It is rebuilt from the
-// catalogue whenever the selected date is set, also to the same date, and whenever the catalogue's
-// data object is replaced. A rebuild emits rebuilt() first; then, for a rebuild or an operation,
-// each property whose value differs emits its own signal, and changed() follows once when the
-// working state differs in any way (a rebuild always counts as a change: the catalogue entry
-// behind it may be new).
+// The selected date and its working state (currentYearProvider). It is rebuilt from the
+// catalogue whenever a date is selected, also the same date again, whenever the catalogue's data
+// object is replaced, and at the first date whenever the catalogue is loaded. A rebuild emits rebuilt() first; then,
+// for a rebuild or an operation, each property whose value differs emits its own signal, and changed() follows once
+// when the working state differs in any way (a rebuild always counts as a change: the catalogue entry behind it may be
+// new).
 class CoinCurrentYearNotifier : public QObject
 {
     Q_OBJECT
@@ -37,12 +36,15 @@ class CoinCurrentYearNotifier : public QObject
     Q_PROPERTY(QStringList userFilters READ userFilters NOTIFY userFiltersChanged)
     Q_PROPERTY(bool isAnyFiltersSelected READ isAnyFiltersSelected NOTIFY isAnyFiltersSelectedChanged)
 public:
-    CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, IntHolder *selectedYearProvider,
-                            QObject *parent = nullptr);
+    explicit CoinCurrentYearNotifier(CoinStaticInfoNotifier *staticInfo, QObject *parent = nullptr);
 
     const CoinCurrentYear &currentYear() const { return m_state; }
 
     int year() const { return m_state.year(); }
+    // The date asked for last, 0 before any; year() is 0 while the catalogue does not have it.
+    int selectedYear() const { return m_selected; }
+    // Selects a date and starts its working state afresh, also when it is the date already shown.
+    Q_INVOKABLE void select(int year);
     int drnCount() const { return m_state.drnCount(); }
     QList<int> drnCounts() const { return m_state.yearStaticRef.drnCounts; }
     int numVarietiesForSelectedYear() const { return m_state.numVarietiesForSelectedYear(); }
@@ -111,6 +113,8 @@ signals:
     void isAnyFiltersSelectedChanged();
     // The state was made afresh from the catalogue: whatever was derived from it is stale.
     void rebuilt();
+    // A date was selected (after the rebuild it caused), also the one already shown.
+    void selected();
     // Anything in the working state changed, a property or not (the DRN picks, hidden varieties).
     void changed();
 
@@ -124,6 +128,6 @@ private:
     void rebuild();
 
     CoinStaticInfoNotifier *m_staticInfo;
-    IntHolder *m_selectedYear;
+    int m_selected = 0;
     CoinCurrentYear m_state;
 };

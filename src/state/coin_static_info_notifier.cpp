@@ -1,15 +1,13 @@
 #include "state/coin_static_info_notifier.h"
 
 #include "core/url_policy.h"
-#include "state/holders.h"
 #include "store/firestore_replies.h"
 
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
-CoinStaticInfoNotifier::CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent)
-    : QObject(parent), m_selectedYear(selectedYearProvider)
+CoinStaticInfoNotifier::CoinStaticInfoNotifier(QObject *parent) : QObject(parent)
 { }
 
 void CoinStaticInfoNotifier::setGeneralSettings(const Document &document)
@@ -36,8 +34,7 @@ bool CoinStaticInfoNotifier::setCoinData(const DocumentList &documents)
         emit yearListChanged();
     if (m_info.data.years.isEmpty())
         return false;
-    if (m_selectedYear)
-        m_selectedYear->reset(m_info.data.years.firstKey());
+    emit loaded();
     return true;
 }
 

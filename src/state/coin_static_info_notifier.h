@@ -8,11 +8,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-class IntHolder;
-
-// Holder of the catalogue (coinStaticInfoProvider). Loading fills the held data in place and sets
-// the selected date; only replacing the data object as a whole announces dataChanged, which is
-// what rebuilds the current-year state.
+// The catalogue (coinStaticInfoProvider). Loading fills the held data in place and announces
+// loaded(), which starts the selection again at the first date; only replacing the data object as
+// a whole announces dataChanged, which is what rebuilds the current-year state.
 class CoinStaticInfoNotifier : public QObject
 {
     Q_OBJECT
@@ -22,7 +20,7 @@ class CoinStaticInfoNotifier : public QObject
     Q_PROPERTY(QString splashFile READ splashFile NOTIFY splashFileChanged)
     Q_PROPERTY(QList<int> yearList READ yearList NOTIFY yearListChanged)
 public:
-    explicit CoinStaticInfoNotifier(IntHolder *selectedYearProvider, QObject *parent = nullptr);
+    explicit CoinStaticInfoNotifier(QObject *parent = nullptr);
 
     const CoinStaticInfo &info() const { return m_info; }
     QString urlBase() const { return m_info.settings.urlBase; }
@@ -36,9 +34,9 @@ public:
     // An unacceptable or missing "urlBase" falls back to the built-in address; a missing
     // "splashFile" means the built-in picture.
     void setGeneralSettings(const Document &document);
-    // Adds the dates of the coins documents and selects the first date loaded (notifying even
-    // when it is the date already selected). Returns false, leaving the selected date alone,
-    // when the catalogue still has no date: nothing was usable and nothing was loaded before.
+    // Adds the dates of the coins documents and announces loaded(). Returns false, announcing
+    // nothing, when the catalogue still has no date: nothing was usable and nothing was loaded
+    // before.
     bool setCoinData(const DocumentList &documents);
     // Replaces the data object as a whole; the current-year state is rebuilt from it.
     void replaceData(const CoinStaticData &data);
@@ -48,9 +46,10 @@ signals:
     void splashFileChanged();
     void yearListChanged();
     void dataChanged();
+    // Dates were added at sign-in: the selection starts again at the first one.
+    void loaded();
 
 private:
-    IntHolder *m_selectedYear;
     CoinStaticInfo m_info;
     bool m_allowLocalUrlBase = false;
 };

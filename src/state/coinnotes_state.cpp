@@ -3,8 +3,6 @@
 #include "core/coin_static.h"
 #include "store/document_store.h"
 
-#include <QQmlEngine>
-
 using namespace Qt::StringLiterals;
 
 CoinNotesNotifier::CoinNotesNotifier(int year, CatalogueGetter catalogue, QObject *parent)
@@ -51,20 +49,23 @@ void CoinNotesFamily::refresh()
         fetch(holder);
 }
 
-CoinNotesNotifier *CoinNotesFamily::of(int year)
+CoinNotesNotifier *CoinNotesFamily::show(int year)
 {
-    if (CoinNotesNotifier *existing = m_holders.value(year)) {
+    CoinNotesNotifier *holder = m_holders.value(year);
+    if (holder) {
         // The date is shown again: notes that could not be fetched are asked for once more.
-        if (existing->fetchFailed())
-            fetch(existing);
-        return existing;
+        if (holder->fetchFailed())
+            fetch(holder);
+    } else {
+        holder = new CoinNotesNotifier(year, m_catalogue, this);
+        m_holders.insert(year, holder);
+        if (!fetch(holder))
+            holder->_setCoinNotes({});
     }
-    auto *holder = new CoinNotesNotifier(year, m_catalogue, this);
-    // Handed to QML by a method call: without this the engine would claim it and collect it.
-    QQmlEngine::setObjectOwnership(holder, QQmlEngine::CppOwnership);
-    m_holders.insert(year, holder);
-    if (!fetch(holder))
-        holder->_setCoinNotes({});
+    if (holder != m_current) {
+        m_current = holder;
+        emit currentChanged();
+    }
     return holder;
 }
 

@@ -54,23 +54,31 @@ private:
     friend class CoinNotesFamily;
 };
 
-// coinNotesProvider: one holder per date, created the first time the date is asked for, when
-// its notes document is requested without waiting. Holders live for the run, so each date's
-// document is fetched once; a fetch that failed is tried again when the date is shown again.
+// coinNotesProvider: the notes of the date shown, and of every date shown before. A date's
+// notes document is requested when the date is first shown; the notes live for the run, so each
+// date's document is fetched once, and a fetch that failed is tried again when the date is shown
+// again.
 class CoinNotesFamily : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
+    // Null before a date is shown.
+    Q_PROPERTY(CoinNotesNotifier *current READ current NOTIFY currentChanged)
 public:
     using StoreGetter = std::function<DocumentStore *()>;
 
     CoinNotesFamily(StoreGetter store, CoinNotesNotifier::CatalogueGetter catalogue, QObject *parent = nullptr);
 
-    Q_INVOKABLE CoinNotesNotifier *of(int year);
+    CoinNotesNotifier *current() const { return m_current; }
+    // Makes `year` the date shown, fetching its notes unless they are in or on their way.
+    CoinNotesNotifier *show(int year);
     // Fetches every date's notes again (after working offline); a holder keeps its lines until
     // the new document arrives, and keeps them when the fetch fails.
     void refresh();
+
+signals:
+    void currentChanged();
 
 private:
     // False when there is no store to ask.
@@ -79,4 +87,5 @@ private:
     StoreGetter m_store;
     CoinNotesNotifier::CatalogueGetter m_catalogue;
     QHash<int, CoinNotesNotifier *> m_holders;
+    CoinNotesNotifier *m_current = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "core/coin_static.h"
 #include "core/collection_csv.h"
 #include "state/collection_file_state.h"
-#include "state/holders.h"
 #include "state/user_collection_notifier.h"
 #include "store/document_store.h"
 
@@ -126,8 +125,8 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
         return 1;
     }
 
-    StringHolder userID(command.userID);
     auto open = [&](UserCollectionNotifier &collection) {
+        collection.setUser(command.userID);
         if (collection.loading()) {
             QEventLoop loop;
             QObject::connect(&collection, &UserCollectionNotifier::loadingChanged, &loop, [&] {
@@ -142,8 +141,7 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     };
 
     if (command.kind == Command::Kind::Export) {
-        UserCollectionNotifier collection([&store] { return &store; }, &userID, [&catalogue] { return &catalogue; },
-                                          journal);
+        UserCollectionNotifier collection([&store] { return &store; }, [&catalogue] { return &catalogue; }, journal);
         if (!open(collection))
             return 1;
         const QByteArray bytes = CollectionCsv::exportCollection(collection.collection(), catalogue);
@@ -186,8 +184,7 @@ int run(const Command &command, DocumentStore &store, PendingJournal *journal, Q
     if (command.dryRun)
         return 0;
 
-    UserCollectionNotifier collection([&store] { return &store; }, &userID, [&catalogue] { return &catalogue; },
-                                      journal);
+    UserCollectionNotifier collection([&store] { return &store; }, [&catalogue] { return &catalogue; }, journal);
     collection.setRetryRange(command.retryFirstMs, RetryBackoff::DefaultMaxMs);
     if (!open(collection))
         return 1;

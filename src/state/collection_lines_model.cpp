@@ -72,7 +72,7 @@ void CollectionLinesModel::setCollection(UserCollectionNotifier *collection)
     refreshCells();
 }
 
-void CollectionLinesModel::setExpansion(ExpansionHolder *expansion)
+void CollectionLinesModel::setExpansion(FoldedDates *expansion)
 {
     if (expansion == m_expansion)
         return;
@@ -80,7 +80,7 @@ void CollectionLinesModel::setExpansion(ExpansionHolder *expansion)
         disconnect(m_expansion, nullptr, this, nullptr);
     m_expansion = expansion;
     if (m_expansion)
-        connect(m_expansion, &ExpansionHolder::valueChanged, this, &CollectionLinesModel::relayout);
+        connect(m_expansion, &FoldedDates::changed, this, &CollectionLinesModel::relayout);
     emit expansionChanged();
     relayout();
 }

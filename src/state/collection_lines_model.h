@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class CoinStaticInfoNotifier;
-class ExpansionHolder;
+class FoldedDates;
 class UserCollectionNotifier;
 
 struct CollectionLineRow
@@ -38,7 +38,7 @@ class CollectionLinesModel : public RowListModel<CollectionLineRow>
     Q_PROPERTY(int perLine READ perLine WRITE setPerLine NOTIFY perLineChanged)
     Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
     Q_PROPERTY(UserCollectionNotifier *collection READ collection WRITE setCollection NOTIFY collectionChanged)
-    Q_PROPERTY(ExpansionHolder *expansion READ expansion WRITE setExpansion NOTIFY expansionChanged)
+    Q_PROPERTY(FoldedDates *expansion READ expansion WRITE setExpansion NOTIFY expansionChanged)
 public:
     // List: the date cards side by side; Grid: the dates one under another.
     enum Layout { DateCards, DateLines };
@@ -70,8 +70,8 @@ public:
     void setCatalogue(CoinStaticInfoNotifier *catalogue);
     UserCollectionNotifier *collection() const { return m_collection; }
     void setCollection(UserCollectionNotifier *collection);
-    ExpansionHolder *expansion() const { return m_expansion; }
-    void setExpansion(ExpansionHolder *expansion);
+    FoldedDates *expansion() const { return m_expansion; }
+    void setExpansion(FoldedDates *expansion);
 
     // How many cells a Grid line has; 0 for a line out of range.
     Q_INVOKABLE int cellCount(int line) const;
@@ -94,5 +94,5 @@ private:
     int m_perLine = 1;
     QPointer<CoinStaticInfoNotifier> m_catalogue;
     QPointer<UserCollectionNotifier> m_collection;
-    QPointer<ExpansionHolder> m_expansion;
+    QPointer<FoldedDates> m_expansion;
 };

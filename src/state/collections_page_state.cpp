@@ -16,13 +16,10 @@ QString key(const char *name)
 }
 } // namespace
 
-CollectionsPageState::CollectionsPageState(AppState *app)
-    : QObject(app), m_app(app), m_page(new IntHolder(List, this)), m_showFinestKnown(new BoolHolder(false, this)),
-      m_isExpanded(new ExpansionHolder(this))
+CollectionsPageState::CollectionsPageState(AppState *app) : QObject(app), m_app(app), m_folded(new FoldedDates(this))
 {
     m_shown = shown();
-    connect(app->persistentProvider(), &StringHolder::valueChanged, this, &CollectionsPageState::refresh);
-    connect(m_showFinestKnown, &BoolHolder::valueChanged, this, &CollectionsPageState::listCardWidthChanged);
+    connect(app->settings(), &PersistentSettings::changed, this, &CollectionsPageState::refresh);
 }
 
 CollectionsPageState::Shown CollectionsPageState::shown() const
@@ -68,32 +65,34 @@ int CollectionsPageState::methodCount() const
 void CollectionsPageState::openPage()
 {
     if (defaultToGridView())
-        m_page->setValue(Grid);
-    m_isExpanded->setValue({});
+        selectTab(Grid);
+    m_folded->setMap({});
     setAllCollapsed(false);
 }
 
 void CollectionsPageState::selectTab(int tab)
 {
-    if (tab >= Summary && tab <= Settings)
-        m_page->setValue(tab);
+    if (tab < Summary || tab > Settings || tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
 }
 
 void CollectionsPageState::toggleExpanded(int position)
 {
-    m_isExpanded->setValue(CollectionPage::toggled(m_isExpanded->value(), position));
+    m_folded->setMap(CollectionPage::toggled(m_folded->map(), position));
 }
 
 void CollectionsPageState::collapseAll()
 {
     setAllCollapsed(true);
-    m_isExpanded->setValue(CollectionPage::allCollapsed(int(m_app->coinStaticInfoProvider()->yearList().size())));
+    m_folded->setMap(CollectionPage::allCollapsed(int(m_app->coinStaticInfoProvider()->yearList().size())));
 }
 
 void CollectionsPageState::expandAll()
 {
     setAllCollapsed(false);
-    m_isExpanded->setValue({});
+    m_folded->setMap({});
 }
 
 void CollectionsPageState::setAllCollapsed(bool collapsed)
@@ -106,7 +105,9 @@ void CollectionsPageState::setAllCollapsed(bool collapsed)
 
 void CollectionsPageState::toggleShowFinestKnown()
 {
-    m_showFinestKnown->setValue(!m_showFinestKnown->value());
+    m_showFinestKnown = !m_showFinestKnown;
+    emit showFinestKnownChanged();
+    emit listCardWidthChanged();
 }
 
 void CollectionsPageState::setShowGradesOnMainPage(bool on)

@@ -2,7 +2,7 @@
 
 #include "core/collection_page.h"
 #include "state/collection_models.h"
-#include "state/holders.h"
+#include "state/folded_dates.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,49 +11,16 @@
 
 class AppState;
 
-// Holder of the folded dates of the List and Grid tabs (_isExpandedProvider), keyed by position
-// in the catalogue's year list. Every new map notifies, as a replaced holder value does.
-class ExpansionHolder : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by CollectionsPageState")
-    Q_PROPERTY(QList<int> foldedPositions READ foldedPositions NOTIFY valueChanged)
-public:
-    explicit ExpansionHolder(QObject *parent = nullptr) : QObject(parent) { }
-    const CollectionPage::ExpansionMap &value() const { return m_value; }
-    void setValue(const CollectionPage::ExpansionMap &map)
-    {
-        m_value = map;
-        emit valueChanged();
-    }
-    Q_INVOKABLE bool isExpanded(int position) const { return CollectionPage::isExpanded(m_value, position); }
-    QList<int> foldedPositions() const
-    {
-        QList<int> folded;
-        for (auto it = m_value.cbegin(); it != m_value.cend(); ++it)
-            if (!it.value())
-                folded.append(it.key());
-        return folded;
-    }
-
-signals:
-    void valueChanged();
-
-private:
-    CollectionPage::ExpansionMap m_value;
-};
-
-// The collection page's holders, which outlive a visit of the page, and its rules: the opening
+// The collection page's state, which outlives a visit of the page, and its rules: the opening
 // steps, folding, the summary figures, the two settings and the grade change flow.
 class CollectionsPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
-    Q_PROPERTY(IntHolder *_pageProvider READ _pageProvider CONSTANT)
-    Q_PROPERTY(BoolHolder *_showFinestKnownProvider READ _showFinestKnownProvider CONSTANT)
-    Q_PROPERTY(ExpansionHolder *_isExpandedProvider READ _isExpandedProvider CONSTANT)
+    Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
+    Q_PROPERTY(bool showFinestKnown READ showFinestKnown NOTIFY showFinestKnownChanged)
+    Q_PROPERTY(FoldedDates *foldedDates READ foldedDates CONSTANT)
     Q_PROPERTY(bool isAllCollapsed READ isAllCollapsed NOTIFY isAllCollapsedChanged)
     Q_PROPERTY(bool isCollectionsActive READ isCollectionsActive NOTIFY isCollectionsActiveChanged)
     Q_PROPERTY(bool showGradesOnMainPage READ showGradesOnMainPage NOTIFY showGradesOnMainPageChanged)
@@ -66,16 +33,16 @@ public:
 
     explicit CollectionsPageState(AppState *app);
 
-    IntHolder *_pageProvider() const { return m_page; }
-    BoolHolder *_showFinestKnownProvider() const { return m_showFinestKnown; }
-    ExpansionHolder *_isExpandedProvider() const { return m_isExpanded; }
+    int tab() const { return m_tab; }
+    bool showFinestKnown() const { return m_showFinestKnown; }
+    FoldedDates *foldedDates() const { return m_folded; }
     bool isAllCollapsed() const { return m_isAllCollapsed; }
     // The main page's grade lines: an absent key counts as on.
     bool isCollectionsActive() const;
     // The Settings tab's switches: an absent key shows off.
     bool showGradesOnMainPage() const;
     bool defaultToGridView() const;
-    int listCardWidth() const { return CollectionPage::listCardWidth(m_showFinestKnown->value()); }
+    int listCardWidth() const { return CollectionPage::listCardWidth(m_showFinestKnown); }
     int methodCount() const;
 
     // Run once per visit, after the page is first built.
@@ -98,6 +65,8 @@ public:
     Q_INVOKABLE void applyGradeAnswer(int year, const QString &variety, int answer);
 
 signals:
+    void tabChanged();
+    void showFinestKnownChanged();
     void isAllCollapsedChanged();
     void isCollectionsActiveChanged();
     void showGradesOnMainPageChanged();
@@ -117,9 +86,9 @@ private:
     void setAllCollapsed(bool collapsed);
 
     AppState *m_app;
-    IntHolder *m_page;
-    BoolHolder *m_showFinestKnown;
-    ExpansionHolder *m_isExpanded;
+    int m_tab = List;
+    bool m_showFinestKnown = false;
+    FoldedDates *m_folded;
     bool m_isAllCollapsed = false;
     Shown m_shown;
     QHash<int, CollectionSummaryModel *> m_summaries;

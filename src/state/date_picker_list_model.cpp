@@ -1,7 +1,7 @@
 #include "state/date_picker_list_model.h"
 
+#include "state/coin_current_year_notifier.h"
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 
 DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent)
 { }
@@ -19,17 +19,17 @@ void DatePickerListModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
     emit catalogueChanged();
 }
 
-void DatePickerListModel::setSelectedYear(IntHolder *holder)
+void DatePickerListModel::setCurrent(CoinCurrentYearNotifier *current)
 {
-    if (holder == m_selectedYear)
+    if (current == m_current)
         return;
-    if (m_selectedYear)
-        disconnect(m_selectedYear, nullptr, this, nullptr);
-    m_selectedYear = holder;
-    if (m_selectedYear)
-        connect(m_selectedYear, &IntHolder::valueChanged, this, &DatePickerListModel::selectionMoved);
+    if (m_current)
+        disconnect(m_current, nullptr, this, nullptr);
+    m_current = current;
+    if (m_current)
+        connect(m_current, &CoinCurrentYearNotifier::selected, this, &DatePickerListModel::selectionMoved);
     selectionMoved();
-    emit selectedYearChanged();
+    emit currentChanged();
 }
 
 void DatePickerListModel::reloadYears()
@@ -46,7 +46,7 @@ void DatePickerListModel::reloadYears()
 
 int DatePickerListModel::selectedRow() const
 {
-    return m_selectedYear ? int(m_years.indexOf(m_selectedYear->value())) : -1;
+    return m_current ? int(m_years.indexOf(m_current->selectedYear())) : -1;
 }
 
 void DatePickerListModel::selectionMoved()
@@ -66,7 +66,7 @@ QVariant DatePickerListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int year = m_years.at(index.row());
-    const bool selected = m_selectedYear && m_selectedYear->value() == year;
+    const bool selected = m_current && m_current->selectedYear() == year;
     switch (role) {
     case YearRole:
     case Qt::DisplayRole:
@@ -85,6 +85,6 @@ QHash<int, QByteArray> DatePickerListModel::roleNames() const
 
 void DatePickerListModel::selectYear(int year)
 {
-    if (m_selectedYear)
-        m_selectedYear->reset(year);
+    if (m_current)
+        m_current->select(year);
 }

@@ -6,17 +6,17 @@
 #include <QtQml/qqmlregistration.h>
 
 class CoinStaticInfoNotifier;
-class IntHolder;
+class CoinCurrentYearNotifier;
 
 // The rows of the year list: one per catalogue date, ascending, each saying whether it is the
-// selected date. Keeps no selection of its own: it reads the selected-date holder, and
-// selecting writes to it.
+// selected date. Keeps no selection of its own: it reads the current date's, and selecting
+// selects there.
 class DatePickerListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
-    Q_PROPERTY(IntHolder *selectedYear READ selectedYear WRITE setSelectedYear NOTIFY selectedYearChanged)
+    Q_PROPERTY(CoinCurrentYearNotifier *current READ current WRITE setCurrent NOTIFY currentChanged)
     // The row of the selected date, -1 when it is not in the list: the list keeps it in view.
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 public:
@@ -27,21 +27,21 @@ public:
 
     CoinStaticInfoNotifier *catalogue() const { return m_catalogue; }
     void setCatalogue(CoinStaticInfoNotifier *catalogue);
-    IntHolder *selectedYear() const { return m_selectedYear; }
-    void setSelectedYear(IntHolder *holder);
+    CoinCurrentYearNotifier *current() const { return m_current; }
+    void setCurrent(CoinCurrentYearNotifier *current);
     int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Discards the selected date and sets it to `year`: watchers are told even when `year` is the
-    // date already selected, so the date's working state starts afresh.
+    // Selects `year`, also when it is the date already selected, so its working state starts
+    // afresh.
     Q_INVOKABLE void selectYear(int year);
 
 signals:
     void catalogueChanged();
-    void selectedYearChanged();
+    void currentChanged();
     void selectedRowChanged();
 
 private:
@@ -49,6 +49,6 @@ private:
     void selectionMoved();
 
     QPointer<CoinStaticInfoNotifier> m_catalogue;
-    QPointer<IntHolder> m_selectedYear;
+    QPointer<CoinCurrentYearNotifier> m_current;
     QList<int> m_years;
 };

@@ -9,9 +9,8 @@
 using namespace Qt::StringLiterals;
 
 MainPageState::MainPageState(AppState *app)
-    : QObject(app), m_app(app), m_angle(new RealHolder(0, this)),
-      m_varieties(new VarietyListModel(
-          app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
+    : QObject(app), m_app(app), m_varieties(new VarietyListModel(
+                                    app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
       m_photoListMessage(currentPhotoListMessage())
 {
     CoinCurrentYearNotifier *current = app->currentYearProvider();
@@ -20,7 +19,7 @@ MainPageState::MainPageState(AppState *app)
     connect(current, &CoinCurrentYearNotifier::varietyFilteredListChanged, this,
             &MainPageState::refreshPhotoListMessage);
     // A newly selected date starts unturned.
-    connect(app->selectedYearProvider(), &IntHolder::valueChanged, m_angle, [angle = m_angle] { angle->setValue(0); });
+    connect(current, &CoinCurrentYearNotifier::selected, this, [this] { setAngle(0); });
 }
 
 void MainPageState::refreshPhotoListMessage()
@@ -42,14 +41,35 @@ QString MainPageState::currentPhotoListMessage() const
     return {};
 }
 
-void MainPageState::_appBarButtonHandler(const QString &viewName)
+void MainPageState::setView(ViewSide::Value side, ViewClip::Value clip)
 {
-    IntHolder *side = m_app->selectedViewSideProvider();
-    IntHolder *clip = m_app->selectedViewClipProvider();
-    const ViewButtons::View next = ViewButtons::apply(
-        viewName, {static_cast<ViewSide::Value>(side->value()), static_cast<ViewClip::Value>(clip->value())});
-    side->setValue(next.side);
-    clip->setValue(next.clip);
+    const ViewButtons::View next{side, clip};
+    if (next == m_view)
+        return;
+    m_view = next;
+    emit viewChanged();
+}
+
+void MainPageState::setShowInfo(bool show)
+{
+    if (show == m_showInfo)
+        return;
+    m_showInfo = show;
+    emit showInfoChanged();
+}
+
+void MainPageState::setAngle(double angle)
+{
+    if (angle == m_angle)
+        return;
+    m_angle = angle;
+    emit angleChanged();
+}
+
+void MainPageState::pressViewButton(const QString &name)
+{
+    const ViewButtons::View next = ViewButtons::apply(name, m_view);
+    setView(next.side, next.clip);
 }
 
 void MainPageState::stepDate(int delta)
@@ -57,16 +77,17 @@ void MainPageState::stepDate(int delta)
     const QList<int> years = m_app->coinStaticInfoProvider()->yearList();
     if (years.isEmpty())
         return;
-    const qsizetype at = years.indexOf(m_app->selectedYearProvider()->value());
+    CoinCurrentYearNotifier *current = m_app->currentYearProvider();
+    const qsizetype at = years.indexOf(current->selectedYear());
     const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + delta, 0, years.size() - 1);
     if (next != at)
-        m_app->selectedYearProvider()->reset(years.at(next));
+        current->select(years.at(next));
 }
 
 void MainPageState::turn(double degrees)
 {
-    double a = std::fmod(m_angle->value() + degrees + 180.0, 360.0);
+    double a = std::fmod(m_angle + degrees + 180.0, 360.0);
     if (a < 0)
         a += 360.0;
-    m_angle->setValue(a - 180.0);
+    setAngle(a - 180.0);
 }

@@ -151,7 +151,7 @@ void OfflineNotifier::backOnline()
     m_store->setOffline(false);
     // The attempt counter could not be raised while offline; this sign-in counts now. It is never
     // sent twice (the store may have counted an answer that was lost), so a failure is told.
-    m_app->login()->_logLoginTry(m_userID, [this](std::optional<StoreError> failure) {
+    m_app->session()->countLogin(m_userID, [this](std::optional<StoreError> failure) {
         if (failure)
             setNotice(countFailedText(*failure));
     });
@@ -188,11 +188,11 @@ void OfflineNotifier::refreshCatalogue()
         CoinStaticData fresh;
         if (fresh.addDocuments(coins) == 0)
             return;
-        IntHolder *selected = m_app->selectedYearProvider();
-        const bool keepsDate = fresh.years.contains(selected->value());
+        CoinCurrentYearNotifier *current = m_app->currentYearProvider();
+        const bool keepsDate = fresh.years.contains(current->selectedYear());
         catalogue->replaceData(fresh);
         if (!keepsDate)
-            selected->reset(fresh.years.firstKey());
+            current->select(fresh.years.firstKey());
     };
     m_store->keptCollection(u"coins"_s, this, [refresh, take](std::optional<DocumentList> before) {
         refresh->before = std::move(before);

@@ -1,7 +1,5 @@
 #include "state/persistent_settings.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
@@ -15,8 +13,7 @@ bool textToBool(const QString &text)
 }
 } // namespace
 
-PersistentSettings::PersistentSettings(QObject *parent)
-    : QObject(parent), m_persistentProvider(new StringHolder(u""_s, this))
+PersistentSettings::PersistentSettings(QObject *parent) : QObject(parent)
 { }
 
 PersistentSettings::~PersistentSettings() = default;
@@ -81,10 +78,9 @@ void PersistentSettings::setPersistentCm(const QString &key, const QVariant &val
 {
     if (!checkOpen("written"))
         return;
-    m_persistentMap.insert(key, value);
+    m_runValues.insert(key, value);
     const int type = value.typeId();
     if (type == QMetaType::Bool || type == QMetaType::QString)
         m_prefs->setValue(key, value);
-    const QJsonObject json = QJsonObject::fromVariantMap(m_persistentMap);
-    m_persistentProvider->setValue(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    emit changed(key);
 }

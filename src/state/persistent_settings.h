@@ -1,10 +1,9 @@
 #pragma once
 
-#include "state/holders.h"
-
 #include <QObject>
 #include <QSettings>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <stdexcept>
@@ -17,7 +16,6 @@ class PersistentSettings : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppState")
-    Q_PROPERTY(StringHolder *persistentProvider READ persistentProvider CONSTANT)
 public:
     static constexpr auto kEmail = "email";
     static constexpr auto kTheme = "theme";
@@ -41,18 +39,21 @@ public:
     // store is open, reads answer as for an absent key and writes are dropped, each with a warning.
     Q_INVOKABLE QString getPersistentCm(const QString &key) const;
     Q_INVOKABLE bool getPersistentBoolCm(const QString &key) const;
-    // Remembers the value for this run, stores strings and booleans, and publishes the run's map.
+    // Remembers the value for this run, stores strings and booleans, and announces changed().
     Q_INVOKABLE void setPersistentCm(const QString &key, const QVariant &value);
 
-    // Raw access for the few writers that go straight to the store without `_persistentMap`
+    // Raw access for the few writers that go straight to the store without the run's values
     // (the theme and the signed-in User ID).
     void writeDirect(const QString &key, const QVariant &value);
     bool contains(const QString &key) const;
     // The raw boolean read with "absent means true", used where a missing key must show content.
     bool readBool(const QString &key, bool absentValue) const;
 
-    const QVariantMap &_persistentMap() const { return m_persistentMap; }
-    StringHolder *persistentProvider() const { return m_persistentProvider; }
+    // What setPersistentCm was given during this run, also values of types it does not store.
+    const QVariantMap &runValues() const { return m_runValues; }
+
+signals:
+    void changed(const QString &key);
 
 private:
     QVariant read(const QString &key) const;
@@ -60,6 +61,5 @@ private:
     bool checkOpen(const char *what) const;
 
     std::unique_ptr<QSettings> m_prefs; // prefsSingleton
-    QVariantMap m_persistentMap;
-    StringHolder *m_persistentProvider;
+    QVariantMap m_runValues;
 };

@@ -1,6 +1,5 @@
 #include "state/styled_text_model.h"
 
-#include "state/holders.h"
 #include "state/navigation.h"
 
 using namespace Qt::StringLiterals;
@@ -123,14 +122,6 @@ void StyledTextModel::setTheme(ThemeNotifier *theme)
     emit themeChanged();
 }
 
-void StyledTextModel::setRarityHolder(StringHolder *holder)
-{
-    if (holder == m_rarityHolder)
-        return;
-    m_rarityHolder = holder;
-    emit rarityHolderChanged();
-}
-
 void StyledTextModel::setNavigator(Navigation *navigator)
 {
     if (navigator == m_navigator)
@@ -182,9 +173,7 @@ bool StyledTextModel::activateLink(int row, const QString &href)
     const StyledTextParagraph &paragraph = m_paragraphs.at(row);
     if (!ok || link < 0 || link >= paragraph.links.size())
         return false;
-    if (m_rarityHolder)
-        m_rarityHolder->setValue(paragraph.linkText(link));
     if (m_navigator)
-        m_navigator->pushNamed(u"/rarity"_s);
+        m_navigator->pushNamed(u"/rarity"_s, {{u"rarity"_s, paragraph.linkText(link)}});
     return true;
 }

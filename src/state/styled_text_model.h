@@ -9,7 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class Navigation;
-class StringHolder;
 
 // The style of a tag under the theme's present mode.
 TextStyleCm styledTagStyle(StyledTag tag, const ThemeNotifier &theme);
@@ -31,7 +30,6 @@ class StyledTextModel : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(QStringList texts READ texts WRITE setTexts NOTIFY textsChanged)
     Q_PROPERTY(ThemeNotifier *theme READ theme WRITE setTheme NOTIFY themeChanged)
-    Q_PROPERTY(StringHolder *rarityHolder READ rarityHolder WRITE setRarityHolder NOTIFY rarityHolderChanged)
     Q_PROPERTY(Navigation *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 public:
     enum Role { HtmlRole = Qt::UserRole + 1, PlainTextRole };
@@ -43,8 +41,6 @@ public:
     void setTexts(const QStringList &texts);
     ThemeNotifier *theme() const { return m_theme; }
     void setTheme(ThemeNotifier *theme);
-    StringHolder *rarityHolder() const { return m_rarityHolder; }
-    void setRarityHolder(StringHolder *holder);
     Navigation *navigator() const { return m_navigator; }
     void setNavigator(Navigation *navigator);
 
@@ -54,15 +50,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The rarity link action for a link the Text item of `row` reported: the span's text becomes
-    // the selected rarity and the rarity page is pushed. Anything that is not one of this
+    // The rarity link action for a link the Text item of `row` reported: the rarity page is
+    // pushed with the span's text as the rarity to outline. Anything that is not one of this
     // paragraph's links is refused (returns false) and changes nothing.
     Q_INVOKABLE bool activateLink(int row, const QString &href);
 
 signals:
     void textsChanged();
     void themeChanged();
-    void rarityHolderChanged();
     void navigatorChanged();
 
 private:
@@ -71,6 +66,5 @@ private:
     QStringList m_texts;
     QList<StyledTextParagraph> m_paragraphs;
     QPointer<ThemeNotifier> m_theme;
-    QPointer<StringHolder> m_rarityHolder;
     QPointer<Navigation> m_navigator;
 };

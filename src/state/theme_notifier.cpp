@@ -16,12 +16,23 @@ QColor getSecondaryColor(const QColor &color)
 
 ThemeNotifier::ThemeNotifier(PersistentSettings *settings, QObject *parent) : QObject(parent), m_settings(settings)
 {
+    readSettings();
+}
+
+void ThemeNotifier::readSettings()
+{
+    if (!m_settings || !m_settings->isOpen())
+        return;
     // Only a missing key means a fresh installation; a stored empty text is "not dark".
     const QString key = QString::fromLatin1(PersistentSettings::kTheme);
-    const bool stored = settings && settings->isOpen() && settings->contains(key);
-    m_mode = (!stored || settings->getPersistentCm(key) == u"dark"_s) ? Dark : Light;
-    m_highContrast = settings && settings->isOpen()
-        && settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kHighContrast)) == u"on"_s;
+    const Mode mode = (!m_settings->contains(key) || m_settings->getPersistentCm(key) == u"dark"_s) ? Dark : Light;
+    const bool highContrast =
+        m_settings->getPersistentCm(QString::fromLatin1(PersistentSettings::kHighContrast)) == u"on"_s;
+    if (mode == m_mode && highContrast == m_highContrast)
+        return;
+    m_mode = mode;
+    m_highContrast = highContrast;
+    emit themeChanged();
 }
 
 void ThemeNotifier::setHighContrast(bool on)

@@ -125,6 +125,8 @@ public:
 
     // Reads "theme" once: dark when it is "dark" or absent, light for anything else.
     explicit ThemeNotifier(PersistentSettings *settings, QObject *parent = nullptr);
+    // Takes the stored look, once the settings are open: a fresh installation starts dark.
+    void readSettings();
 
     bool isDarkMode() const { return m_mode == Dark; }
     Mode mode() const { return m_mode; }

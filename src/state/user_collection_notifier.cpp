@@ -3,7 +3,6 @@
 #include "core/collection_score.h"
 #include "core/grade_map.h"
 #include "core/save_state.h"
-#include "state/holders.h"
 #include "store/pending_journal.h"
 
 #include <QDir>
@@ -45,11 +44,10 @@ Folded fold(const QList<PendingChange> &changes)
 }
 } // namespace
 
-UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider, CatalogueRef catalogue,
-                                               PendingJournal *journal, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_userIDProvider(userIDProvider), m_catalogue(std::move(catalogue)),
-      m_journal(journal), m_collection(m_catalogue, QString()), m_retryTimer(new QTimer(this)),
-      m_savedNotice(new QTimer(this))
+UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, CatalogueRef catalogue, PendingJournal *journal,
+                                               QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_catalogue(std::move(catalogue)), m_journal(journal),
+      m_collection(m_catalogue, QString()), m_retryTimer(new QTimer(this)), m_savedNotice(new QTimer(this))
 {
     m_savedNotice->setSingleShot(true);
     m_savedNotice->setInterval(DefaultSavedNoticeMs);
@@ -64,8 +62,14 @@ UserCollectionNotifier::UserCollectionNotifier(StoreGetter store, StringHolder *
         else
             flush(); // reads first when it must
     });
-    if (userIDProvider)
-        connect(userIDProvider, &StringHolder::valueChanged, this, &UserCollectionNotifier::rebuild);
+    rebuild();
+}
+
+void UserCollectionNotifier::setUser(const QString &userId)
+{
+    if (userId == m_userID)
+        return;
+    m_userID = userId;
     rebuild();
 }
 
@@ -119,7 +123,6 @@ void UserCollectionNotifier::rebuild()
 {
     dropRequests();
     m_backoff.reset();
-    m_userID = m_userIDProvider ? m_userIDProvider->value() : QString();
     m_load = m_userID.isEmpty() ? Load::Nobody : Load::Reading;
     m_loadError.clear();
     m_loadWillRetry = false;

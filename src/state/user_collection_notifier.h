@@ -16,7 +16,6 @@
 
 class DocumentStore;
 class QTimer;
-class StringHolder;
 
 // Holder of the signed-in user's collection (userCollectionProvider). Every change replaces the
 // held collection at once; the change is recorded in the journal of unsaved changes before
@@ -50,9 +49,14 @@ class UserCollectionNotifier : public QObject
 public:
     using StoreGetter = std::function<DocumentStore *()>;
 
-    UserCollectionNotifier(StoreGetter store, StringHolder *userIDProvider, CatalogueRef catalogue,
-                           PendingJournal *journal, QObject *parent = nullptr);
+    // Serves nobody until setUser() names a user.
+    UserCollectionNotifier(StoreGetter store, CatalogueRef catalogue, PendingJournal *journal,
+                           QObject *parent = nullptr);
     ~UserCollectionNotifier() override;
+
+    // Starts serving `userId` ("" for nobody), reading their stored grades; the same user again
+    // changes nothing.
+    void setUser(const QString &userId);
 
     const UserCollection &collection() const { return m_collection; }
 
@@ -165,7 +169,6 @@ private:
     void updateSaveStateShown();
 
     StoreGetter m_store;
-    QPointer<StringHolder> m_userIDProvider;
     CatalogueRef m_catalogue;
     PendingJournal *m_journal;
     UserCollection m_collection;

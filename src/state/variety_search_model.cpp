@@ -2,7 +2,6 @@
 
 #include "state/coin_current_year_notifier.h"
 #include "state/coin_static_info_notifier.h"
-#include "state/holders.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,14 +88,14 @@ void VarietySearchModel::setStatus(const QString &status)
 
 bool VarietySearchModel::choose(int row)
 {
-    if (row < 0 || row >= count() || !m_selectedYear || !m_currentYear)
+    if (row < 0 || row >= count() || !m_currentYear)
         return false;
     const VarietySearch::Match m = m_matches.at(row);
     const QString label = u"%1 %2"_s.arg(m.year).arg(m.variety);
 
-    if (m_selectedYear->value() != m.year) {
+    if (m_currentYear->selectedYear() != m.year) {
         // A newly selected date starts with nothing narrowed.
-        m_selectedYear->reset(m.year);
+        m_currentYear->select(m.year);
         setStatus(u"Showing %1"_s.arg(label));
     } else if (!m_currentYear->isDisplayVariety(m.variety)) {
         const CoinCurrentYear &state = m_currentYear->currentYear();
@@ -107,7 +106,7 @@ bool VarietySearchModel::choose(int row)
             cleared << u"DRN picks"_s;
         if (!state.userFilters.isEmpty())
             cleared << u"filters"_s;
-        m_selectedYear->reset(m.year);
+        m_currentYear->select(m.year);
         setStatus(u"Showing %1: cleared the %2 that hid it"_s.arg(label, cleared.join(u" and "_s)));
     } else {
         setStatus(u"Showing %1"_s.arg(label));

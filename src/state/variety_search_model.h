@@ -8,7 +8,6 @@
 
 class CoinCurrentYearNotifier;
 class CoinStaticInfoNotifier;
-class IntHolder;
 
 // The suggestions of the find field, rebuilt as the text changes, and the step that brings a
 // chosen variety into view: its date selected and any narrowing that would hide it cleared.
@@ -17,7 +16,6 @@ class VarietySearchModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CoinStaticInfoNotifier *catalogue READ catalogue WRITE setCatalogue NOTIFY catalogueChanged)
-    Q_PROPERTY(IntHolder *selectedYear MEMBER m_selectedYear NOTIFY selectedYearChanged)
     Q_PROPERTY(CoinCurrentYearNotifier *currentYear MEMBER m_currentYear NOTIFY currentYearChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int count READ count NOTIFY suggestionsChanged)
@@ -48,7 +46,6 @@ public:
 
 signals:
     void catalogueChanged();
-    void selectedYearChanged();
     void currentYearChanged();
     void textChanged();
     void suggestionsChanged();
@@ -60,7 +57,6 @@ private:
     void setStatus(const QString &status);
 
     QPointer<CoinStaticInfoNotifier> m_catalogue;
-    QPointer<IntHolder> m_selectedYear;
     QPointer<CoinCurrentYearNotifier> m_currentYear;
     QString m_text;
     QString m_status;

@@ -3,6 +3,7 @@
 #include "state/startup.h"
 #include "store/document_store.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
@@ -19,7 +20,9 @@ void prepareTestEnvironment()
 AppHarness::AppHarness(int splashGateMillis) : m_state(std::make_unique<AppState>(nullptr))
 {
     Startup::prepareToolkit();
-    m_state->setSplashGateMillis(splashGateMillis);
+    // The window shows the version as the app names itself.
+    QCoreApplication::setApplicationVersion(QStringLiteral(COPPERMARK_VERSION));
+    m_state->session()->setSplashGateMillis(splashGateMillis);
 }
 
 AppHarness::~AppHarness()

@@ -126,7 +126,7 @@ private:
 int richestYear(AppState &state)
 {
     for (int year : state.coinStaticInfoProvider()->yearList()) {
-        state.selectedYearProvider()->reset(year);
+        state.currentYearProvider()->select(year);
         CoinCurrentYearNotifier *current = state.currentYearProvider();
         if (!current->drnCounts().isEmpty() && current->hasFilters() && current->varietyFilteredList().size() > 2)
             return year;
@@ -173,19 +173,18 @@ void signInPages(Tour &tour, AppHarness &app)
         field->forceActiveFocus();
     }
     tour.shot(u"sign-in"_s);
-    state.isSplashPageProvider()->setValue(true);
+    state.session()->setSplashShowing(true);
     tour.shot(u"splash"_s);
-    state.isSplashPageProvider()->setValue(false);
+    state.session()->setSplashShowing(false);
 
-    state.loginStatusProvider()->setValue(u"Loading Coin Data..."_s);
+    state.session()->setStatus(Session::LoadingCatalogue);
     tour.shot(u"sign-in-loading"_s);
-    state.loginStatusProvider()->setValue(QString());
+    state.session()->setStatus(Session::SignedOut);
 
     tour.check(signIn(app, u"nobody"_s), "pressing Login");
-    tour.check(QTest::qWaitFor([&] { return !state.loginErrorProvider()->value().isEmpty(); }),
-               "an unregistered User ID");
+    tour.check(QTest::qWaitFor([&] { return !state.session()->error().isEmpty(); }), "an unregistered User ID");
     tour.shot(u"sign-in-error"_s);
-    state.loginErrorProvider()->setValue(QString());
+    state.session()->fail(QString());
 }
 
 // The import preview on the Settings tab: a file written with semicolons, with names as a
@@ -224,26 +223,26 @@ void appPages(Tour &tour, AppHarness &app, int year)
     AppState &state = app.state();
     MainPageState *view = state.mainPageState();
     // By way of another date, so the list starts at its top whatever the last pass left.
-    state.selectedYearProvider()->reset(state.coinStaticInfoProvider()->yearList().value(0));
-    state.selectedYearProvider()->reset(year);
+    state.currentYearProvider()->select(state.coinStaticInfoProvider()->yearList().value(0));
+    state.currentYearProvider()->select(year);
     CoinCurrentYearNotifier *current = state.currentYearProvider();
     const QString first = current->varietyFilteredList().value(0);
 
     tour.shot(u"main-page"_s);
-    view->_appBarButtonHandler(u"single"_s);
+    view->pressViewButton(u"single"_s);
     tour.shot(u"main-page-single"_s);
-    view->_appBarButtonHandler(u"flip"_s);
+    view->pressViewButton(u"flip"_s);
     tour.shot(u"main-page-flip"_s);
-    view->_appBarButtonHandler(u"upper"_s);
+    view->pressViewButton(u"upper"_s);
     tour.shot(u"main-page-top"_s);
-    view->_appBarButtonHandler(u"lower"_s);
+    view->pressViewButton(u"lower"_s);
     tour.shot(u"main-page-bottom"_s);
-    state.isDisplayInfoProvider()->setValue(false);
+    state.mainPageState()->setShowInfo(false);
     tour.shot(u"main-page-bottom-labels"_s);
-    view->_appBarButtonHandler(u"flip"_s);
-    view->_appBarButtonHandler(u"double"_s);
+    view->pressViewButton(u"flip"_s);
+    view->pressViewButton(u"double"_s);
     tour.shot(u"main-page-labels"_s);
-    state.isDisplayInfoProvider()->setValue(true);
+    state.mainPageState()->setShowInfo(true);
 
     tour.push(u"wiz"_s);
     tour.shot(u"drn-wizard"_s);
@@ -266,8 +265,7 @@ void appPages(Tour &tour, AppHarness &app, int year)
     tour.back();
 
     // A rarity the scale has no row of its own for: its plain row is outlined, scrolled into view.
-    state.selectedRarityProvider()->setValue(u"R2+"_s);
-    tour.push(u"/rarity"_s);
+    tour.push(u"/rarity"_s, {{u"rarity"_s, u"R2+"_s}});
     tour.shot(u"rarity"_s);
     tour.back();
 

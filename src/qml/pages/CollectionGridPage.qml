@@ -74,7 +74,7 @@ Rectangle {
                                 / (root.cellWidth + root.cellSpacing))
             catalogue: AppState.coinStaticInfoProvider
             collection: AppState.userCollectionProvider
-            expansion: root.pageState._isExpandedProvider
+            expansion: root.pageState.foldedDates
         }
 
         delegate: Item {

@@ -10,7 +10,7 @@ Rectangle {
     objectName: "collectionListPage"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
-    readonly property bool showFinest: pageState._showFinestKnownProvider.value
+    readonly property bool showFinest: pageState.showFinestKnown
     readonly property int cardWidth: pageState.listCardWidth
     readonly property real cardSpacing: 8
     // Inside a card: two bold two-digit numbers nearly fill their fifths of the card, so the grade
@@ -37,7 +37,7 @@ Rectangle {
             perLine: Math.floor((list.width - 16 + root.cardSpacing) / (root.cardWidth + root.cardSpacing))
             catalogue: AppState.coinStaticInfoProvider
             collection: AppState.userCollectionProvider
-            expansion: root.pageState._isExpandedProvider
+            expansion: root.pageState.foldedDates
         }
 
         delegate: Item {

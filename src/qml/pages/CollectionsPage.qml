@@ -12,7 +12,7 @@ Page {
     property string routeName: "collections"
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CollectionsPageState pageState: AppState.collectionsPageState
-    readonly property int tab: pageState._pageProvider.value
+    readonly property int tab: pageState.tab
     background: Rectangle { color: root.theme.cardBkgColor }
 
     // The opening steps change holders the page watches, so they wait until it is built. Tab goes
@@ -52,7 +52,7 @@ Page {
                 onPressed: root.pageState.toggleShowFinestKnown()
                 MaterialIcon {
                     name: "circled-digit-one"
-                    color: root.pageState._showFinestKnownProvider.value
+                    color: root.pageState.showFinestKnown
                            ? root.theme.barOptionOn : root.theme.iconColor(true)
                 }
             }

@@ -10,17 +10,24 @@ Page {
     title: "Sign In"
     property string routeName: "/"
     readonly property ThemeNotifier theme: AppState.themeProvider
-    readonly property bool isSplash: AppState.isSplashPageProvider.value
-    readonly property string status: AppState.loginStatusProvider.value
-    readonly property string error: AppState.loginErrorProvider.value
+    readonly property Session session: AppState.session
+    readonly property bool isSplash: root.session.splashShowing
+    readonly property string error: root.session.error
     background: Rectangle { color: root.theme.pageBackground }
 
     // Hand over to the main page once the sign-in has succeeded; "/" is not kept behind it. At
     // once, so no frame is spent on the form saying so; a page made after the success waits for
     // the navigator to finish showing it first.
     function handOver() { AppState.navigatorKey.replaceNamed("/home") }
-    onStatusChanged: if (status === "Success") handOver()
-    Component.onCompleted: if (status === "Success") Qt.callLater(handOver)
+    Connections {
+        target: root.session
+        function onSignedIn() { root.handOver() }
+    }
+    Component.onCompleted: {
+        root.session.startSplashGate()
+        if (root.session.status === Session.SignedIn)
+            Qt.callLater(handOver)
+    }
 
     // Whether the window has shown the splash once.
     property bool splashShown: false

@@ -15,10 +15,10 @@ Page {
     readonly property ThemeNotifier theme: AppState.themeProvider
     readonly property CoinCurrentYearNotifier current: AppState.currentYearProvider
     readonly property MainPageState pageState: AppState.mainPageState
-    readonly property bool loaded: AppState.selectedYearProvider.value !== 0
-    readonly property int side: AppState.selectedViewSideProvider.value
-    readonly property int viewClip: AppState.selectedViewClipProvider.value
-    readonly property bool showInfo: AppState.isDisplayInfoProvider.value
+    readonly property bool loaded: root.current.year !== 0
+    readonly property int side: root.pageState.side
+    readonly property int viewClip: root.pageState.clip
+    readonly property bool showInfo: root.pageState.showInfo
     background: Rectangle { color: root.theme.pageBackground }
 
     TextCm {
@@ -53,7 +53,7 @@ Page {
             AppBarIcon {
                 objectName: "showDetailsButton"
                 tooltip: "Show Details"
-                onPressed: AppState.isDisplayInfoProvider.value = !AppState.isDisplayInfoProvider.value
+                onPressed: root.pageState.showInfo = !root.pageState.showInfo
                 MaterialIcon { name: "description"; color: root.showInfo ? root.theme.barOptionOn : root.theme.onBar }
             }
             AppBarIcon {
@@ -76,7 +76,7 @@ Page {
                     required property var modelData
                     objectName: "view_" + modelData[0]
                     tooltip: modelData[1]
-                    onPressed: root.pageState._appBarButtonHandler(modelData[0])
+                    onPressed: root.pageState.pressViewButton(modelData[0])
                     MenuIcon { iconName: viewButton.modelData[0] }
                 }
             }
@@ -216,8 +216,8 @@ Page {
                     viewSide: root.side
                     viewClip: root.viewClip
                     showInfo: root.showInfo
-                    angle: root.pageState.angleProvider.value
-                    onAngleDragged: (a) => root.pageState.angleProvider.value = a
+                    angle: root.pageState.angle
+                    onAngleDragged: (a) => root.pageState.angle = a
                     onHide: root.current.dismissVariety(variety)
                 }
             }
@@ -237,8 +237,8 @@ Page {
     // card in view, so that is the first one again: left further down, it would pull the list
     // back to it.
     Connections {
-        target: AppState.selectedYearProvider
-        function onValueChanged() {
+        target: root.current
+        function onSelected() {
             root.cardMarked = false
             root.followingCard = false
             photoList.currentIndex = 0

@@ -12,7 +12,7 @@ Page {
     title: "Settings"
     property string routeName: "/preferences"
     readonly property ThemeNotifier theme: AppState.themeProvider
-    readonly property StringHolder userID: AppState.fbUserIDProvider
+    readonly property string userId: AppState.session.userId
     background: Rectangle { color: root.theme.cardBkgColor }
 
     header: BackAppBar { title: "Settings" }
@@ -23,7 +23,7 @@ Page {
 
         RowLayout {
             objectName: "userIDText"
-            visible: !root.userID.isNull && root.userID.value !== ""
+            visible: root.userId !== ""
             Layout.fillWidth: true
             Layout.margins: 8
             TextCm {
@@ -34,7 +34,7 @@ Page {
             TextCm {
                 objectName: "userIDValue"
                 textStyle: root.theme.textStyleBoldVal
-                text: root.userID.value
+                text: root.userId
             }
         }
 

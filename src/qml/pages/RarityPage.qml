@@ -9,6 +9,8 @@ Page {
     // What a screen reader calls the page.
     title: "Rarity Table"
     property string routeName: "/rarity"
+    // The rarity whose link opened the page, outlined in the table.
+    property string rarity
     readonly property ThemeNotifier theme: AppState.themeProvider
     background: Rectangle { color: root.theme.cardBkgColor }
 
@@ -16,8 +18,7 @@ Page {
 
     RarityTableModel {
         id: table
-        // Read once: the page shows the rarity it was opened for.
-        Component.onCompleted: selectedRarity = AppState.selectedRarityProvider.value
+        selectedRarity: root.rarity
     }
 
     Flickable {

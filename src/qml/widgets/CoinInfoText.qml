@@ -14,7 +14,7 @@ Item {
     property real rightMargin: margins
     property real bottomMargin: margins
 
-    readonly property CoinNotesNotifier notes: AppState.coinNotesProvider.of(AppState.selectedYearProvider.value)
+    readonly property CoinNotesNotifier notes: AppState.coinNotesProvider.current
     // Nothing is stored before the holder has loaded; reading `loaded` first also makes the
     // lines follow its one change.
     readonly property var lines: root.notes && root.notes.loaded ? root.notes.coinInfoTextLines(root.variety) : []

@@ -22,7 +22,7 @@ Item {
     TextCm {
         objectName: "versionText"
         anchors { top: parent.top; right: parent.right; topMargin: 2; rightMargin: 8 }
-        text: "V" + AppState.buildVersionProvider.value
+        text: "V" + Qt.application.version
         textStyle: AppState.themeProvider.textStyleVersion
     }
 }

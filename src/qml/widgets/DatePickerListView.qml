@@ -9,7 +9,7 @@ Rectangle {
     DatePickerListModel {
         id: dates
         catalogue: AppState.coinStaticInfoProvider
-        selectedYear: AppState.selectedYearProvider
+        current: AppState.currentYearProvider
     }
 
     ListView {

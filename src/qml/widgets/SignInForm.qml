@@ -7,8 +7,8 @@ import Coppermark
 Column {
     id: root
     readonly property ThemeNotifier theme: AppState.themeProvider
-    readonly property string status: AppState.loginStatusProvider.value
-    readonly property string error: AppState.loginErrorProvider.value
+    readonly property Session session: AppState.session
+    readonly property string error: root.session.error
     // What a short window must scroll to: the message, or else the field with its button.
     readonly property Item errorArea: errorColumn
     readonly property Item entryArea: entryColumn
@@ -18,7 +18,7 @@ Column {
     Column {
         id: entryColumn
         objectName: "signInForm"
-        visible: root.status === ""
+        visible: root.session.status === Session.SignedOut
         width: parent.width
         spacing: 16
 
@@ -39,8 +39,8 @@ Column {
             Accessible.name: "User ID"
             Accessible.description: "Please enter your User ID"
             // Enter signs in, as the button does.
-            Keys.onReturnPressed: AppState.login.pressLogin(userIdField.text)
-            Keys.onEnterPressed: AppState.login.pressLogin(userIdField.text)
+            Keys.onReturnPressed: root.session.pressLogin(userIdField.text)
+            Keys.onEnterPressed: root.session.pressLogin(userIdField.text)
             background: Rectangle {
                 radius: 4
                 color: "transparent"
@@ -64,14 +64,13 @@ Column {
                 }
             }
             Component.onCompleted: {
-                const stored = AppState.fbUserIDProvider
-                if (!stored.isNull && text === "")
-                    text = stored.value
+                if (text === "")
+                    text = root.session.userId
             }
         }
         HorizontalButtonList {
             anchors.horizontalCenter: parent.horizontalCenter
-            entries: [{ label: "Login", action: function () { AppState.login.pressLogin(userIdField.text) } }]
+            entries: [{ label: "Login", action: function () { root.session.pressLogin(userIdField.text) } }]
         }
     }
 
@@ -101,20 +100,20 @@ Column {
             objectName: "workOfflineButtons"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: AppState.offlineProvider.canWorkOffline
-            entries: [{ label: "Work Offline", action: function () { AppState.login.workOffline() } }]
+            entries: [{ label: "Work Offline", action: function () { root.session.workOffline() } }]
         }
         // Where the cloud cannot be reached, the demo catalogue inside the app can be.
         HorizontalButtonList {
             objectName: "openDemoButtons"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: AppState.login.demoOffered
-            entries: [{ label: "Open the demo catalogue", action: function () { AppState.login.openDemo() } }]
+            visible: root.session.demoOffered
+            entries: [{ label: "Open the demo catalogue", action: function () { root.session.openDemo() } }]
         }
     }
 
     Column {
         objectName: "signInProgress"
-        visible: root.error === "" && root.status !== ""
+        visible: root.error === "" && root.session.status !== Session.SignedOut
         width: parent.width
         spacing: 12
         TextCm {
@@ -122,7 +121,7 @@ Column {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textStyle: root.theme.textStyleH2
-            text: root.status === "Success" ? "" : root.status
+            text: root.session.statusText
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }

@@ -22,7 +22,6 @@ Item {
         id: paragraphs
         texts: root.texts
         theme: AppState.themeProvider
-        rarityHolder: AppState.selectedRarityProvider
         navigator: AppState.navigatorKey
     }
 

@@ -23,7 +23,6 @@ Popup {
     VarietySearchModel {
         id: search
         catalogue: AppState.coinStaticInfoProvider
-        selectedYear: AppState.selectedYearProvider
         currentYear: AppState.currentYearProvider
         text: field.text
         onSuggestionsChanged: list.currentIndex = search.count > 0 ? 0 : -1

@@ -1,4 +1,4 @@
-#include "state/login_state.h"
+#include "state/session.h"
 
 #include "core/app_config.h"
 #include "core/user_id.h"
@@ -32,10 +32,72 @@ QString noAnswerLine(int code)
 }
 } // namespace
 
-LoginState::LoginState(AppState *app) : QObject(app), m_app(app)
+Session::Session(AppState *app) : QObject(app), m_app(app)
 { }
 
-QString LoginState::loginMessage(const StoreError &error)
+QString Session::statusText() const
+{
+    switch (m_status) {
+    case Authenticating:
+        return u"Authenticating..."_s;
+    case LoadingCatalogue:
+        return u"Loading Coin Data..."_s;
+    default:
+        return {};
+    }
+}
+
+void Session::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged();
+    if (status == SignedIn)
+        emit signedIn();
+}
+
+void Session::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void Session::setUserId(const QString &userId)
+{
+    if (userId == m_userId)
+        return;
+    m_userId = userId;
+    emit userIdChanged();
+}
+
+void Session::readStoredUserId()
+{
+    PersistentSettings *settings = m_app->settings();
+    const QString key = QString::fromLatin1(PersistentSettings::kEmail);
+    if (m_userId.isEmpty() && settings->isOpen() && settings->contains(key))
+        setUserId(settings->getPersistentCm(key));
+}
+
+void Session::startSplashGate()
+{
+    if (m_splashGateStarted)
+        return;
+    m_splashGateStarted = true;
+    QTimer::singleShot(m_splashGateMillis, this, [this] { setSplashShowing(false); });
+}
+
+void Session::setSplashShowing(bool showing)
+{
+    if (showing == m_splashShowing)
+        return;
+    m_splashShowing = showing;
+    emit splashShowingChanged();
+}
+
+QString Session::loginMessage(const StoreError &error)
 {
     switch (error.code) {
     case GrpcCode::NotFound:
@@ -52,7 +114,7 @@ QString LoginState::loginMessage(const StoreError &error)
     }
 }
 
-QString LoginState::loadCoinsMessage(const StoreError &error)
+QString Session::loadCoinsMessage(const StoreError &error)
 {
     if (error.code == GrpcCode::Unavailable)
         return noConnectionMessage();
@@ -61,37 +123,37 @@ QString LoginState::loadCoinsMessage(const StoreError &error)
     return u"Unknown error (%1) loading coins.\n"_s.arg(error.code) + contactSupport() + noAnswerLine(error.code);
 }
 
-QString LoginState::emptyCatalogueMessage()
+QString Session::emptyCatalogueMessage()
 {
     return u"The coin catalogue holds no dates that can be shown.\n"_s + contactSupport();
 }
 
-bool LoginState::pressLogin(const QString &typed)
+bool Session::pressLogin(const QString &typed)
 {
     const QString userId = UserId::normalized(typed);
     if (userId.isEmpty() || m_busy)
         return false;
-    m_app->fbUserIDProvider()->setValue(userId);
+    setUserId(userId);
     signin();
     return true;
 }
 
-void LoginState::signin(std::function<void(bool)> done)
+void Session::signin(std::function<void(bool)> done)
 {
     m_busy = true;
-    m_app->loginErrorProvider()->setValue(u""_s);
+    setError({});
     m_app->offlineProvider()->signInStarted();
-    _login([this, done](bool registered) {
+    authenticate([this, done](bool registered) {
         if (!registered) {
             m_busy = false;
             if (done)
                 done(false);
             return;
         }
-        _loadCoins([this, done](bool loaded) {
+        loadCatalogue([this, done](bool loaded) {
             if (loaded) {
-                m_app->offlineProvider()->signedIn(m_app->fbUserIDProvider()->value());
-                m_app->loginStatusProvider()->setValue(kSuccess);
+                m_app->offlineProvider()->signedIn(m_userId);
+                setStatus(SignedIn);
             }
             m_busy = false;
             if (done)
@@ -100,23 +162,23 @@ void LoginState::signin(std::function<void(bool)> done)
     });
 }
 
-bool LoginState::workOffline()
+bool Session::workOffline()
 {
-    const QString userId = m_app->fbUserIDProvider()->value();
+    const QString userId = m_userId;
     if (m_busy || !m_app->offlineProvider()->canWorkOffline() || !m_app->offlineProvider()->goOffline(userId))
         return false;
     m_busy = true;
-    m_app->loginErrorProvider()->setValue(u""_s);
+    setError({});
     m_app->settings()->writeDirect(QString::fromLatin1(PersistentSettings::kEmail), userId);
-    _loadCoins([this](bool loaded) {
+    loadCatalogue([this](bool loaded) {
         if (loaded)
-            m_app->loginStatusProvider()->setValue(kSuccess);
+            setStatus(SignedIn);
         m_busy = false;
     });
     return true;
 }
 
-bool LoginState::openDemo()
+bool Session::openDemo()
 {
     if (m_busy || !m_demoOffered)
         return false;
@@ -129,7 +191,7 @@ bool LoginState::openDemo()
     return pressLogin(u"demo"_s);
 }
 
-void LoginState::setDemoOffered(bool offered)
+void Session::setDemoOffered(bool offered)
 {
     if (offered == m_demoOffered)
         return;
@@ -137,9 +199,9 @@ void LoginState::setDemoOffered(bool offered)
     emit demoOfferedChanged();
 }
 
-void LoginState::_login(std::function<void(bool)> done)
+void Session::authenticate(std::function<void(bool)> done)
 {
-    const QString userId = m_app->fbUserIDProvider()->value();
+    const QString userId = m_userId;
     // The attempt owns its requests and its deadline: whichever ends it first deletes it, and the
     // other's late answer goes nowhere.
     if (m_attempt)
@@ -191,10 +253,10 @@ void LoginState::_login(std::function<void(bool)> done)
     });
     // Told once the requests are on their way: what the page redraws for it need not hold them
     // up, and no answer can come before this turn of the event loop ends.
-    m_app->loginStatusProvider()->setValue(kAuthenticating);
+    setStatus(Authenticating);
 }
 
-void LoginState::_logLoginTry(const QString &userId, std::function<void(std::optional<StoreError>)> done)
+void Session::countLogin(const QString &userId, std::function<void(std::optional<StoreError>)> done)
 {
     m_app->store()->getDocument(u"login"_s, userId, this,
                                 [this, userId, done = std::move(done)](const StoreReply<Document> &stored) {
@@ -202,8 +264,8 @@ void LoginState::_logLoginTry(const QString &userId, std::function<void(std::opt
                                 });
 }
 
-void LoginState::countTry(const QString &userId, const StoreReply<Document> &stored, QObject *context,
-                          std::function<void(std::optional<StoreError>)> done)
+void Session::countTry(const QString &userId, const StoreReply<Document> &stored, QObject *context,
+                       std::function<void(std::optional<StoreError>)> done)
 {
     // A whole number is raised by one atomic increment on the server: no count lost to another
     // machine signing in at the same moment. The server also turns a missing field or one that
@@ -221,7 +283,7 @@ void LoginState::countTry(const QString &userId, const StoreReply<Document> &sto
     });
 }
 
-void LoginState::_loadCoins(std::function<void(bool)> done)
+void Session::loadCatalogue(std::function<void(bool)> done)
 {
     DocumentStore *store = m_app->store();
     // The general settings and the catalogue are asked for side by side, and taken in that order:
@@ -275,30 +337,29 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         load->coins = coins;
         takeCoins();
     });
-    m_app->loginStatusProvider()->setValue(kLoadingCoinData);
+    setStatus(LoadingCatalogue);
     // The user is known by now: their collection is read beside the catalogue. The main page,
     // usually built while the form waited, is otherwise built now; it needs neither answer to be
     // made.
-    m_app->userCollectionProvider();
+    m_app->userCollectionProvider()->setUser(m_userId);
     m_app->navigatorKey()->prepare(u"/home"_s);
 }
 
-QString LoginState::demoUnknownUserMessage(const QStringList &userIds)
+QString Session::demoUnknownUserMessage(const QStringList &userIds)
 {
     return u"This User ID is not in the demo catalogue.\nThe demo's User IDs are: "_s + userIds.join(u", "_s) + u"."_s;
 }
 
-// Ends the attempt: the form comes back with the message.
-void LoginState::fail(const QString &message, const std::optional<StoreError> &cause)
+void Session::fail(const QString &message, const std::optional<StoreError> &cause)
 {
     if (cause)
-        m_app->offlineProvider()->signInFailed(m_app->fbUserIDProvider()->value(), *cause);
+        m_app->offlineProvider()->signInFailed(m_userId, *cause);
     const bool local = qobject_cast<LocalStore *>(m_app->store()) != nullptr;
     setDemoOffered(!local && cause
                    && (cause->code == GrpcCode::Unavailable || cause->code == GrpcCode::DeadlineExceeded));
     // The demo catalogue has no support to write to: a User ID it does not know is told the
     // demo's own, once they are read. The form stays on the attempt until then.
-    const bool unknownUser = m_app->loginStatusProvider()->value() == kAuthenticating;
+    const bool unknownUser = m_status == Authenticating;
     if (cause && cause->code == GrpcCode::NotFound && local && unknownUser) {
         m_app->store()->getCollection(u"users"_s, this, [this, message](const StoreReply<DocumentList> &users) {
             QStringList ids;
@@ -306,11 +367,11 @@ void LoginState::fail(const QString &message, const std::optional<StoreError> &c
                 for (const Document &user : *users.value)
                     ids << user.id;
             }
-            m_app->loginStatusProvider()->setValue(u""_s);
-            m_app->loginErrorProvider()->setValue(ids.isEmpty() ? message : demoUnknownUserMessage(ids));
+            setStatus(SignedOut);
+            setError(ids.isEmpty() ? message : demoUnknownUserMessage(ids));
         });
         return;
     }
-    m_app->loginStatusProvider()->setValue(u""_s);
-    m_app->loginErrorProvider()->setValue(message);
+    setStatus(SignedOut);
+    setError(message);
 }
