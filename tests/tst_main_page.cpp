@@ -3,6 +3,7 @@
 #include "ui/cached_image.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -83,33 +84,36 @@ void TestMainPage::show(int year)
 
 void TestMainPage::viewButtons_data()
 {
-    using ViewButtons::View;
-    QTest::addColumn<QStringList>("presses");
+    using namespace ViewButtons;
+    QTest::addColumn<QList<int>>("presses");
     QTest::addColumn<int>("side");
     QTest::addColumn<int>("clip");
     const int o = ViewSide::obverse, r = ViewSide::reverse, b = ViewSide::both;
     const int all = ViewClip::all, top = ViewClip::top, bottom = ViewClip::bottom;
-    QTest::newRow("start") << QStringList{} << b << all;
-    QTest::newRow("top from both") << QStringList{u"upper"_s} << o << top;
-    QTest::newRow("flip on both") << QStringList{u"flip"_s} << b << all;
-    QTest::newRow("flip the bottom of the reverse") << QStringList{u"lower"_s, u"flip"_s} << r << bottom;
-    QTest::newRow("flip twice") << QStringList{u"lower"_s, u"flip"_s, u"flip"_s} << o << bottom;
-    QTest::newRow("single after bottom") << QStringList{u"lower"_s, u"flip"_s, u"single"_s} << r << all;
-    QTest::newRow("both after top, then single") << QStringList{u"upper"_s, u"double"_s, u"single"_s} << o << all;
-    QTest::newRow("both keeps the clip") << QStringList{u"upper"_s, u"double"_s} << b << top;
-    QTest::newRow("unknown name") << QStringList{u"upper"_s, u"sideways"_s} << o << top;
+    QTest::newRow("start") << QList<int>{} << b << all;
+    QTest::newRow("top from both") << QList<int>{Upper} << o << top;
+    QTest::newRow("flip on both") << QList<int>{Flip} << b << all;
+    QTest::newRow("flip the bottom of the reverse") << QList<int>{Lower, Flip} << r << bottom;
+    QTest::newRow("flip twice") << QList<int>{Lower, Flip, Flip} << o << bottom;
+    QTest::newRow("single after bottom") << QList<int>{Lower, Flip, Single} << r << all;
+    QTest::newRow("both after top, then single") << QList<int>{Upper, Double, Single} << o << all;
+    QTest::newRow("both keeps the clip") << QList<int>{Upper, Double} << b << top;
+    QTest::newRow("no such button") << QList<int>{Upper, Lower + 1, -1} << o << top;
 }
 
 void TestMainPage::viewButtons()
 {
-    QFETCH(QStringList, presses);
+    QFETCH(QList<int>, presses);
     QFETCH(int, side);
     QFETCH(int, clip);
-    ViewButtons::View view;
-    for (const QString &name : presses)
-        view = ViewButtons::apply(name, view);
-    QCOMPARE(int(view.side), side);
-    QCOMPARE(int(view.clip), clip);
+    MainPageState *view = m_app->state().mainPageState();
+    view->setView(ViewSide::both, ViewClip::all);
+    // The page's later tests start from the view the app starts with.
+    const auto restore = qScopeGuard([view] { view->setView(ViewSide::both, ViewClip::all); });
+    for (const int button : presses)
+        view->pressViewButton(button);
+    QCOMPARE(view->side(), side);
+    QCOMPARE(view->clip(), clip);
 }
 
 void TestMainPage::cardsFollowTheViewAndDetails()
@@ -189,20 +193,20 @@ Q_DECLARE_METATYPE(Place)
 
 void TestMainPage::labelsFollowTheView_data()
 {
-    QTest::addColumn<QStringList>("presses");
+    using namespace ViewButtons;
+    QTest::addColumn<QList<int>>("presses");
     QTest::addColumn<Place>("name");
     QTest::addColumn<Place>("drn");
     // Every case passes through "Both Sides" first, whose centred labels must not stick.
-    QTest::newRow("both sides again") << QStringList{u"upper"_s, u"double"_s} << Place::CentreTop
-                                      << Place::CentreBottom;
-    QTest::newRow("single") << QStringList{u"double"_s, u"single"_s} << Place::StartTop << Place::StartBottom;
-    QTest::newRow("top") << QStringList{u"double"_s, u"upper"_s} << Place::StartBelowTop << Place::StartTop;
-    QTest::newRow("bottom") << QStringList{u"double"_s, u"lower"_s} << Place::StartAboveBottom << Place::StartBottom;
+    QTest::newRow("both sides again") << QList<int>{Upper, Double} << Place::CentreTop << Place::CentreBottom;
+    QTest::newRow("single") << QList<int>{Double, Single} << Place::StartTop << Place::StartBottom;
+    QTest::newRow("top") << QList<int>{Double, Upper} << Place::StartBelowTop << Place::StartTop;
+    QTest::newRow("bottom") << QList<int>{Double, Lower} << Place::StartAboveBottom << Place::StartBottom;
 }
 
 void TestMainPage::labelsFollowTheView()
 {
-    QFETCH(QStringList, presses);
+    QFETCH(QList<int>, presses);
     QFETCH(Place, name);
     QFETCH(Place, drn);
     AppState &app = m_app->state();
@@ -213,7 +217,7 @@ void TestMainPage::labelsFollowTheView()
     auto *nameLabel = AppHarness::findIn(card, u"varietyLabel"_s);
     auto *drnLabel = AppHarness::findIn(card, u"drnLabel"_s);
     QVERIFY(nameLabel && drnLabel);
-    for (const QString &press : presses) {
+    for (const int press : presses) {
         app.mainPageState()->pressViewButton(press);
         QTRY_VERIFY(nameLabel->parentItem()->height() > 2 * nameLabel->height());
     }
@@ -230,7 +234,7 @@ void TestMainPage::labelsFollowTheView()
     QCOMPARE(nameFont.weight(), QFont::Bold);
     QCOMPARE(drnLabel->property("font").value<QFont>().weight(), QFont::Normal);
 
-    app.mainPageState()->pressViewButton(u"double"_s);
+    app.mainPageState()->pressViewButton(ViewButtons::Double);
     app.mainPageState()->setShowInfo(true);
 }
 
@@ -256,21 +260,21 @@ void TestMainPage::angleSharedAndResetByDate()
     AppState &app = m_app->state();
     show(1793);
     QTRY_COMPARE(cards().size(), 3);
-    app.mainPageState()->pressViewButton(u"single"_s);
+    app.mainPageState()->pressViewButton(ViewButtons::Single);
     MainPageState *view = app.mainPageState();
     view->setAngle(45);
     for (QQuickItem *card : cards())
         QCOMPARE(AppHarness::findIn(card, u"coin_single"_s)->property("angle").toReal(), 45.0);
     // The two-sided layout never turns.
-    app.mainPageState()->pressViewButton(u"double"_s);
+    app.mainPageState()->pressViewButton(ViewButtons::Double);
     QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_0"_s)->property("angle").toReal(), 0.0);
 
     show(1843);
     QCOMPARE(view->angle(), 0.0);
-    app.mainPageState()->pressViewButton(u"single"_s);
+    app.mainPageState()->pressViewButton(ViewButtons::Single);
     QTRY_COMPARE(cards().size(), 2);
     QCOMPARE(AppHarness::findIn(cards().constFirst(), u"coin_single"_s)->property("angle").toReal(), 0.0);
-    app.mainPageState()->pressViewButton(u"double"_s);
+    app.mainPageState()->pressViewButton(ViewButtons::Double);
 }
 
 void TestMainPage::footerShowsFiltersOnlyWhenTheDateHasThem()

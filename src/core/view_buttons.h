@@ -2,10 +2,14 @@
 
 #include "core/enums.h"
 
-#include <QString>
+#include <QObject>
 
 // What the main page's view buttons do to the selected side and clip.
 namespace ViewButtons {
+Q_NAMESPACE
+
+enum Button { Single, Double, Flip, Upper, Lower };
+Q_ENUM_NS(Button)
 
 struct View
 {
@@ -14,7 +18,6 @@ struct View
     bool operator==(const View &) const = default;
 };
 
-// "single", "double", "flip", "upper" or "lower"; any other name leaves the view as it is.
-View apply(const QString &viewName, View current);
+View apply(Button button, View current);
 
 } // namespace ViewButtons

@@ -66,9 +66,11 @@ void MainPageState::setAngle(double angle)
     emit angleChanged();
 }
 
-void MainPageState::pressViewButton(const QString &name)
+void MainPageState::pressViewButton(int button)
 {
-    const ViewButtons::View next = ViewButtons::apply(name, m_view);
+    if (button < ViewButtons::Single || button > ViewButtons::Lower)
+        return;
+    const ViewButtons::View next = ViewButtons::apply(ViewButtons::Button(button), m_view);
     setView(next.side, next.clip);
 }
 

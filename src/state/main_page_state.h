@@ -39,8 +39,8 @@ public:
     // The cards of the photo list.
     VarietyListModel *varieties() const { return m_varieties; }
 
-    // A view button of the bar: "single", "double", "flip", "upper" or "lower".
-    Q_INVOKABLE void pressViewButton(const QString &name);
+    // A view button of the bar (a ViewButtons::Button); any other number changes nothing.
+    Q_INVOKABLE void pressViewButton(int button);
 
     // Keyboard steps: the next or previous catalogue date (stopping at either end), and a turn of
     // every single-side photograph by `degrees`, kept within -180..180 like the slider's range.

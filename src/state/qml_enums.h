@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/view_buttons.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -23,3 +24,9 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(PhotoDirection)
 QML_NAMED_ELEMENT(PhotoDirection)
 } // namespace PhotoDirectionForeign
+
+namespace ViewButtonsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(ViewButtons)
+QML_NAMED_ELEMENT(ViewButton)
+} // namespace ViewButtonsForeign

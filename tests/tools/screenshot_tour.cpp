@@ -229,18 +229,18 @@ void appPages(Tour &tour, AppHarness &app, int year)
     const QString first = current->varietyFilteredList().value(0);
 
     tour.shot(u"main-page"_s);
-    view->pressViewButton(u"single"_s);
+    view->pressViewButton(ViewButtons::Single);
     tour.shot(u"main-page-single"_s);
-    view->pressViewButton(u"flip"_s);
+    view->pressViewButton(ViewButtons::Flip);
     tour.shot(u"main-page-flip"_s);
-    view->pressViewButton(u"upper"_s);
+    view->pressViewButton(ViewButtons::Upper);
     tour.shot(u"main-page-top"_s);
-    view->pressViewButton(u"lower"_s);
+    view->pressViewButton(ViewButtons::Lower);
     tour.shot(u"main-page-bottom"_s);
     state.mainPageState()->setShowInfo(false);
     tour.shot(u"main-page-bottom-labels"_s);
-    view->pressViewButton(u"flip"_s);
-    view->pressViewButton(u"double"_s);
+    view->pressViewButton(ViewButtons::Flip);
+    view->pressViewButton(ViewButtons::Double);
     tour.shot(u"main-page-labels"_s);
     state.mainPageState()->setShowInfo(true);
 

@@ -69,15 +69,17 @@ Page {
                 }
             }
             Repeater {
-                model: [["single", "Single Side"], ["double", "Both Sides"], ["flip", "Flip Over"],
-                        ["upper", "Top"], ["lower", "Bottom"]]
+                // The button, its icon, what it is called.
+                model: [[ViewButton.Single, "single", "Single Side"], [ViewButton.Double, "double", "Both Sides"],
+                        [ViewButton.Flip, "flip", "Flip Over"], [ViewButton.Upper, "upper", "Top"],
+                        [ViewButton.Lower, "lower", "Bottom"]]
                 AppBarIcon {
                     id: viewButton
                     required property var modelData
-                    objectName: "view_" + modelData[0]
-                    tooltip: modelData[1]
+                    objectName: "view_" + modelData[1]
+                    tooltip: modelData[2]
                     onPressed: root.pageState.pressViewButton(modelData[0])
-                    MenuIcon { iconName: viewButton.modelData[0] }
+                    MenuIcon { iconName: viewButton.modelData[1] }
                 }
             }
             AppBarIcon {
