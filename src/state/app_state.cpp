@@ -46,8 +46,9 @@ AppState::AppState(QObject *parent)
       m_userCollection(
           new UserCollectionNotifier([this] { return store(); }, catalogueOf(m_coinStaticInfo), m_journal.get(), this)),
       m_coinNotes(new CoinNotesFamily([this] { return store(); }, catalogueOf(m_coinStaticInfo), this)),
-      m_offline(new OfflineNotifier(this)), m_session(new Session(this)), m_mainPage(new MainPageState(this)),
-      m_collectionsPage(new CollectionsPageState(this))
+      m_offline(new OfflineNotifier(this)), m_session(new Session(this)),
+      m_mainPage(new MainPageState(m_coinStaticInfo, m_currentYear, m_userCollection, this)),
+      m_collectionsPage(new CollectionsPageState(m_settings, m_coinStaticInfo, m_userCollection, this))
 {
     g_instance = this;
     connect(m_currentYear, &CoinCurrentYearNotifier::selected, m_coinNotes,

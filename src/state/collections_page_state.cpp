@@ -1,7 +1,9 @@
 #include "state/collections_page_state.h"
 
 #include "core/collection_score.h"
-#include "state/app_state.h"
+#include "state/coin_static_info_notifier.h"
+#include "state/persistent_settings.h"
+#include "state/user_collection_notifier.h"
 
 #include <QQmlEngine>
 
@@ -16,10 +18,13 @@ QString key(const char *name)
 }
 } // namespace
 
-CollectionsPageState::CollectionsPageState(AppState *app) : QObject(app), m_app(app), m_folded(new FoldedDates(this))
+CollectionsPageState::CollectionsPageState(PersistentSettings *settings, CoinStaticInfoNotifier *catalogue,
+                                           UserCollectionNotifier *collection, QObject *parent)
+    : QObject(parent), m_settings(settings), m_catalogue(catalogue), m_collection(collection),
+      m_folded(new FoldedDates(this))
 {
     m_shown = shown();
-    connect(app->settings(), &PersistentSettings::changed, this, &CollectionsPageState::refresh);
+    connect(m_settings, &PersistentSettings::changed, this, &CollectionsPageState::refresh);
 }
 
 CollectionsPageState::Shown CollectionsPageState::shown() const
@@ -41,20 +46,17 @@ void CollectionsPageState::refresh()
 
 bool CollectionsPageState::isCollectionsActive() const
 {
-    PersistentSettings *settings = m_app->settings();
-    return !settings->isOpen() || settings->readBool(key(PersistentSettings::kIsCollectionsActive), true);
+    return !m_settings->isOpen() || m_settings->readBool(key(PersistentSettings::kIsCollectionsActive), true);
 }
 
 bool CollectionsPageState::showGradesOnMainPage() const
 {
-    PersistentSettings *settings = m_app->settings();
-    return settings->isOpen() && settings->getPersistentBoolCm(key(PersistentSettings::kIsCollectionsActive));
+    return m_settings->isOpen() && m_settings->getPersistentBoolCm(key(PersistentSettings::kIsCollectionsActive));
 }
 
 bool CollectionsPageState::defaultToGridView() const
 {
-    PersistentSettings *settings = m_app->settings();
-    return settings->isOpen() && settings->getPersistentBoolCm(key(PersistentSettings::kIsDefaultGridView));
+    return m_settings->isOpen() && m_settings->getPersistentBoolCm(key(PersistentSettings::kIsDefaultGridView));
 }
 
 int CollectionsPageState::methodCount() const
@@ -86,7 +88,7 @@ void CollectionsPageState::toggleExpanded(int position)
 void CollectionsPageState::collapseAll()
 {
     setAllCollapsed(true);
-    m_folded->setMap(CollectionPage::allCollapsed(int(m_app->coinStaticInfoProvider()->yearList().size())));
+    m_folded->setMap(CollectionPage::allCollapsed(int(m_catalogue->yearList().size())));
 }
 
 void CollectionsPageState::expandAll()
@@ -112,12 +114,12 @@ void CollectionsPageState::toggleShowFinestKnown()
 
 void CollectionsPageState::setShowGradesOnMainPage(bool on)
 {
-    m_app->settings()->setPersistentCm(key(PersistentSettings::kIsCollectionsActive), on);
+    m_settings->setPersistentCm(key(PersistentSettings::kIsCollectionsActive), on);
 }
 
 void CollectionsPageState::setDefaultToGridView(bool on)
 {
-    m_app->settings()->setPersistentCm(key(PersistentSettings::kIsDefaultGridView), on);
+    m_settings->setPersistentCm(key(PersistentSettings::kIsDefaultGridView), on);
 }
 
 CollectionSummaryModel *CollectionsPageState::summaryCard(int methodIndex)
@@ -126,8 +128,7 @@ CollectionSummaryModel *CollectionsPageState::summaryCard(int methodIndex)
         return nullptr;
     CollectionSummaryModel *&model = m_summaries[methodIndex];
     if (!model) {
-        model = new CollectionSummaryModel(methodIndex, m_app->coinStaticInfoProvider(),
-                                           m_app->userCollectionProvider(), this);
+        model = new CollectionSummaryModel(methodIndex, m_catalogue, m_collection, this);
         QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     }
     return model;
@@ -135,12 +136,12 @@ CollectionSummaryModel *CollectionsPageState::summaryCard(int methodIndex)
 
 int CollectionsPageState::initialGradeFor(int year, const QString &variety) const
 {
-    return CollectionPage::initialPickerGrade(m_app->userCollectionProvider()->collection().getGrade(year, variety));
+    return CollectionPage::initialPickerGrade(m_collection->collection().getGrade(year, variety));
 }
 
 void CollectionsPageState::applyGradeAnswer(int year, const QString &variety, int answer)
 {
-    UserCollectionNotifier *collection = m_app->userCollectionProvider();
+    UserCollectionNotifier *collection = m_collection;
     if (answer == 0)
         collection->removeGrade(year, variety);
     else

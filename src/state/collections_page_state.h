@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
+class CoinStaticInfoNotifier;
+class PersistentSettings;
+class UserCollectionNotifier;
 
 // The collection page's state, which outlives a visit of the page, and its rules: the opening
 // steps, folding, the summary figures, the two settings and the grade change flow.
@@ -31,7 +33,8 @@ public:
     enum Tab { Summary = 0, List = 1, Grid = 2, Settings = 3 };
     Q_ENUM(Tab)
 
-    explicit CollectionsPageState(AppState *app);
+    CollectionsPageState(PersistentSettings *settings, CoinStaticInfoNotifier *catalogue,
+                         UserCollectionNotifier *collection, QObject *parent = nullptr);
 
     int tab() const { return m_tab; }
     bool showFinestKnown() const { return m_showFinestKnown; }
@@ -85,7 +88,9 @@ private:
     void refresh();
     void setAllCollapsed(bool collapsed);
 
-    AppState *m_app;
+    PersistentSettings *m_settings;
+    CoinStaticInfoNotifier *m_catalogue;
+    UserCollectionNotifier *m_collection;
     int m_tab = List;
     bool m_showFinestKnown = false;
     FoldedDates *m_folded;

@@ -1,19 +1,19 @@
 #include "state/main_page_state.h"
 
 #include "core/view_buttons.h"
-#include "state/app_state.h"
+#include "state/coin_current_year_notifier.h"
+#include "state/coin_static_info_notifier.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-MainPageState::MainPageState(AppState *app)
-    : QObject(app), m_app(app), m_varieties(new VarietyListModel(
-                                    app->currentYearProvider(), [app] { return app->userCollectionProvider(); }, this)),
-      m_photoListMessage(currentPhotoListMessage())
+MainPageState::MainPageState(CoinStaticInfoNotifier *catalogue, CoinCurrentYearNotifier *current,
+                             UserCollectionNotifier *collection, QObject *parent)
+    : QObject(parent), m_catalogue(catalogue), m_current(current),
+      m_varieties(new VarietyListModel(current, collection, this)), m_photoListMessage(currentPhotoListMessage())
 {
-    CoinCurrentYearNotifier *current = app->currentYearProvider();
     connect(current, &CoinCurrentYearNotifier::numCoinsMatchingDRNFilterChanged, this,
             &MainPageState::refreshPhotoListMessage);
     connect(current, &CoinCurrentYearNotifier::varietyFilteredListChanged, this,
@@ -33,10 +33,9 @@ void MainPageState::refreshPhotoListMessage()
 
 QString MainPageState::currentPhotoListMessage() const
 {
-    const CoinCurrentYearNotifier *current = m_app->currentYearProvider();
-    if (current->numCoinsMatchingDRNFilter() == 0)
+    if (m_current->numCoinsMatchingDRNFilter() == 0)
         return u"No coins match the DRN filter."_s;
-    if (current->varietyFilteredList().isEmpty())
+    if (m_current->varietyFilteredList().isEmpty())
         return u"No matching coins."_s;
     return {};
 }
@@ -76,14 +75,13 @@ void MainPageState::pressViewButton(int button)
 
 void MainPageState::stepDate(int delta)
 {
-    const QList<int> years = m_app->coinStaticInfoProvider()->yearList();
+    const QList<int> years = m_catalogue->yearList();
     if (years.isEmpty())
         return;
-    CoinCurrentYearNotifier *current = m_app->currentYearProvider();
-    const qsizetype at = years.indexOf(current->selectedYear());
+    const qsizetype at = years.indexOf(m_current->selectedYear());
     const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + delta, 0, years.size() - 1);
     if (next != at)
-        current->select(years.at(next));
+        m_current->select(years.at(next));
 }
 
 void MainPageState::turn(double degrees)

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
+class CoinCurrentYearNotifier;
+class CoinStaticInfoNotifier;
+class UserCollectionNotifier;
 
 // What the main page keeps for the whole run: how the photographs are shown (side, clip, the
 // notes beside them, the angle shared by every single-side photograph) and the page's rules that
@@ -24,7 +26,8 @@ class MainPageState : public QObject
     Q_PROPERTY(QString photoListMessage READ photoListMessage NOTIFY photoListMessageChanged)
     Q_PROPERTY(VarietyListModel *varieties READ varieties CONSTANT)
 public:
-    explicit MainPageState(AppState *app);
+    MainPageState(CoinStaticInfoNotifier *catalogue, CoinCurrentYearNotifier *current,
+                  UserCollectionNotifier *collection, QObject *parent = nullptr);
 
     int side() const { return m_view.side; }
     int clip() const { return m_view.clip; }
@@ -57,7 +60,8 @@ private:
     QString currentPhotoListMessage() const;
     void refreshPhotoListMessage();
 
-    AppState *m_app;
+    CoinStaticInfoNotifier *m_catalogue;
+    CoinCurrentYearNotifier *m_current;
     ViewButtons::View m_view;
     bool m_showInfo = true;
     double m_angle = 0;

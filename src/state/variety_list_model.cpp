@@ -5,30 +5,22 @@
 
 #include <utility>
 
-VarietyListModel::VarietyListModel(CoinCurrentYearNotifier *current,
-                                   std::function<UserCollectionNotifier *()> collection, QObject *parent)
+VarietyListModel::VarietyListModel(CoinCurrentYearNotifier *current, UserCollectionNotifier *collection,
+                                   QObject *parent)
     : RowListModel({field(VarietyRole, "variety", &VarietyRow::variety),
                     field(FirstDRNRole, "firstDRN", &VarietyRow::firstDRN),
                     field(GradedRole, "graded", &VarietyRow::graded),
                     field(GradeLabelRole, "gradeLabel", &VarietyRow::gradeLabel)},
                    parent),
-      m_current(current), m_collectionSource(std::move(collection))
+      m_current(current), m_collection(collection)
 {
+    if (m_collection)
+        connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &VarietyListModel::regrade);
     if (m_current) {
         connect(m_current, &CoinCurrentYearNotifier::rebuilt, this, &VarietyListModel::reset);
         connect(m_current, &CoinCurrentYearNotifier::varietyFilteredListChanged, this, &VarietyListModel::narrow);
     }
     reset();
-}
-
-UserCollectionNotifier *VarietyListModel::collection()
-{
-    if (m_collectionSource) {
-        m_collection = std::exchange(m_collectionSource, {})();
-        if (m_collection)
-            connect(m_collection, &UserCollectionNotifier::gradesChanged, this, &VarietyListModel::regrade);
-    }
-    return m_collection;
 }
 
 VarietyRow VarietyListModel::rowFor(const QString &variety)
@@ -39,7 +31,7 @@ VarietyRow VarietyListModel::rowFor(const QString &variety)
         if (!drns.isEmpty())
             row.firstDRN = drns.constFirst().drn;
     }
-    if (UserCollectionNotifier *grades = m_current ? collection() : nullptr) {
+    if (UserCollectionNotifier *grades = m_current ? m_collection.data() : nullptr) {
         const int year = m_current->year();
         row.graded = grades->hasGrade(year, variety);
         row.gradeLabel = grades->gradeLabel(year, variety);

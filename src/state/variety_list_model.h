@@ -33,13 +33,9 @@ public:
     enum Role { VarietyRole = Qt::UserRole + 1, FirstDRNRole, GradedRole, GradeLabelRole };
     Q_ENUM(Role)
 
-    // The collection is asked for only once there are cards to grade: making the holder reads the
-    // collection, which must wait until someone is signed in, while the page may be built before.
-    VarietyListModel(CoinCurrentYearNotifier *current, std::function<UserCollectionNotifier *()> collection,
-                     QObject *parent = nullptr);
+    VarietyListModel(CoinCurrentYearNotifier *current, UserCollectionNotifier *collection, QObject *parent = nullptr);
 
 private:
-    UserCollectionNotifier *collection();
     VarietyRow rowFor(const QString &variety);
     void reset();
     // Moves the rows to the current list with removals and insertions only.
@@ -47,7 +43,6 @@ private:
     void regrade();
 
     QPointer<CoinCurrentYearNotifier> m_current;
-    std::function<UserCollectionNotifier *()> m_collectionSource;
     QPointer<UserCollectionNotifier> m_collection;
     QHash<QString, int> m_catalogueOrder; // variety -> position in the date's catalogue order
 };
