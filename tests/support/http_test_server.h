@@ -17,10 +17,10 @@ class QTcpSocket;
 // request whole (its head, then a body of Content-Length bytes) and hands it to a handler, which
 // answers at once, later or never; without a handler it serves fixed answers by path and 404 for
 // anything else. Answers can misbehave as hostile or failing servers do: bodies that never end,
-// that trickle or stop half way, connections cut or refused.
+// that trickle or stop half way, connections cut or refused. Without signals of its own it needs
+// no moc, which keeps it simple to compile into a program outside the test build.
 class HttpTestServer : public QObject
 {
-    Q_OBJECT
 public:
     struct Request
     {
