@@ -15,7 +15,7 @@
 //                    render loop (run under Xvfb with QT_QPA_PLATFORM=xcb)
 //   hostile          the main page on a date whose first three photos come from a hostile
 //                    server: a 42 KB progressive JPEG claiming 30000 x 30000 pixels, a chunked
-//                    answer of 1 GiB and a photo trickling one byte every 5 s; how long until
+//                    answer without end and a photo trickling one byte every 5 s; how long until
 //                    every photo on screen has arrived or failed, how they ended, peak memory.
 //                    MEASURE_CLEAN=1 serves those three as ordinary photos, for comparison
 //   serve [hostile]  the photo server itself (started by the other modes)
@@ -33,6 +33,7 @@
 #include "state/startup.h"
 #include "store/firestore_store.h"
 #include "store/image_cache.h"
+#include "support/http_test_server.h"
 #include "synthetic_catalogue.h"
 #include "ui/coin_image.h"
 
@@ -50,10 +51,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
@@ -149,64 +148,31 @@ QByteArray decoderBomb()
     return bytes;
 }
 
-// Sends `socket` a chunked body of 1 GiB, 64 KiB at a time as the socket takes it.
-void sendEndlessChunks(QTcpSocket *socket)
-{
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n");
-    const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
-    auto *sent = new qint64(0);
-    const auto more = [socket, chunk, sent] {
-        while (socket->bytesToWrite() < 1024 * 1024 && *sent < (qint64(1) << 30)) {
-            socket->write(chunk);
-            *sent += 0x10000;
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-    QObject::connect(socket, &QObject::destroyed, [sent] { delete sent; });
-    more();
-}
-
 int serve(bool hostile, bool heavy)
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
+    HttpTestServer server;
+    if (!server.start())
         return 1;
-    std::printf("%d\n", int(server.serverPort()));
+    std::printf("%d\n", int(server.port()));
     std::fflush(stdout);
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, hostile, heavy] {
-        while (QTcpSocket *socket = server.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, hostile, heavy] {
-                QByteArray request = socket->property("buffer").toByteArray() + socket->readAll();
-                if (!request.contains("\r\n\r\n")) {
-                    socket->setProperty("buffer", request);
-                    return;
-                }
-                socket->setProperty("buffer", QByteArray());
-                const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
-                if (hostile && path.endsWith("/0-obv.jpg")) {
-                    static const QByteArray bomb = decoderBomb();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
-                                  + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb);
-                    return;
-                }
-                if (hostile && path.endsWith("/1-obv.jpg")) {
-                    sendEndlessChunks(socket);
-                    return;
-                }
-                if (hostile && path.endsWith("/2-obv.jpg")) {
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
-                    auto *timer = new QTimer(socket);
-                    QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("\xFF"); });
-                    timer->start(5000);
-                    return;
-                }
-                const QByteArray body = makePhoto(path, heavy);
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nCache-Control: max-age=86400\r\n"
-                              "Content-Length: "
-                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            });
+    server.setHandler([hostile, heavy](QTcpSocket *socket, const HttpTestServer::Request &request) {
+        HttpTestServer::Response photo{.contentType = "image/jpeg", .keepAlive = true};
+        const QByteArray &path = request.target;
+        if (hostile && path.endsWith("/0-obv.jpg")) {
+            static const QByteArray bomb = decoderBomb();
+            photo.body = bomb;
+        } else if (hostile && path.endsWith("/1-obv.jpg")) {
+            photo.body = QByteArray(0x10000, 'x');
+            photo.delivery = HttpTestServer::Delivery::ChunkedOpen;
+        } else if (hostile && path.endsWith("/2-obv.jpg")) {
+            photo.body = "\xFF";
+            photo.delivery = HttpTestServer::Delivery::Trickle;
+            photo.trickleMillis = 5000;
+        } else {
+            photo.body = makePhoto(path, heavy);
+            photo.headers = {{"Cache-Control", "max-age=86400"}};
         }
+        HttpTestServer::respond(socket, photo);
     });
     return QCoreApplication::exec();
 }

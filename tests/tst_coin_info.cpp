@@ -177,7 +177,7 @@ void TestCoinInfo::cleanupTestCase()
 {
     // The client goes first, and the server gets to see its connections close before it goes.
     m_app.reset();
-    QTRY_COMPARE(m_server->connectionCount(), 0);
+    QTRY_COMPARE(m_server->openConnections(), 0);
     m_server.reset();
 }
 

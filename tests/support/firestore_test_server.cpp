@@ -24,51 +24,12 @@ namespace {
 // Set on a connection whose answer is to be lost: it is dropped instead.
 constexpr char kDropAnswer[] = "dropAnswer";
 
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 409:
-        return "Conflict";
-    case 429:
-        return "Too Many Requests";
-    case 500:
-        return "Internal Server Error";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    case 504:
-        return "Gateway Timeout";
-    default:
-        return "Status";
-    }
-}
-
-QByteArray httpHead(int status, const QByteArray &contentType, qsizetype contentLength)
-{
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
-        + "\r\nContent-Length: " + QByteArray::number(contentLength) + "\r\nConnection: close\r\n\r\n";
-}
-
 void respond(QTcpSocket *socket, int status, const QByteArray &body,
              const QByteArray &contentType = "application/json; charset=UTF-8")
 {
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    if (socket->property(kDropAnswer).toBool())
+    if (socket && socket->property(kDropAnswer).toBool())
         return socket->abort();
-    socket->write(httpHead(status, contentType, body.size()) + body);
-    socket->disconnectFromHost();
+    HttpTestServer::respond(socket, {.status = status, .contentType = contentType, .body = body});
 }
 
 QByteArray json(const QJsonValue &value)
@@ -111,28 +72,21 @@ QString now()
 FirestoreTestServer::FirestoreTestServer(QObject *parent)
     : QObject(parent), m_store(std::make_unique<LocalStore>()), m_project(AppConfig::firestoreProject())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &FirestoreTestServer::onNewConnection);
+    m_http.setHandler([this](QTcpSocket *socket, const HttpTestServer::Request &request) {
+        ++m_requestCount;
+        emit requestReceived(request.method, request.target, request.body);
+        handle(socket, request);
+    });
 }
 
-FirestoreTestServer::~FirestoreTestServer()
-{
-    // Open connections are children of the listening socket, which outlives the buffers they
-    // point into: cut them loose before any member goes.
-    const auto sockets = m_server.findChildren<QTcpSocket *>();
-    for (QTcpSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-    }
-    m_server.close();
-}
+FirestoreTestServer::~FirestoreTestServer() = default;
 
 bool FirestoreTestServer::start()
 {
     if (!m_dir.isValid() || !m_store->open(m_dir.filePath(u"server.sqlite"_s)))
         return false;
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (!m_http.start())
         return false;
-    m_port = m_server.serverPort();
     m_requestCount = 0;
     m_commitCount = 0;
     m_writeCount = 0;
@@ -141,7 +95,7 @@ bool FirestoreTestServer::start()
 
 QUrl FirestoreTestServer::baseUrl() const
 {
-    return QUrl(u"http://127.0.0.1:%1"_s.arg(m_port));
+    return m_http.url({});
 }
 
 FirestoreOptions FirestoreTestServer::clientOptions(int timeoutMs) const
@@ -170,56 +124,14 @@ void FirestoreTestServer::setFault(Fault fault, int httpStatus, const QString &g
     m_faultHttpStatus = httpStatus;
     m_faultGrpcStatus = grpcStatus;
     if (fault == Fault::Refuse) {
-        m_server.close();
-    } else if (!m_server.isListening() && m_port != 0) {
+        m_http.stop();
+    } else if (!m_http.isListening() && m_http.port() != 0) {
         // Same port again, so a client that saw the refusal can simply retry.
-        m_server.listen(QHostAddress::LocalHost, m_port);
+        m_http.start(m_http.port());
     }
 }
 
-void FirestoreTestServer::onNewConnection()
-{
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            socket->deleteLater();
-        });
-    }
-}
-
-void FirestoreTestServer::onReadyRead(QTcpSocket *socket)
-{
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return;
-    qsizetype contentLength = 0;
-    Request request;
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray name = colon > 0 ? line.left(colon).trimmed().toLower() : QByteArray();
-        if (name == "content-length")
-            contentLength = line.mid(colon + 1).trimmed().toLongLong();
-        else if (name == "authorization")
-            request.authorization = line.mid(colon + 1).trimmed();
-    }
-    if (buffer.size() < headEnd + 4 + contentLength)
-        return;
-
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    request.method = requestLine.value(0);
-    request.path = QUrl::fromPercentEncoding(requestLine.value(1));
-    request.body = buffer.mid(headEnd + 4, contentLength);
-    buffer.clear();
-    ++m_requestCount;
-    emit requestReceived(request.method, requestLine.value(1), request.body);
-    handle(socket, request);
-}
-
-void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
+void FirestoreTestServer::handle(QTcpSocket *socket, const HttpTestServer::Request &request)
 {
     const QString prefix = u"/v1/%1:"_s.arg(databasePath());
     const QString rpc = request.path.startsWith(prefix) ? request.path.mid(prefix.size()) : QString();
@@ -231,7 +143,7 @@ void FirestoreTestServer::handle(QTcpSocket *socket, const Request &request)
     }
     if (m_tokens && request.path == "/token"_L1)
         return grantToken(socket, request.body);
-    if (!m_requiredAuthorization.isEmpty() && request.authorization != m_requiredAuthorization) {
+    if (!m_requiredAuthorization.isEmpty() && request.headers.value("authorization") != m_requiredAuthorization) {
         return respondError(socket, 401, u"UNAUTHENTICATED"_s, u"Request had invalid authentication credentials."_s);
     }
     QJsonParseError parseError;
@@ -265,10 +177,10 @@ void FirestoreTestServer::answerFault(QTcpSocket *socket)
             return;
         case Fault::ResetMidBody: {
             const QByteArray part = R"([{"document":{"name":"projects/coppermark/databases/(default)/doc)";
-            socket->write(httpHead(200, "application/json", 4 * part.size()) + part);
-            socket->flush();
-            socket->abort();
-            return;
+            return HttpTestServer::respond(socket,
+                                           {.contentType = "application/json",
+                                            .body = part.repeated(2),
+                                            .delivery = HttpTestServer::Delivery::Reset});
         }
         case Fault::ErrorStatus:
             return respond(socket, http, json(error));

@@ -3,14 +3,13 @@
 #include "store/document_store.h"
 #include "store/firestore_codec.h"
 #include "store/firestore_store.h"
+#include "support/http_test_server.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,8 +22,8 @@ class LocalStore;
 
 // A loopback stand-in for the cloud document store's REST interface: POST :batchGet, :runQuery
 // and :commit under /v1/projects/<project>/databases/(default)/documents, answered from a
-// LocalStore in a temporary directory. It listens on 127.0.0.1 only, answers on a later
-// event-loop turn, and can be told to fail in the ways a real network fails.
+// LocalStore in a temporary directory. It listens on 127.0.0.1 only (an HttpTestServer), answers
+// on a later event-loop turn, and can be told to fail in the ways a real network fails.
 class FirestoreTestServer : public QObject
 {
     Q_OBJECT
@@ -49,7 +48,7 @@ public:
 
     // Binds 127.0.0.1 on a free port. False when the store or the socket could not be set up.
     bool start();
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_http.port(); }
     QUrl baseUrl() const;
     QString project() const { return m_project; }
     // "projects/<project>/databases/(default)/documents", the prefix of every document name.
@@ -94,7 +93,7 @@ public:
     // Complete requests received (any fault included) since start or the last reset.
     int requestCount() const { return m_requestCount; }
     // Connections the server holds open; a closed one goes on the next event-loop turn.
-    int connectionCount() const { return int(m_server.findChildren<QTcpSocket *>().size()); }
+    int openConnections() const { return m_http.openConnections(); }
     void resetRequestCount() { m_requestCount = 0; }
 
     // The data behind the server; tests seed it directly.
@@ -105,17 +104,7 @@ signals:
     void requestReceived(const QByteArray &method, const QByteArray &target, const QByteArray &body);
 
 private:
-    struct Request
-    {
-        QByteArray method;
-        QString path;
-        QByteArray body;
-        QByteArray authorization;
-    };
-
-    void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
-    void handle(QTcpSocket *socket, const Request &request);
+    void handle(QTcpSocket *socket, const HttpTestServer::Request &request);
     void answerFault(QTcpSocket *socket);
     void batchGet(QTcpSocket *socket, const QJsonObject &body);
     void runQuery(QTcpSocket *socket, const QJsonObject &body);
@@ -129,10 +118,7 @@ private:
     std::unique_ptr<LocalStore> m_store;
     QString m_faultRpc;
     QByteArray m_faultHolding;
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
     QString m_project;
-    quint16 m_port = 0;
     Fault m_fault = Fault::None;
     int m_faultHttpStatus = 500;
     QString m_faultGrpcStatus;
@@ -152,6 +138,8 @@ private:
     int m_commitCount = 0;
     int m_writeCount = 0;
     QByteArray m_requiredAuthorization;
+    // Last, so that the connections go before the store their answers come from.
+    HttpTestServer m_http;
 };
 
 // Helpers for store tests. The wrappers: run one store operation and wait for its answer; they also
