@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QList>
+#include "state/row_list_model.h"
+
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,11 @@ class IntHolder;
 // The rows of the year list: one per catalogue date, ascending, each saying whether it is the
 // selected date. Keeps no selection of its own: it reads the selected-date holder, and
 // selecting writes to it.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class DatePickerListModel : public QAbstractListModel
+#else
+class DatePickerListModel : public RowListModel<int>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,10 +35,6 @@ public:
     void setSelectedYear(IntHolder *holder);
     int selectedRow() const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // Discards the selected date and sets it to `year`: watchers are told even when `year` is the
     // date already selected, so the date's working state starts afresh.
     Q_INVOKABLE void selectYear(int year);
@@ -50,5 +50,4 @@ private:
 
     QPointer<CoinStaticInfoNotifier> m_catalogue;
     QPointer<IntHolder> m_selectedYear;
-    QList<int> m_years;
 };
