@@ -545,11 +545,6 @@ int UserCollectionNotifier::totalGrades() const
     return total;
 }
 
-int UserCollectionNotifier::gradeScaleLength() const
-{
-    return GradeMap::length;
-}
-
 QStringList UserCollectionNotifier::scoreLabels() const
 {
     QStringList labels;
