@@ -27,7 +27,7 @@ static void BM_VarietySortString(benchmark::State &state)
                                QStringLiteral("S-45/S-46"), QStringLiteral("S-9 B"), QStringLiteral("Restrike")};
     qsizetype i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CoinStaticYear::_getVarietySortString(names.at(i)));
+        benchmark::DoNotOptimize(CoinStaticYear::varietySortKey(names.at(i)));
         i = (i + 1) % names.size();
     }
 }

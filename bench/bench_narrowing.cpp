@@ -47,11 +47,11 @@ template<typename Call> void perVariety(benchmark::State &state, Call call)
 
 static void BM_IsDRNMatch(benchmark::State &state)
 {
-    perVariety(state, [](const CoinCurrentYear &c, const QString &v) { return c._isDRNMatch(v); });
+    perVariety(state, [](const CoinCurrentYear &c, const QString &v) { return c.isDRNMatch(v); });
 }
 static void BM_IsMatchFilter(benchmark::State &state)
 {
-    perVariety(state, [](const CoinCurrentYear &c, const QString &v) { return c._isMatchFilter(v); });
+    perVariety(state, [](const CoinCurrentYear &c, const QString &v) { return c.isMatchFilter(v); });
 }
 static void BM_IsDisplayVariety(benchmark::State &state)
 {

@@ -269,7 +269,7 @@ void TestAdmin::exportCheckPublishAndSignIn()
         QVERIFY(!holder->fetchFailed());
         // Each variety with notes shows lines beyond the catalogue's own.
         for (auto it = notes.fields.cbegin(); it != notes.fields.cend(); ++it) {
-            const QStringList catalogueOnly = CoinNotes::_getDefaultCoinInfoList(shown.staticYear(year), it.key());
+            const QStringList catalogueOnly = CoinNotes::defaultCoinInfoList(shown.staticYear(year), it.key());
             QVERIFY2(holder->getCoinInfoList(it.key()) != catalogueOnly
                          || !holder->getDieStateTextList(it.key()).isEmpty(),
                      qPrintable(notes.path() + u' ' + it.key()));

@@ -147,7 +147,7 @@ void TestCoinImage::dragTurnsWithThePointer()
     gesture.setRotateKey(key.get());
     gesture.setProperty("clip", int(ViewClip::top));
     gesture.setProperty("heightFraction", 0.25);
-    const QRectF whole = gesture._getExpandedWidgetRect();
+    const QRectF whole = gesture.expandedRect();
     QCOMPARE(whole.size(), QSizeF(200, 200));
     const QPointF c = whole.center();
     QCOMPARE(c, key->mapToGlobal(QPointF(100, 100)));
@@ -161,7 +161,7 @@ void TestCoinImage::dragTurnsWithThePointer()
 
     // A key that is not shown measures as nothing at the origin.
     key->setVisible(false);
-    QCOMPARE(gesture._getAbsWidgetRect(), QRectF());
+    QCOMPARE(gesture.absoluteRect(), QRectF());
 }
 
 void TestCoinImage::addressAndLoading_data()

@@ -183,7 +183,7 @@ void TestCoinNotes::unreadableDocumentStoresNothing()
     // The holder falls back to the catalogue lines for every variety of the date.
     CoinNotesNotifier holder(1794, [&catalogue] { return &catalogue; });
     QSignalSpy changed(&holder, &CoinNotesNotifier::changed);
-    holder._setCoinNotes(document);
+    holder.setNotes(document);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(holder.coinInfoTextLines(u"S-1"_s), kCatalogue1794S1);
     QCOMPARE(holder.coinInfoTextLines(u"S-2"_s), kCatalogue1794S2);

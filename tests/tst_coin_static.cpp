@@ -107,7 +107,7 @@ void TestCoinStatic::sortKey()
 {
     QFETCH(QString, name);
     QFETCH(QString, key);
-    QCOMPARE(CoinStaticYear::_getVarietySortString(name), key);
+    QCOMPARE(CoinStaticYear::varietySortKey(name), key);
 }
 
 void TestCoinStatic::varietyListOrder()

@@ -90,11 +90,11 @@ void TestDRN::dieStatesVisitOrder()
     const CoinStaticYear y =
         yearOf(1850, {{u"V"_s, QVariantMap{{u"drn_diestates"_s, u"b:2,a:1,c:3"_s}}}, {u"W"_s, u"not a record"_s}});
     QStringList seen;
-    y._getDRNs(u"V"_s, [&seen](const QString &drn, const QString &label) { seen << label + drn; });
+    y.forEachDRN(u"V"_s, [&seen](const QString &drn, const QString &label) { seen << label + drn; });
     QCOMPARE(seen, (QStringList{u"b2"_s, u"a1"_s, u"c3"_s}));
     seen.clear();
-    y._getDRNs(u"W"_s, [&seen](const QString &drn, const QString &) { seen << drn; });
-    y._getDRNs(u"missing"_s, [&seen](const QString &drn, const QString &) { seen << drn; });
+    y.forEachDRN(u"W"_s, [&seen](const QString &drn, const QString &) { seen << drn; });
+    y.forEachDRN(u"missing"_s, [&seen](const QString &drn, const QString &) { seen << drn; });
     QVERIFY(seen.isEmpty());
 }
 

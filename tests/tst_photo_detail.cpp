@@ -125,7 +125,7 @@ void TestPhotoDetail::steps()
     detail.setVariety(shown);
     detail.setSide(ViewSide::reverse);
     detail.setAngle(33);
-    detail._updateDisplayedVariety(direction);
+    detail.stepVariety(direction);
     QCOMPARE(detail.variety(), after);
     QCOMPARE(detail.side(), int(ViewSide::reverse));
     QCOMPARE(detail.angle(), 33.0);
@@ -151,7 +151,7 @@ void TestPhotoDetail::hides()
     detail.setCurrentYear(m_app->state().currentYearProvider());
     detail.setVariety(hides.constFirst());
     for (qsizetype i = 0; i < hides.size(); ++i)
-        detail._hideCoin(); // the last press, with nothing left, changes nothing
+        detail.hideCoin(); // the last press, with nothing left, changes nothing
     QCOMPARE(detail.variety(), shown);
     QCOMPARE(detail.title(), shown.isEmpty() ? u""_s : u"1795 "_s + shown);
     QCOMPARE(m_app->state().currentYearProvider()->varietyFilteredList(), listAfter);

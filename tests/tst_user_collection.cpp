@@ -225,11 +225,10 @@ private slots:
         QFETCH(QVariantMap, expected);
         const auto decoded = UserCollection::fromDocumentFields({}, u"me"_s, fields);
         QCOMPARE(decoded.has_value(), ok);
-        const UserCollection loaded = UserCollection::_setCollection(u"me"_s, {}, &fields);
-        QCOMPARE(loaded.userID, u"me"_s);
-        QVERIFY(StoreTest::sameTyped(loaded.toDocumentFields(), expected));
-        if (!ok)
-            QVERIFY(loaded.years().isEmpty());
+        if (decoded) {
+            QCOMPARE(decoded->userID, u"me"_s);
+            QVERIFY(StoreTest::sameTyped(decoded->toDocumentFields(), expected));
+        }
     }
 
     // Changes, then the written form read back: a cleared year is written empty and gone after a

@@ -13,7 +13,7 @@ int CoinCurrentYear::numCoinsMatchingDRNFilter() const
 {
     int count = 0;
     for (const QString &variety : yearStaticRef.varietyList) {
-        if (_isDRNMatch(variety))
+        if (isDRNMatch(variety))
             ++count;
     }
     return count;
@@ -46,7 +46,7 @@ QStringList CoinCurrentYear::varietyFilteredList() const
 
 bool CoinCurrentYear::isDisplayVariety(const QString &variety) const
 {
-    return !isDismissedVariety(variety) && _isDRNMatch(variety) && _isMatchFilter(variety);
+    return !isDismissedVariety(variety) && isDRNMatch(variety) && isMatchFilter(variety);
 }
 
 bool CoinCurrentYear::isDismissedVariety(const QString &variety) const
@@ -54,7 +54,7 @@ bool CoinCurrentYear::isDismissedVariety(const QString &variety) const
     return dismissedVarieties.contains(variety);
 }
 
-bool CoinCurrentYear::_isDRNMatch(const QString &variety) const
+bool CoinCurrentYear::isDRNMatch(const QString &variety) const
 {
     // With no pick every DRN string matches, so the strings need not be read at all.
     if (!drn.isAnySelected())
@@ -70,7 +70,7 @@ bool CoinCurrentYear::_isDRNMatch(const QString &variety) const
     return false;
 }
 
-bool CoinCurrentYear::_isMatchFilter(const QString &variety) const
+bool CoinCurrentYear::isMatchFilter(const QString &variety) const
 {
     if (userFilters.isEmpty())
         return true;

@@ -30,8 +30,8 @@ public:
     QStringList varietyFilteredList() const;
     bool isDisplayVariety(const QString &variety) const;
     bool isDismissedVariety(const QString &variety) const;
-    bool _isDRNMatch(const QString &variety) const;
-    bool _isMatchFilter(const QString &variety) const;
+    bool isDRNMatch(const QString &variety) const;
+    bool isMatchFilter(const QString &variety) const;
     int varietyToIndex(const QString &variety) const;
 
     bool isCheckedFilterItem(const QString &key) const;

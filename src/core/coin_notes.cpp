@@ -26,7 +26,7 @@ std::optional<VarietyNotes> buildVarietyNotes(const CoinStaticYear &staticYear, 
                                               const QVariantMap &document)
 {
     VarietyNotes notes;
-    notes.info = CoinNotes::_getDefaultCoinInfoList(staticYear, variety);
+    notes.info = CoinNotes::defaultCoinInfoList(staticYear, variety);
 
     const auto found = document.constFind(variety);
     if (found == document.cend())
@@ -84,7 +84,7 @@ void CoinNotes::setDieStateTextList(int year, const QString &variety, const QStr
         byVariety.insert(variety, lines);
 }
 
-void CoinNotes::_setCoinInfoList(int year, const QString &variety, const QStringList &lines)
+void CoinNotes::setCoinInfoList(int year, const QString &variety, const QStringList &lines)
 {
     VarietyLines &byVariety = coinInfoMap[year];
     if (!byVariety.contains(variety))
@@ -117,7 +117,7 @@ bool CoinNotes::setCoinNotes(const QVariantMap &document, int year, const CoinSt
     }
     for (const auto &[variety, notes] : std::as_const(built)) {
         setDieStateTextList(year, variety, notes.dieStates);
-        _setCoinInfoList(year, variety, notes.info);
+        setCoinInfoList(year, variety, notes.info);
     }
     return true;
 }
@@ -131,7 +131,7 @@ StyledTag CoinNotes::rarityLinkTag(int rarity)
     return StyledTag::linkrr;
 }
 
-QStringList CoinNotes::_getDefaultCoinInfoList(const CoinStaticYear &staticYear, const QString &variety)
+QStringList CoinNotes::defaultCoinInfoList(const CoinStaticYear &staticYear, const QString &variety)
 {
     const VarietyRecord &record = staticYear.record(variety);
     const QString tag = styledTagName(rarityLinkTag(record.rarityNumber()));

@@ -28,7 +28,6 @@ public:
     bool hasDieStateText(int year, const QString &variety) const;
     QStringList getDieStateTextList(int year, const QString &variety) const;
     void setDieStateTextList(int year, const QString &variety, const QStringList &lines);
-    void _setCoinInfoList(int year, const QString &variety, const QStringList &lines);
 
     // What the notes control shows: nothing until the variety's lines exist (the caller shows
     // progress instead), else the information lines, then a blank line and the die states when
@@ -41,7 +40,7 @@ public:
     // catalogue lines for the whole date rather than show half-built notes.
     bool setCoinNotes(const QVariantMap &document, int year, const CoinStaticData &catalogue);
 
-    static QStringList _getDefaultCoinInfoList(const CoinStaticYear &staticYear, const QString &variety);
+    static QStringList defaultCoinInfoList(const CoinStaticYear &staticYear, const QString &variety);
     // The link tag whose colour matches the rarity number: green below 3, orange for 3 and 4,
     // red from 5 on. The rarity page colours its labels by the same tag.
     static StyledTag rarityLinkTag(int rarity);
@@ -50,4 +49,7 @@ public:
     // How a stored value reads in the notes: numbers without a trailing ".0", lists and maps
     // written out, so that an odd value is shown instead of lost.
     static QString textForm(const QVariant &value);
+
+private:
+    void setCoinInfoList(int year, const QString &variety, const QStringList &lines);
 };

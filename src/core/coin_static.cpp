@@ -137,7 +137,7 @@ void CoinStaticYear::set(int date, const QVariantMap &fields)
     QList<std::pair<QString, QString>> keyed;
     keyed.reserve(varieties.size());
     for (auto it = varieties.cbegin(); it != varieties.cend(); ++it)
-        keyed.append({_getVarietySortString(it.key()), it.key()});
+        keyed.append({varietySortKey(it.key()), it.key()});
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     varietyList.reserve(keyed.size());
     for (const auto &entry : std::as_const(keyed))
@@ -183,7 +183,7 @@ QSet<QString> CoinStaticYear::getFilterSet(const QString &variety) const
     return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
-void CoinStaticYear::_getDRNs(const QString &variety, const DRNVisitor &visit) const
+void CoinStaticYear::forEachDRN(const QString &variety, const DRNVisitor &visit) const
 {
     for (const VarietyDRN &entry : record(variety).drns)
         visit(entry.drn, entry.dieState);
@@ -192,18 +192,20 @@ void CoinStaticYear::_getDRNs(const QString &variety, const DRNVisitor &visit) c
 QStringList CoinStaticYear::getDRNs(const QString &variety) const
 {
     QStringList result;
-    _getDRNs(variety, [&result](const QString &drn, const QString &) { result.append(drn); });
+    forEachDRN(variety, [&result](const QString &drn, const QString &) { result.append(drn); });
     return result;
 }
 
 QList<QStringList> CoinStaticYear::getDRNsWithDieStates(const QString &variety) const
 {
     QList<QStringList> result;
-    _getDRNs(variety, [&result](const QString &drn, const QString &label) { result.append(QStringList{drn, label}); });
+    forEachDRN(variety, [&result](const QString &drn, const QString &label) {
+        result.append(QStringList{drn, label});
+    });
     return result;
 }
 
-QString CoinStaticYear::_getVarietySortString(const QString &name)
+QString CoinStaticYear::varietySortKey(const QString &name)
 {
     // Views instead of split(): loading computes one key per variety of the whole catalogue.
     const QStringView all(name);

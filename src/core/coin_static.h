@@ -75,7 +75,7 @@ class CoinStaticYear
 public:
     int year = 0;
     QMap<QString, VarietyRecord> varieties; // by name
-    QStringList varietyList; // catalogue order (see _getVarietySortString)
+    QStringList varietyList; // catalogue order (see varietySortKey)
     QList<int> drnCounts; // DRN column counts offered for the date, first one is the default
     CoinFilter coinFilter;
 
@@ -93,12 +93,12 @@ public:
 
     using DRNVisitor = std::function<void(const QString &drnString, const QString &dieStateLabel)>;
     // Walks the variety's DRN strings in stored order (see VarietyRecord::drns).
-    void _getDRNs(const QString &variety, const DRNVisitor &visit) const;
+    void forEachDRN(const QString &variety, const DRNVisitor &visit) const;
     QStringList getDRNs(const QString &variety) const;
     // Pairs of [drnString, dieStateLabel].
     QList<QStringList> getDRNsWithDieStates(const QString &variety) const;
 
-    static QString _getVarietySortString(const QString &name);
+    static QString varietySortKey(const QString &name);
 };
 
 // Dates keyed by year that remember the order in which they were first stored.

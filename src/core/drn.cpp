@@ -5,17 +5,17 @@
 void DRN::init(const CoinStaticYear &yearStatic)
 {
     clear();
-    _buildEnabledList(yearStatic);
+    buildEnabledList(yearStatic);
     setDRNCount(yearStatic.drnCounts.isEmpty() ? 0 : yearStatic.drnCounts.first());
 }
 
 void DRN::setDRNCount(int count)
 {
     drnCount = count;
-    _initDRNLists(count);
+    initDRNLists(count);
 }
 
-void DRN::_initDRNLists(int count)
+void DRN::initDRNLists(int count)
 {
     drnLists.clear();
     selectedDRNs.clear();
@@ -35,7 +35,7 @@ void DRN::clear()
     enabledList.clear();
 }
 
-void DRN::_buildEnabledList(const CoinStaticYear &yearStatic)
+void DRN::buildEnabledList(const CoinStaticYear &yearStatic)
 {
     enabledList = QList<QSet<int>>(maxTokens);
     for (const VarietyRecord &record : yearStatic.varieties) {

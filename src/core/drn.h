@@ -24,8 +24,6 @@ public:
 
     void init(const CoinStaticYear &yearStatic);
     void setDRNCount(int count);
-    void _initDRNLists(int count);
-    void _buildEnabledList(const CoinStaticYear &yearStatic);
     void clear();
 
     bool isAnySelected() const;
@@ -39,4 +37,8 @@ public:
     // A token's value with every "+" removed; nothing when the rest is not a whole number
     // (empty, a sign, letters, or too long to be a DRN value).
     static std::optional<int> tokenValue(QStringView token, bool *hadPlus = nullptr);
+
+private:
+    void initDRNLists(int count);
+    void buildEnabledList(const CoinStaticYear &yearStatic);
 };

@@ -166,13 +166,3 @@ QHash<int, QStringList> UserCollection::strayYearFields(const QVariantMap &field
     }
     return stray;
 }
-
-UserCollection UserCollection::_setCollection(const QString &userID, const CatalogueRef &stateRef,
-                                              const QVariantMap *fields)
-{
-    if (fields) {
-        if (auto loaded = fromDocumentFields(stateRef, userID, *fields))
-            return std::move(*loaded);
-    }
-    return UserCollection(stateRef, userID);
-}

@@ -82,10 +82,6 @@ public:
     // Fields that name a year otherwise than fieldName(year) ("1796", "_01796"), by year. Such a
     // year is read, but a write under the proper name would leave the stray field behind.
     static QHash<int, QStringList> strayYearFields(const QVariantMap &fields);
-    // The loader: a missing or unreadable document gives an empty collection that still belongs
-    // to `userID`.
-    static UserCollection _setCollection(const QString &userID, const CatalogueRef &stateRef,
-                                         const QVariantMap *fields);
 
     // Statistics per scoring method (defined with the methods in collection_score.cpp). The
     // catalogue-side totals and what is built on them fail (none) when a variety's "finest" is

@@ -107,12 +107,12 @@ template<typename Change> void CoinCurrentYearNotifier::apply(Change &&change, b
     notify(before.filtered != after.filtered, &CoinCurrentYearNotifier::varietyFilteredListChanged);
     notify(before.filtersString != after.filtersString, &CoinCurrentYearNotifier::filtersStringChanged);
     notify(before.anyDRN != after.anyDRN, &CoinCurrentYearNotifier::isAnyDRNSelectedChanged);
-    notify(before.filterOrder != after.filterOrder, &CoinCurrentYearNotifier::filterOrderChanged);
     notify(before.hasFilters != after.hasFilters, &CoinCurrentYearNotifier::hasFiltersChanged);
     notify(before.filterItemKeys != after.filterItemKeys, &CoinCurrentYearNotifier::filterItemKeysChanged);
     notify(before.userFilters != after.userFilters, &CoinCurrentYearNotifier::userFiltersChanged);
     notify(before.anyFilters != after.anyFilters, &CoinCurrentYearNotifier::isAnyFiltersSelectedChanged);
-    any = any || before.picks != after.picks || before.dismissed != after.dismissed;
+    any = any || before.filterOrder != after.filterOrder || before.picks != after.picks
+        || before.dismissed != after.dismissed;
     if (any)
         emit changed();
 }

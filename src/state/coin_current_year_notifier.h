@@ -30,7 +30,6 @@ class CoinCurrentYearNotifier : public QObject
     Q_PROPERTY(QStringList varietyFilteredList READ varietyFilteredList NOTIFY varietyFilteredListChanged)
     Q_PROPERTY(QString filtersString READ filtersString NOTIFY filtersStringChanged)
     Q_PROPERTY(bool isAnyDRNSelected READ isAnyDRNSelected NOTIFY isAnyDRNSelectedChanged)
-    Q_PROPERTY(QStringList filterOrder READ filterOrder NOTIFY filterOrderChanged)
     Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY hasFiltersChanged)
     Q_PROPERTY(QStringList filterItemKeys READ filterItemKeys NOTIFY filterItemKeysChanged)
     Q_PROPERTY(QStringList userFilters READ userFilters NOTIFY userFiltersChanged)
@@ -106,7 +105,6 @@ signals:
     void varietyFilteredListChanged();
     void filtersStringChanged();
     void isAnyDRNSelectedChanged();
-    void filterOrderChanged();
     void hasFiltersChanged();
     void filterItemKeysChanged();
     void userFiltersChanged();

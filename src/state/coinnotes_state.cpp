@@ -24,7 +24,7 @@ QStringList CoinNotesNotifier::coinInfoTextLines(const QString &variety) const
     return m_notes.coinInfoTextLines(m_year, variety);
 }
 
-void CoinNotesNotifier::_setCoinNotes(const QVariantMap &document)
+void CoinNotesNotifier::setNotes(const QVariantMap &document)
 {
     static const CoinStaticData kNoCatalogue;
     const CoinStaticData *catalogue = m_catalogue ? m_catalogue() : nullptr;
@@ -60,7 +60,7 @@ CoinNotesNotifier *CoinNotesFamily::show(int year)
         holder = new CoinNotesNotifier(year, m_catalogue, this);
         m_holders.insert(year, holder);
         if (!fetch(holder))
-            holder->_setCoinNotes({});
+            holder->setNotes({});
     }
     if (holder != m_current) {
         m_current = holder;
@@ -84,10 +84,10 @@ bool CoinNotesFamily::fetch(CoinNotesNotifier *holder)
                            // A date without a notes document has none to fetch again.
                            holder->m_fetchFailed = !reply.ok() && reply.error.code != GrpcCode::NotFound;
                            if (reply.ok())
-                               holder->_setCoinNotes(reply.value->fields);
+                               holder->setNotes(reply.value->fields);
                            else if (!holder->loaded())
                                // Until then the date shows its catalogue lines.
-                               holder->_setCoinNotes({});
+                               holder->setNotes({});
                        });
     return true;
 }

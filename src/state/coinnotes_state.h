@@ -39,7 +39,7 @@ public:
 
     // Builds the notes of the date from the document's fields and makes them the held state; a
     // document that cannot be read as notes leaves the catalogue lines only.
-    void _setCoinNotes(const QVariantMap &document);
+    void setNotes(const QVariantMap &document);
 
 signals:
     void changed();

@@ -9,44 +9,17 @@
 
 using namespace Qt::StringLiterals;
 
-CompletenessModel::CompletenessModel(QObject *parent) : QAbstractListModel(parent)
+CompletenessModel::CompletenessModel(QObject *parent)
+    : RowListModel(
+        {field(LabelRole, "label", &Completeness::Bar::label), field(YearRole, "year", &Completeness::Bar::year),
+         field(TotalRole, "total", &Completeness::Bar::total), field(GradedRole, "graded", &Completeness::Bar::graded),
+         // Whole percent, rounded down so that 100 means every variety.
+         field(PercentRole, "percent",
+               [](const Completeness::Bar &bar) {
+                   return bar.total > 0 ? int(std::floor(100.0 * bar.graded / bar.total)) : 0;
+               })},
+        parent)
 { }
-
-int CompletenessModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_bars.size());
-}
-
-QVariant CompletenessModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Completeness::Bar &bar = m_bars.at(index.row());
-    switch (role) {
-    case LabelRole:
-        return bar.label;
-    case YearRole:
-        return bar.year;
-    case TotalRole:
-        return bar.total;
-    case GradedRole:
-        return bar.graded;
-    case PercentRole:
-        // Whole percent, rounded down so that 100 means every variety.
-        return bar.total > 0 ? int(std::floor(100.0 * bar.graded / bar.total)) : 0;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CompletenessModel::roleNames() const
-{
-    return {{LabelRole, "label"},
-            {YearRole, "year"},
-            {TotalRole, "total"},
-            {GradedRole, "graded"},
-            {PercentRole, "percent"}};
-}
 
 void CompletenessModel::setCollection(UserCollectionNotifier *collection)
 {
@@ -96,7 +69,7 @@ QString CompletenessModel::title() const
 int CompletenessModel::maxTotal() const
 {
     int most = 0;
-    for (const Completeness::Bar &bar : m_bars)
+    for (const Completeness::Bar &bar : rows())
         most = std::max(most, bar.total);
     return most;
 }
@@ -111,20 +84,12 @@ void CompletenessModel::rebuild()
                            : Completeness::dates(data, grades, *collectionScoreMethodList().at(m_range));
     }
     // A grade changes figures, not rows: the bars stay in place and only their numbers move.
-    const bool sameRows = next.size() == m_bars.size()
-        && std::equal(next.cbegin(), next.cend(), m_bars.cbegin(),
+    const bool sameRows = next.size() == rows().size()
+        && std::equal(next.cbegin(), next.cend(), rows().cbegin(),
                       [](const auto &a, const auto &b) { return a.label == b.label; });
-    if (!sameRows) {
-        beginResetModel();
-        m_bars = next;
-        endResetModel();
-    } else {
-        for (qsizetype i = 0; i < next.size(); ++i) {
-            if (next.at(i) == m_bars.at(i))
-                continue;
-            m_bars[i] = next.at(i);
-            emit dataChanged(index(int(i)), index(int(i)), {TotalRole, GradedRole, PercentRole});
-        }
-    }
+    if (sameRows)
+        updateRows(next, {TotalRole, GradedRole, PercentRole});
+    else
+        resetRows(next);
     emit barsChanged();
 }

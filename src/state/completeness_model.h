@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/completeness.h"
+#include "state/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,11 @@ class UserCollectionNotifier;
 
 // The bars of the completeness chart: one per date range, or, once a range is opened, one per
 // date of that range. Follows the collection and the catalogue as they change.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class CompletenessModel : public QAbstractListModel
+#else
+class CompletenessModel : public RowListModel<Completeness::Bar>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,10 +30,6 @@ public:
     enum Role { LabelRole = Qt::UserRole + 1, YearRole, TotalRole, GradedRole, PercentRole };
 
     explicit CompletenessModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     UserCollectionNotifier *collection() const { return m_collection; }
     void setCollection(UserCollectionNotifier *collection);
@@ -52,5 +52,4 @@ private:
     QPointer<UserCollectionNotifier> m_collection;
     QPointer<CoinStaticInfoNotifier> m_catalogue;
     int m_range = -1;
-    QList<Completeness::Bar> m_bars;
 };

@@ -1,11 +1,17 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "core/credits.h"
+#include "state/row_list_model.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The entries of the contributors page, ready to lay out: which icon, what the link button says,
 // and the address its e-mail button opens.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class CreditsModel : public QAbstractListModel
+#else
+class CreditsModel : public RowListModel<CreditEntry>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -14,8 +20,4 @@ public:
     Q_ENUM(Role)
 
     explicit CreditsModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 };

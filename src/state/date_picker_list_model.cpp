@@ -3,7 +3,11 @@
 #include "state/coin_current_year_notifier.h"
 #include "state/coin_static_info_notifier.h"
 
-DatePickerListModel::DatePickerListModel(QObject *parent) : QAbstractListModel(parent)
+DatePickerListModel::DatePickerListModel(QObject *parent)
+    : RowListModel({field(YearRole, "year", [](int year) { return year; }),
+                    field(IsSelectedRole, "isSelected",
+                          [this](int year) { return m_current && m_current->selectedYear() == year; })},
+                   parent, YearRole)
 { }
 
 void DatePickerListModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
@@ -36,51 +40,21 @@ void DatePickerListModel::reloadYears()
 {
     // The list keeps its delegates (and so its scroll position) unless the dates themselves change.
     const QList<int> years = m_catalogue ? m_catalogue->yearList() : QList<int>();
-    if (years == m_years)
+    if (years == rows())
         return;
-    beginResetModel();
-    m_years = years;
-    endResetModel();
+    resetRows(years);
     emit selectedRowChanged();
 }
 
 int DatePickerListModel::selectedRow() const
 {
-    return m_current ? int(m_years.indexOf(m_current->selectedYear())) : -1;
+    return m_current ? int(rows().indexOf(m_current->selectedYear())) : -1;
 }
 
 void DatePickerListModel::selectionMoved()
 {
     emit selectedRowChanged();
-    if (!m_years.isEmpty())
-        emit dataChanged(index(0), index(int(m_years.size()) - 1), {IsSelectedRole});
-}
-
-int DatePickerListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_years.size());
-}
-
-QVariant DatePickerListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const int year = m_years.at(index.row());
-    const bool selected = m_current && m_current->selectedYear() == year;
-    switch (role) {
-    case YearRole:
-    case Qt::DisplayRole:
-        return year;
-    case IsSelectedRole:
-        return selected;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> DatePickerListModel::roleNames() const
-{
-    return {{YearRole, "year"}, {IsSelectedRole, "isSelected"}};
+    allRowsChanged({IsSelectedRole});
 }
 
 void DatePickerListModel::selectYear(int year)

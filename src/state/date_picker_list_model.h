@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QList>
+#include "state/row_list_model.h"
+
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,11 @@ class CoinCurrentYearNotifier;
 // The rows of the year list: one per catalogue date, ascending, each saying whether it is the
 // selected date. Keeps no selection of its own: it reads the current date's, and selecting
 // selects there.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class DatePickerListModel : public QAbstractListModel
+#else
+class DatePickerListModel : public RowListModel<int>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,10 +35,6 @@ public:
     void setCurrent(CoinCurrentYearNotifier *current);
     int selectedRow() const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // Selects `year`, also when it is the date already selected, so its working state starts
     // afresh.
     Q_INVOKABLE void selectYear(int year);
@@ -50,5 +50,4 @@ private:
 
     QPointer<CoinStaticInfoNotifier> m_catalogue;
     QPointer<CoinCurrentYearNotifier> m_current;
-    QList<int> m_years;
 };

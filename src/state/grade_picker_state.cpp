@@ -7,7 +7,7 @@ GradePickerState::GradePickerState(QObject *parent) : QObject(parent)
     m_repeat.setSingleShot(true);
     // A coarse timer may fire early by a twentieth of its wait, which at 75 ms is felt as jitter.
     m_repeat.setTimerType(Qt::PreciseTimer);
-    connect(&m_repeat, &QTimer::timeout, this, &GradePickerState::_modifyGradeWhilePressed);
+    connect(&m_repeat, &QTimer::timeout, this, &GradePickerState::repeatWhilePressed);
 }
 
 void GradePickerState::setInitialGrade(int grade)
@@ -29,7 +29,7 @@ void GradePickerState::press(bool increasing)
     m_isPressed = true;
     m_isIncreasing = increasing;
     emit pressedChanged();
-    _bumpGrade();
+    bumpGrade();
     m_repeat.start(GradePicker::kFirstWaitMs);
 }
 
@@ -42,7 +42,7 @@ void GradePickerState::release()
     emit pressedChanged();
 }
 
-void GradePickerState::_bumpGrade()
+void GradePickerState::bumpGrade()
 {
     const int next = GradePicker::bumpGrade(m_grade, m_isIncreasing);
     if (next == m_grade)
@@ -51,11 +51,11 @@ void GradePickerState::_bumpGrade()
     emit gradeChanged();
 }
 
-void GradePickerState::_modifyGradeWhilePressed()
+void GradePickerState::repeatWhilePressed()
 {
     if (!m_isPressed)
         return;
     // Held at an end of the scale the loop keeps going without change until release.
-    _bumpGrade();
+    bumpGrade();
     m_repeat.start(GradePicker::kRepeatWaitMs);
 }

@@ -13,7 +13,6 @@ class GradePickerState : public QObject
     Q_PROPERTY(int initialGrade READ initialGrade WRITE setInitialGrade NOTIFY initialGradeChanged)
     Q_PROPERTY(int grade READ grade NOTIFY gradeChanged)
     Q_PROPERTY(bool isPressed READ isPressed NOTIFY pressedChanged)
-    Q_PROPERTY(bool isIncreasing READ isIncreasing NOTIFY pressedChanged)
 public:
     explicit GradePickerState(QObject *parent = nullptr);
 
@@ -22,7 +21,6 @@ public:
     void setInitialGrade(int grade);
     int grade() const { return m_grade; }
     bool isPressed() const { return m_isPressed; }
-    bool isIncreasing() const { return m_isIncreasing; }
 
     // Pointer down on "Lower" or "Higher": one step at once, then repeats while held.
     Q_INVOKABLE void pressLower() { press(false); }
@@ -40,8 +38,8 @@ signals:
 
 private:
     void press(bool increasing);
-    void _bumpGrade();
-    void _modifyGradeWhilePressed();
+    void bumpGrade();
+    void repeatWhilePressed();
 
     int m_initialGrade = 0;
     int m_grade = 0;

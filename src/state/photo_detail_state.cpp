@@ -39,7 +39,7 @@ void PhotoDetailState::setAngle(double angle)
     emit angleChanged();
 }
 
-QString PhotoDetailState::_getDateVarietyText(const QString &variety) const
+QString PhotoDetailState::dateVarietyText(const QString &variety) const
 {
     if (variety.isEmpty())
         return {};
@@ -47,7 +47,7 @@ QString PhotoDetailState::_getDateVarietyText(const QString &variety) const
     return QString::number(year ? year->year() : 0) + u' ' + variety;
 }
 
-void PhotoDetailState::_updateDisplayedVariety(int direction, int indexRemoved)
+void PhotoDetailState::stepVariety(int direction, int indexRemoved)
 {
     const CoinCurrentYearNotifier *year = current();
     const QStringList list = year ? year->varietyFilteredList() : QStringList();
@@ -68,7 +68,7 @@ void PhotoDetailState::_updateDisplayedVariety(int direction, int indexRemoved)
     setVariety(list.at((p + step) % n));
 }
 
-void PhotoDetailState::_hideCoin()
+void PhotoDetailState::hideCoin()
 {
     CoinCurrentYearNotifier *year = current();
     // Nothing is shown once every variety is hidden; a hide then changes nothing.
@@ -76,7 +76,7 @@ void PhotoDetailState::_hideCoin()
         return;
     const int index = year->varietyToIndex(m_variety);
     year->dismissVariety(m_variety);
-    _updateDisplayedVariety(PhotoDirection::next, index);
+    stepVariety(PhotoDirection::next, index);
 }
 
 void PhotoDetailState::flip()

@@ -31,13 +31,12 @@ public:
     void setAngle(double angle);
 
     // "<date> <variety>", or "" once nothing is left to show.
-    QString title() const { return _getDateVarietyText(m_variety); }
-    QString _getDateVarietyText(const QString &variety) const;
+    QString title() const { return dateVarietyText(m_variety); }
 
     // Steps to the next or previous listed variety, wrapping round; after a hide, `indexRemoved`
     // is where the hidden variety stood.
-    Q_INVOKABLE void _updateDisplayedVariety(int direction, int indexRemoved = kNoIndex);
-    Q_INVOKABLE void _hideCoin();
+    Q_INVOKABLE void stepVariety(int direction, int indexRemoved = kNoIndex);
+    Q_INVOKABLE void hideCoin();
     Q_INVOKABLE void flip();
 
     static constexpr int kNoIndex = -2;
@@ -49,6 +48,7 @@ signals:
 
 private:
     CoinCurrentYearNotifier *current() const;
+    QString dateVarietyText(const QString &variety) const;
 
     CoinCurrentYearNotifier *m_current = nullptr;
     QString m_variety;

@@ -1,51 +1,25 @@
 #include "state/rarity_table_model.h"
 
-#include "core/rarity_table.h"
-
-RarityTableModel::RarityTableModel(QObject *parent) : QAbstractListModel(parent)
-{ }
+RarityTableModel::RarityTableModel(QObject *parent)
+    : RowListModel(
+        {field(RarityRole, "rarity", &RarityScaleEntry::rarity),
+         field(SurvivorsRole, "survivors", &RarityScaleEntry::survivors),
+         field(SelectedRole, "selected", [this](const RarityScaleEntry &entry) { return entry.rarity == m_outlined; }),
+         // "R1" closes the scale; nothing follows it to divide from.
+         field(HasDividerRole, "hasDivider",
+               [](const RarityScaleEntry &entry) { return entry.rarity != QLatin1StringView("R1"); })},
+        parent, RarityRole)
+{
+    resetRows(rarityScale());
+}
 
 void RarityTableModel::setSelectedRarity(const QString &rarity)
 {
     if (rarity == m_selected)
         return;
     m_selected = rarity;
-    m_selectedRow = rarityScaleRow(rarity);
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+    const int row = rarityScaleRow(rarity);
+    m_outlined = row < 0 ? QString() : rows().at(row).rarity;
+    allRowsChanged({SelectedRole});
     emit selectedRarityChanged();
-}
-
-int RarityTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rarityScale().size());
-}
-
-QVariant RarityTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const RarityScaleEntry &entry = rarityScale().at(index.row());
-    switch (role) {
-    case RarityRole:
-    case Qt::DisplayRole:
-        return entry.rarity;
-    case SurvivorsRole:
-        return entry.survivors;
-    case SelectedRole:
-        return index.row() == m_selectedRow;
-    case HasDividerRole:
-        // "R1" closes the scale; nothing follows it to divide from.
-        return entry.rarity != QLatin1StringView("R1");
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> RarityTableModel::roleNames() const
-{
-    return {{RarityRole, "rarity"},
-            {SurvivorsRole, "survivors"},
-            {SelectedRole, "selected"},
-            {HasDividerRole, "hasDivider"}};
 }

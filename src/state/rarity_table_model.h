@@ -1,11 +1,17 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "core/rarity_table.h"
+#include "state/row_list_model.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The rows of the rarity page: the scale, the outlined row of the selected rarity, and where the
 // dividers go.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class RarityTableModel : public QAbstractListModel
+#else
+class RarityTableModel : public RowListModel<RarityScaleEntry>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -19,14 +25,10 @@ public:
     QString selectedRarity() const { return m_selected; }
     void setSelectedRarity(const QString &rarity);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
 signals:
     void selectedRarityChanged();
 
 private:
     QString m_selected;
-    int m_selectedRow = -1; // the row outlined for it
+    QString m_outlined; // the scale's label of the row outlined for it
 };

@@ -11,7 +11,8 @@
 #include <utility>
 
 // A list model over rows of plain values compared with ==, so that an update can announce
-// exactly the rows that differ. Each role reads one member of the row.
+// exactly the rows that differ. Each role reads one member of the row, or works its value out
+// of the row; the display role, if a model names one, answers as that role.
 template<typename Row> class RowListModel : public QAbstractListModel
 {
 public:
@@ -21,12 +22,14 @@ public:
         QByteArray name;
         std::function<QVariant(const Row &)> read;
     };
-    template<typename T> static RoleField field(int role, const char *name, T Row::*member)
+    // `read` is a member of the row (&Row::name) or a function of the row.
+    template<typename Read> static RoleField field(int role, const char *name, Read read)
     {
-        return {role, name, [member](const Row &row) { return QVariant::fromValue(row.*member); }};
+        return {role, name, [read](const Row &row) { return QVariant::fromValue(std::invoke(read, row)); }};
     }
 
-    RowListModel(const QList<RoleField> &roles, QObject *parent) : QAbstractListModel(parent)
+    RowListModel(const QList<RoleField> &roles, QObject *parent, int displayRole = -1)
+        : QAbstractListModel(parent), m_displayRole(displayRole)
     {
         for (const RoleField &field : roles)
             m_roles.insert(field.role, field);
@@ -40,7 +43,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const Row *row = rowAt(index);
-        const auto field = m_roles.constFind(role);
+        const auto field = m_roles.constFind(role == Qt::DisplayRole ? m_displayRole : role);
         return row && field != m_roles.cend() ? field->read(*row) : QVariant();
     }
 
@@ -71,8 +74,9 @@ protected:
         endResetModel();
     }
 
-    // Takes new values for the rows in place; a list of another length resets the model.
-    void updateRows(const QList<Row> &next)
+    // Takes new values for the rows in place, announcing `roles` (all when empty) as changed; a
+    // list of another length resets the model.
+    void updateRows(const QList<Row> &next, const QList<int> &roles = {})
     {
         if (next.size() != m_rows.size()) {
             resetRows(next);
@@ -82,8 +86,15 @@ protected:
             if (m_rows.at(i) == next.at(i))
                 continue;
             m_rows[i] = next.at(i);
-            emit dataChanged(index(int(i)), index(int(i)));
+            emit dataChanged(index(int(i)), index(int(i)), roles);
         }
+    }
+
+    // For roles whose values depend on the model's own state as well as on the row.
+    void allRowsChanged(const QList<int> &roles)
+    {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1), roles);
     }
 
     // Takes a new list of rows as the least change: the rows both lists begin and end with stay,
@@ -123,5 +134,6 @@ protected:
 
 private:
     QHash<int, RoleField> m_roles;
+    int m_displayRole;
     QList<Row> m_rows;
 };

@@ -92,20 +92,26 @@ QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier
     return html;
 }
 
-StyledTextModel::StyledTextModel(QObject *parent) : QAbstractListModel(parent)
+StyledTextModel::StyledTextModel(QObject *parent)
+    : RowListModel(
+        {field(HtmlRole, "html",
+               [this](const StyledTextParagraph &paragraph) {
+                   return m_theme ? styledTextHtml(paragraph, *m_theme) : paragraph.plainText().toHtmlEscaped();
+               }),
+         field(PlainTextRole, "plainText", [](const StyledTextParagraph &paragraph) { return paragraph.plainText(); })},
+        parent, PlainTextRole)
 { }
 
 void StyledTextModel::setTexts(const QStringList &texts)
 {
     if (texts == m_texts)
         return;
-    beginResetModel();
     m_texts = texts;
-    m_paragraphs.clear();
-    m_paragraphs.reserve(texts.size());
+    QList<StyledTextParagraph> paragraphs;
+    paragraphs.reserve(texts.size());
     for (const QString &text : texts)
-        m_paragraphs.append(parseStyledText(text));
-    endResetModel();
+        paragraphs.append(parseStyledText(text));
+    resetRows(std::move(paragraphs));
     emit textsChanged();
 }
 
@@ -132,45 +138,16 @@ void StyledTextModel::setNavigator(Navigation *navigator)
 
 void StyledTextModel::themeRestyled()
 {
-    if (!m_paragraphs.isEmpty())
-        emit dataChanged(index(0), index(int(m_paragraphs.size()) - 1), {HtmlRole});
-}
-
-int StyledTextModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_paragraphs.size());
-}
-
-QVariant StyledTextModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const StyledTextParagraph &paragraph = m_paragraphs.at(index.row());
-    switch (role) {
-    case HtmlRole:
-        if (m_theme)
-            return styledTextHtml(paragraph, *m_theme);
-        return paragraph.plainText().toHtmlEscaped();
-    case PlainTextRole:
-    case Qt::DisplayRole:
-        return paragraph.plainText();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> StyledTextModel::roleNames() const
-{
-    return {{HtmlRole, "html"}, {PlainTextRole, "plainText"}};
+    allRowsChanged({HtmlRole});
 }
 
 bool StyledTextModel::activateLink(int row, const QString &href)
 {
-    if (row < 0 || row >= m_paragraphs.size() || !href.startsWith(u'#'))
+    if (row < 0 || row >= rows().size() || !href.startsWith(u'#'))
         return false;
     bool ok = false;
     const int link = href.mid(1).toInt(&ok);
-    const StyledTextParagraph &paragraph = m_paragraphs.at(row);
+    const StyledTextParagraph &paragraph = rows().at(row);
     if (!ok || link < 0 || link >= paragraph.links.size())
         return false;
     if (m_navigator)

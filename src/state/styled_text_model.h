@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/styled_text.h"
+#include "state/row_list_model.h"
 #include "state/theme_notifier.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -24,7 +24,11 @@ QString styledTextHtml(const StyledTextParagraph &paragraph, const ThemeNotifier
 
 // The paragraphs of StyledTextList: one row per marked-up text, rendered for the current theme
 // and re-rendered when the theme changes. Taps on rarity links come back through activateLink.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class StyledTextModel : public QAbstractListModel
+#else
+class StyledTextModel : public RowListModel<StyledTextParagraph>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,11 +48,7 @@ public:
     Navigation *navigator() const { return m_navigator; }
     void setNavigator(Navigation *navigator);
 
-    const StyledTextParagraph &paragraph(int row) const { return m_paragraphs.at(row); }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    const StyledTextParagraph &paragraph(int row) const { return rows().at(row); }
 
     // The rarity link action for a link the Text item of `row` reported: the rarity page is
     // pushed with the span's text as the rarity to outline. Anything that is not one of this
@@ -64,7 +64,6 @@ private:
     void themeRestyled();
 
     QStringList m_texts;
-    QList<StyledTextParagraph> m_paragraphs;
     QPointer<ThemeNotifier> m_theme;
     QPointer<Navigation> m_navigator;
 };

@@ -548,11 +548,6 @@ int UserCollectionNotifier::totalGrades() const
     return total;
 }
 
-int UserCollectionNotifier::gradeScaleLength() const
-{
-    return GradeMap::length;
-}
-
 QStringList UserCollectionNotifier::scoreLabels() const
 {
     QStringList labels;

@@ -44,7 +44,6 @@ class UserCollectionNotifier : public QObject
     // loaded, a journal set aside, and for a moment after a save "All changes saved"; otherwise
     // the pages show nothing.
     Q_PROPERTY(bool saveStateShown READ saveStateShown NOTIFY saveStateShownChanged)
-    Q_PROPERTY(int gradeScaleLength READ gradeScaleLength CONSTANT)
     Q_PROPERTY(QStringList scoreLabels READ scoreLabels CONSTANT)
 public:
     using StoreGetter = std::function<DocumentStore *()>;
@@ -83,7 +82,6 @@ public:
     // How long "All changes saved" stays after a save (tests shorten or lengthen it).
     static constexpr int DefaultSavedNoticeMs = 3000;
     void setSavedNoticeMs(int ms);
-    int gradeScaleLength() const;
     QStringList scoreLabels() const;
 
     // Applies a whole set of changes as one, as an import does: recorded in the journal in one

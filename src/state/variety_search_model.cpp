@@ -5,38 +5,21 @@
 
 using namespace Qt::StringLiterals;
 
-VarietySearchModel::VarietySearchModel(QObject *parent) : QAbstractListModel(parent)
+namespace {
+
+QString label(const VarietySearch::Match &match)
+{
+    return u"%1 %2"_s.arg(match.year).arg(match.variety);
+}
+
+} // namespace
+
+VarietySearchModel::VarietySearchModel(QObject *parent)
+    : RowListModel({field(YearRole, "year", &VarietySearch::Match::year),
+                    field(VarietyRole, "variety", &VarietySearch::Match::variety),
+                    field(RarityRole, "rarity", &VarietySearch::Match::rarity), field(LabelRole, "label", label)},
+                   parent, LabelRole)
 { }
-
-int VarietySearchModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_matches.size());
-}
-
-QVariant VarietySearchModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const VarietySearch::Match &m = m_matches.at(index.row());
-    switch (role) {
-    case YearRole:
-        return m.year;
-    case VarietyRole:
-        return m.variety;
-    case RarityRole:
-        return m.rarity;
-    case LabelRole:
-    case Qt::DisplayRole:
-        return u"%1 %2"_s.arg(m.year).arg(m.variety);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> VarietySearchModel::roleNames() const
-{
-    return {{YearRole, "year"}, {VarietyRole, "variety"}, {RarityRole, "rarity"}, {LabelRole, "label"}};
-}
 
 void VarietySearchModel::setCatalogue(CoinStaticInfoNotifier *catalogue)
 {
@@ -65,16 +48,14 @@ void VarietySearchModel::setText(const QString &text)
 
 QString VarietySearchModel::message() const
 {
-    if (!m_matches.isEmpty() || m_text.trimmed().isEmpty())
+    if (!rows().isEmpty() || m_text.trimmed().isEmpty())
         return {};
     return u"No variety matches '%1'"_s.arg(m_text.trimmed());
 }
 
 void VarietySearchModel::refresh()
 {
-    beginResetModel();
-    m_matches = m_catalogue ? VarietySearch::find(m_catalogue->info().data, m_text) : QList<VarietySearch::Match>();
-    endResetModel();
+    resetRows(m_catalogue ? VarietySearch::find(m_catalogue->info().data, m_text) : QList<VarietySearch::Match>());
     emit suggestionsChanged();
 }
 
@@ -90,13 +71,13 @@ bool VarietySearchModel::choose(int row)
 {
     if (row < 0 || row >= count() || !m_currentYear)
         return false;
-    const VarietySearch::Match m = m_matches.at(row);
-    const QString label = u"%1 %2"_s.arg(m.year).arg(m.variety);
+    const VarietySearch::Match m = rows().at(row);
+    const QString shown = label(m);
 
     if (m_currentYear->selectedYear() != m.year) {
         // A newly selected date starts with nothing narrowed.
         m_currentYear->select(m.year);
-        setStatus(u"Showing %1"_s.arg(label));
+        setStatus(u"Showing %1"_s.arg(shown));
     } else if (!m_currentYear->isDisplayVariety(m.variety)) {
         const CoinCurrentYear &state = m_currentYear->currentYear();
         QStringList cleared;
@@ -107,9 +88,9 @@ bool VarietySearchModel::choose(int row)
         if (!state.userFilters.isEmpty())
             cleared << u"filters"_s;
         m_currentYear->select(m.year);
-        setStatus(u"Showing %1: cleared the %2 that hid it"_s.arg(label, cleared.join(u" and "_s)));
+        setStatus(u"Showing %1: cleared the %2 that hid it"_s.arg(shown, cleared.join(u" and "_s)));
     } else {
-        setStatus(u"Showing %1"_s.arg(label));
+        setStatus(u"Showing %1"_s.arg(shown));
     }
     emit chosen(m.year, m.variety);
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/variety_search.h"
+#include "state/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,11 @@ class CoinStaticInfoNotifier;
 
 // The suggestions of the find field, rebuilt as the text changes, and the step that brings a
 // chosen variety into view: its date selected and any narrowing that would hide it cleared.
+#ifdef Q_MOC_RUN // the template adds no meta-object: moc and qmllint see the Qt base class
 class VarietySearchModel : public QAbstractListModel
+#else
+class VarietySearchModel : public RowListModel<VarietySearch::Match>
+#endif
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,15 +32,11 @@ public:
 
     explicit VarietySearchModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     CoinStaticInfoNotifier *catalogue() const { return m_catalogue; }
     void setCatalogue(CoinStaticInfoNotifier *catalogue);
     QString text() const { return m_text; }
     void setText(const QString &text);
-    int count() const { return int(m_matches.size()); }
+    int count() const { return int(rows().size()); }
     QString message() const;
     QString status() const { return m_status; }
 
@@ -60,5 +60,4 @@ private:
     QPointer<CoinCurrentYearNotifier> m_currentYear;
     QString m_text;
     QString m_status;
-    QList<VarietySearch::Match> m_matches;
 };

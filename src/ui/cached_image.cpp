@@ -63,15 +63,6 @@ void CachedImage::setSource(const QUrl &url)
     refresh();
 }
 
-void CachedImage::setSmoothScaling(bool on)
-{
-    if (on == m_smooth)
-        return;
-    m_smooth = on;
-    emit smoothScalingChanged();
-    update();
-}
-
 void CachedImage::setDecodeScale(qreal scale)
 {
     if (qFuzzyCompare(scale, m_decodeScale) || !(scale > 0))
@@ -276,7 +267,7 @@ QSGNode *CachedImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             m_image.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions()));
         m_textureDirty = false;
     }
-    node->setFiltering(m_smooth ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->setFiltering(QSGTexture::Linear);
     const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio);
     node->setRect(
         QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()));

@@ -22,7 +22,6 @@ class CachedImage : public QQuickItem
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool downloading READ downloading NOTIFY statusChanged)
-    Q_PROPERTY(bool smoothScaling READ smoothScaling WRITE setSmoothScaling NOTIFY smoothScalingChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
     // How many times larger than its laid-out size the item is seen (a zoom); the picture is
     // decoded that much sharper, up to the cache's limit.
@@ -42,8 +41,6 @@ public:
     Status status() const { return m_status; }
     qreal progress() const { return m_progress; }
     bool downloading() const { return m_downloading; }
-    bool smoothScaling() const { return m_smooth; }
-    void setSmoothScaling(bool on);
     QSize imageSize() const { return m_image.size(); }
     const QImage &image() const { return m_image; }
     qreal decodeScale() const { return m_decodeScale; }
@@ -58,7 +55,6 @@ signals:
     void sourceChanged();
     void statusChanged();
     void progressChanged();
-    void smoothScalingChanged();
     void imageChanged();
     void decodeScaleChanged();
     void keepDecodedChanged();
@@ -100,7 +96,6 @@ private:
     qreal m_progress = 0;
     qreal m_decodeScale = 1;
     bool m_downloading = false;
-    bool m_smooth = true;
     bool m_round = false;
     bool m_keepDecoded = true;
     bool m_complete = false;

@@ -94,7 +94,7 @@ void CoinImageItem::relayout()
     emit geometryInputsChanged();
 }
 
-QUrl CoinImageItem::_getURL() const
+QUrl CoinImageItem::photoUrl() const
 {
     AppState *app = AppState::of(this);
     if (!app)
@@ -115,7 +115,7 @@ void CoinImageItem::reload()
     // The address is the picture's identity; it is read once per variety and side, not watched.
     if (!isComponentComplete())
         return;
-    const QUrl url = _getURL();
+    const QUrl url = photoUrl();
     setSource(url);
     // A variety without this photo shows the error tile; nothing is requested.
     if (url.isEmpty())
@@ -130,7 +130,7 @@ void GestureDetectorRotate::setRotateKey(QQuickItem *key)
     emit rotateKeyChanged();
 }
 
-QRectF GestureDetectorRotate::_getAbsWidgetRect() const
+QRectF GestureDetectorRotate::absoluteRect() const
 {
     if (!m_key || !m_key->window() || !m_key->isVisible())
         return {};
@@ -138,21 +138,21 @@ QRectF GestureDetectorRotate::_getAbsWidgetRect() const
     return QRectF(topLeft, m_key->size());
 }
 
-QRectF GestureDetectorRotate::_getExpandedWidgetRect() const
+QRectF GestureDetectorRotate::expandedRect() const
 {
-    return CoinGeometry::expandedRect(_getAbsWidgetRect(), static_cast<ViewClip::Value>(m_clip), m_heightFraction);
+    return CoinGeometry::expandedRect(absoluteRect(), static_cast<ViewClip::Value>(m_clip), m_heightFraction);
 }
 
 void GestureDetectorRotate::dragStarted(const QPointF &globalPointer, qreal currentAngleDegrees)
 {
-    const QPointF centre = _getExpandedWidgetRect().center();
+    const QPointF centre = expandedRect().center();
     m_startAngle = currentAngleDegrees * std::numbers::pi / 180.0;
     m_startPointerAngle = CoinGeometry::pointerBearing(centre, globalPointer);
 }
 
 qreal GestureDetectorRotate::dragUpdated(const QPointF &globalPointer) const
 {
-    const QPointF centre = _getExpandedWidgetRect().center();
+    const QPointF centre = expandedRect().center();
     return CoinGeometry::draggedAngle(m_startAngle, m_startPointerAngle,
                                       CoinGeometry::pointerBearing(centre, globalPointer));
 }

@@ -45,9 +45,6 @@ public:
     // Top of the square inside the strip: centred on it, then moved so the chosen strip shows.
     qreal squareY() const;
 
-    // The photo address, read from the catalogue and the selected date when asked.
-    QUrl _getURL() const;
-
 signals:
     void varietyChanged();
     void sideChanged();
@@ -58,6 +55,8 @@ protected:
     void componentComplete() override;
 
 private:
+    // The photo address, read from the catalogue and the selected date when asked.
+    QUrl photoUrl() const;
     void relayout();
     void reload();
 
@@ -86,8 +85,9 @@ public:
     void setRotateKey(QQuickItem *key);
 
     // Screen rectangle of the keyed item; the empty rectangle at the origin when it is not shown.
-    Q_INVOKABLE QRectF _getAbsWidgetRect() const;
-    Q_INVOKABLE QRectF _getExpandedWidgetRect() const;
+    QRectF absoluteRect() const;
+    // The same widened from the visible strip to the whole coin.
+    QRectF expandedRect() const;
     // Pointer positions are global (screen) coordinates.
     Q_INVOKABLE void dragStarted(const QPointF &globalPointer, qreal currentAngleDegrees);
     Q_INVOKABLE qreal dragUpdated(const QPointF &globalPointer) const;

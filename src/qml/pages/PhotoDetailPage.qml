@@ -48,7 +48,7 @@ Page {
             AppBarIcon {
                 objectName: "detailHideButton"
                 tooltip: "Hide"
-                onPressed: detail._hideCoin()
+                onPressed: detail.hideCoin()
                 MaterialIcon { name: "delete_outline"; color: root.theme.onBar }
             }
         }
@@ -70,13 +70,13 @@ Page {
                 objectName: "previousButton"
                 icon: "chevron_left"; iconSize: 28; boxSize: 40
                 tooltip: "Previous Variety"
-                onPressed: detail._updateDisplayedVariety(PhotoDirection.Prev)
+                onPressed: detail.stepVariety(PhotoDirection.Prev)
             }
             IconButtonCm {
                 objectName: "nextButton"
                 icon: "chevron_right"; iconSize: 28; boxSize: 40
                 tooltip: "Next Variety"
-                onPressed: detail._updateDisplayedVariety(PhotoDirection.Next)
+                onPressed: detail.stepVariety(PhotoDirection.Next)
             }
             IconButtonCm {
                 objectName: "flipButton"

@@ -12,7 +12,7 @@ Item {
     property Item keepInView: null
 
     // Also keeps the view inside the content when the content shrinks under it.
-    function _reveal() {
+    function reveal() {
         const end = Math.max(0, flick.contentHeight - flick.height)
         let target = flick.contentY
         if (keepInView && keepInView.visible) {
@@ -24,7 +24,7 @@ Item {
         flick.contentY = Math.max(0, Math.min(target, end))
     }
     // Later, so that positions are read once the column has placed its children.
-    onKeepInViewChanged: Qt.callLater(_reveal)
+    onKeepInViewChanged: Qt.callLater(reveal)
 
     Flickable {
         id: flick
@@ -33,14 +33,14 @@ Item {
         contentHeight: Math.max(height, column.implicitHeight + 32)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        onHeightChanged: Qt.callLater(root._reveal)
+        onHeightChanged: Qt.callLater(root.reveal)
 
         Column {
             id: column
             x: 16
             width: flick.width - 32
             y: Math.max(16, (flick.contentHeight - implicitHeight) / 2)
-            onImplicitHeightChanged: Qt.callLater(root._reveal)
+            onImplicitHeightChanged: Qt.callLater(root.reveal)
         }
     }
     // Tab onto a control under the fold (the error's buttons in a short window) scrolls to it.
