@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QSettings>
@@ -44,7 +43,7 @@ private slots:
     void twoSignInsAtOnceCountTwice();
     void lostCounterAnswerIsToldNotResent();
     void readsGoSideBySide();
-    void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
+    void readsNothingBeforeTheUserIsChecked();
     void keyboardAloneSignsIn();
     void shortWindowScrollsToTheForm_data();
     void shortWindowScrollsToTheForm();
@@ -676,14 +675,14 @@ void TestLogin::readsGoSideBySide()
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
 }
 
-void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
+void TestLogin::readsNothingBeforeTheUserIsChecked()
 {
     FirestoreTestServer server;
     QVERIFY(server.start());
     QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
     QStringList asked;
     recordRequests(server, asked);
-    const QString settingsFile = m_dir.filePath(u"prebuilt.ini"_s);
+    const QString settingsFile = m_dir.filePath(u"remembered.ini"_s);
     {
         // Someone signed in on this machine before: the field starts with their User ID.
         QSettings settings(settingsFile, QSettings::IniFormat);
@@ -698,14 +697,7 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     QVERIFY(window);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
-    // The main page is built, unseen, while the form waits; nothing is read for the remembered
-    // User ID meanwhile.
-    const auto prepared = [&app]() -> QObject * {
-        const QJSValue incubator = app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s);
-        return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
-    };
-    QTRY_VERIFY(prepared());
-    const QPointer<QObject> early = prepared();
+    // Nothing is read for the remembered User ID while the form waits.
     // A read of the app's own, answered: what the page had asked for would have come first.
     QCOMPARE(StoreTest::getDocument(*app.state().store(), u"general"_s, u"settings"_s).error.code, 0);
     QCOMPARE(asked, QStringList{u"general/settings"_s});
@@ -718,13 +710,11 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
 
-    // Once the user is known, it is, beside the catalogue, and the page built early is the one shown.
+    // Once the user is known, it is, beside the catalogue.
     asked.clear();
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
-    QVERIFY(early);
-    QCOMPARE(app.currentPage(), early.data());
     QTRY_VERIFY(asked.contains(u"collections/demo"_s));
     QVERIFY(asked.indexOf(u"collections/demo"_s) > asked.indexOf(u"users/demo"_s));
 }

@@ -276,11 +276,8 @@ void LoginState::_loadCoins(std::function<void(bool)> done)
         takeCoins();
     });
     m_app->loginStatusProvider()->setValue(kLoadingCoinData);
-    // The user is known by now: their collection is read beside the catalogue. The main page,
-    // usually built while the form waited, is otherwise built now; it needs neither answer to be
-    // made.
+    // The user is known by now: their collection is read beside the catalogue.
     m_app->userCollectionProvider();
-    m_app->navigatorKey()->prepare(u"/home"_s);
 }
 
 QString LoginState::demoUnknownUserMessage(const QStringList &userIds)
