@@ -29,7 +29,7 @@ private slots:
     void firstFrameIsTheSplashThenThePageTakesOver();
     void unknownRouteIsRefused();
     void pageLeftIsFreed();
-    void replacedPageTakesTheKeysAndFollowsTheWindow();
+    void mainPageMadeAheadWaitsUnseenThenTakesOver();
     void localDataOpensOnceTheFirstFrameIsOut();
     void storedSplashPictureComesThroughTheImageCache();
 };
@@ -244,9 +244,10 @@ void TestFrame::pageLeftIsFreed()
     QTRY_VERIFY(login.isNull());
 }
 
-// The sign-in gives way to the main page: the keys go from the form to the page, which fills the
-// navigator whatever the window's size.
-void TestFrame::replacedPageTakesTheKeysAndFollowsTheWindow()
+// The main page is made while the form waits: unseen, it must neither take the keys from the
+// form nor be clicked, yet be laid out for the navigator already. At "Success" that very page is
+// shown, takes the keys and follows the window; it goes when it is left.
+void TestFrame::mainPageMadeAheadWaitsUnseenThenTakesOver()
 {
     AppHarness app;
     app.open();
@@ -261,15 +262,26 @@ void TestFrame::replacedPageTakesTheKeysAndFollowsTheWindow()
     auto *stack = app.find<QQuickItem>(u"navigator"_s);
     QVERIFY(stack);
 
+    QPointer<QQuickItem> page;
+    QTRY_VERIFY((page = app.find<QQuickItem>(u"mainPage"_s)));
+    QCOMPARE(page->size(), stack->size());
+    QVERIFY(!page->isEnabled());
+    QCOMPARE(page->parentItem()->opacity(), 0.0);
+    for (const char key : {'d', 'e', 'm', 'o'})
+        QTest::keyClick(window, key);
+    QVERIFY(userId->hasActiveFocus());
+    QCOMPARE(userId->property("text").toString(), u"demo"_s);
+
     nav->replaceNamed(u"/home"_s);
     QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
-    auto *page = qobject_cast<QQuickItem *>(app.currentPage());
-    QVERIFY(page);
-    QCOMPARE(page->objectName(), u"mainPage"_s);
+    QCOMPARE(app.currentPage(), page.data());
+    QVERIFY(page->isEnabled());
     QTRY_VERIFY(page->hasActiveFocus());
-    QCOMPARE(page->size(), stack->size());
     window->resize(window->width() + 120, window->height() + 80);
     QTRY_COMPARE(page->size(), stack->size());
+
+    nav->replaceNamed(u"/preferences"_s);
+    QTRY_VERIFY(page.isNull());
 }
 
 void TestFrame::localDataOpensOnceTheFirstFrameIsOut()

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QSettings>
@@ -43,7 +44,7 @@ private slots:
     void twoSignInsAtOnceCountTwice();
     void lostCounterAnswerIsToldNotResent();
     void readsGoSideBySide();
-    void readsNothingBeforeTheUserIsChecked();
+    void mainPageWaitsMadeAndReadsNothingBeforeTheCheck();
     void keyboardAloneSignsIn();
     void shortWindowScrollsToTheForm_data();
     void shortWindowScrollsToTheForm();
@@ -675,7 +676,7 @@ void TestLogin::readsGoSideBySide()
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
 }
 
-void TestLogin::readsNothingBeforeTheUserIsChecked()
+void TestLogin::mainPageWaitsMadeAndReadsNothingBeforeTheCheck()
 {
     FirestoreTestServer server;
     QVERIFY(server.start());
@@ -697,7 +698,10 @@ void TestLogin::readsNothingBeforeTheUserIsChecked()
     QVERIFY(window);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
-    // Nothing is read for the remembered User ID while the form waits.
+    // The main page is made, unseen, while the form waits; nothing is read for the remembered
+    // User ID meanwhile.
+    QPointer<QObject> early;
+    QTRY_VERIFY((early = app.find(u"mainPage"_s)));
     // A read of the app's own, answered: what the page had asked for would have come first.
     QCOMPARE(StoreTest::getDocument(*app.state().store(), u"general"_s, u"settings"_s).error.code, 0);
     QCOMPARE(asked, QStringList{u"general/settings"_s});
@@ -710,11 +714,13 @@ void TestLogin::readsNothingBeforeTheUserIsChecked()
     QTRY_VERIFY(!app.state().loginErrorProvider()->value().isEmpty());
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
 
-    // Once the user is known, it is, beside the catalogue.
+    // Once the user is known, it is, beside the catalogue, and the page made early is the one shown.
     asked.clear();
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
+    QVERIFY(early);
+    QCOMPARE(app.currentPage(), early.data());
     QTRY_VERIFY(asked.contains(u"collections/demo"_s));
     QVERIFY(asked.indexOf(u"collections/demo"_s) > asked.indexOf(u"users/demo"_s));
 }

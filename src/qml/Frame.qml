@@ -141,6 +141,40 @@ Item {
         return page
     }
 
+    // The main page comes after every sign-in: it is made while the form waits, in pieces between
+    // frames once the sign-in page is out, laid out at the navigator's size but unseen and unable
+    // to take the keys, so that "Login" is left only to move it onto the stack.
+    Loader {
+        id: mainPageAhead
+        objectName: "mainPageAhead"
+        anchors.fill: stack
+        opacity: 0
+        enabled: false
+        asynchronous: true
+        active: false
+        sourceComponent: mainPage
+    }
+    Connections {
+        target: root.Window.window
+        enabled: stack.depth > 0 && !mainPageAhead.active
+        function onFrameSwapped() { mainPageAhead.active = root.navigator.currentRoute === "/" }
+    }
+    // The page made ahead for the route, finished at once if still in pieces; the loader, not the
+    // stack, owns it, and lets it go when it leaves the stack.
+    function madeAhead(route) {
+        if (route !== "/home" || !mainPageAhead.active)
+            return null
+        mainPageAhead.asynchronous = false
+        const page = mainPageAhead.item
+        if (!page)
+            return null
+        page.StackView.removed.connect(() => {
+            mainPageAhead.active = false
+            mainPageAhead.asynchronous = true
+        })
+        return page
+    }
+
     // The item that had the keyboard on each page under the top one, given back to it when the
     // page above goes: the stack would give it to the page as a whole.
     property var focusBelow: []
@@ -166,7 +200,7 @@ Item {
             if (!page)
                 return
             root.focusBelow = []
-            stack.replace(null, page, properties, StackView.Immediate)
+            stack.replace(null, root.madeAhead(route) || page, properties, StackView.Immediate)
             root.publishRoutes()
         }
         function onPopRequested() {
