@@ -10,9 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,9 +27,9 @@ private slots:
     void splashGateThenForm();
     void splashShowsOnlyTheFontsStartUpReadies();
     void firstFrameIsTheSplashThenThePageTakesOver();
-    void placeholderForUnbuiltRoutes();
-    void preparedPageIsShownOnceAndFreed();
-    void preparedPageWaitsUnseenAndKeepsTheFormsFocus();
+    void unknownRouteIsRefused();
+    void pageLeftIsFreed();
+    void mainPageMadeAheadWaitsUnseenThenTakesOver();
     void localDataOpensOnceTheFirstFrameIsOut();
     void storedSplashPictureComesThroughTheImageCache();
 };
@@ -193,58 +193,61 @@ void TestFrame::firstFrameIsTheSplashThenThePageTakesOver()
     QVERIFY(!app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 }
 
-void TestFrame::placeholderForUnbuiltRoutes()
+// A route without a page is a mistake in the app: it is said, and the stack stays as it was.
+void TestFrame::unknownRouteIsRefused()
 {
     AppHarness app;
     app.open();
     QVERIFY(app.loadFrame());
     Navigation *nav = app.state().navigatorKey();
     QTRY_COMPARE(nav->currentRoute(), u"/"_s);
-    nav->pushNamed(u"/not-built"_s);
-    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/not-built"_s}));
-    QObject *page = app.currentPage();
-    QVERIFY(page);
-    QCOMPARE(page->property("routeName").toString(), u"/not-built"_s);
-    QVERIFY(QString::fromLatin1(page->metaObject()->className()).startsWith(u"PlaceholderPage"_s));
-    nav->pop();
-    QTRY_COMPARE(nav->routes(), QStringList{u"/"_s});
+    QObject *login = app.currentPage();
+    QVERIFY(login);
+    for (const auto &change : {&Navigation::pushNamed, &Navigation::replaceNamed}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No page for the route /not-built$"_s));
+        (nav->*change)(u"/not-built"_s, {});
+        QCOMPARE(nav->routes(), QStringList{u"/"_s});
+        QCOMPARE(app.currentPage(), login);
+    }
     // The first page cannot be popped: a route pushed after the pop lies on top of it.
     nav->pop();
-    nav->pushNamed(u"/not-built"_s);
-    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/not-built"_s}));
+    nav->pushNamed(u"/credits"_s);
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/credits"_s}));
 }
 
-void TestFrame::preparedPageIsShownOnceAndFreed()
+// Each visit makes its page with what it was asked with, and the page goes when it is left.
+void TestFrame::pageLeftIsFreed()
 {
     AppHarness app;
     app.open();
-    QQuickWindow *window = app.loadFrame();
-    QVERIFY(window);
+    QVERIFY(app.loadFrame());
     Navigation *nav = app.state().navigatorKey();
     QTRY_COMPARE(nav->currentRoute(), u"/"_s);
-    const auto prepared = [&app]() -> QObject * {
-        const QJSValue incubator = app.frame()->property("preparedPages").value<QJSValue>().property(u"/credits"_s);
-        return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
-    };
-
-    // Built before it is asked for, and that very page is the one shown.
-    nav->prepare(u"/credits"_s);
-    QTRY_VERIFY(prepared());
-    const QPointer<QObject> early = prepared();
     nav->pushNamed(u"/credits"_s);
-    QTRY_COMPARE(nav->currentRoute(), u"/credits"_s);
-    QCOMPARE(app.currentPage(), early.data());
-    QCOMPARE(early->property("routeName").toString(), u"/credits"_s);
+    QTRY_COMPARE(nav->routes(), (QStringList{u"/"_s, u"/credits"_s}));
+    const QPointer<QObject> first = app.currentPage();
+    QVERIFY(first);
+    QCOMPARE(first->property("routeName").toString(), u"/credits"_s);
 
-    // The stack does not own it, yet it goes when the stack lets it go; the next visit builds anew.
     nav->pop();
-    QTRY_VERIFY(early.isNull());
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(nav->routes(), QStringList{u"/"_s});
     nav->pushNamed(u"/credits"_s);
     QTRY_COMPARE(nav->currentRoute(), u"/credits"_s);
     QVERIFY(app.currentPage());
+
+    // A replace lets every page below go too.
+    const QPointer<QObject> login = app.find(u"loginPage"_s);
+    QVERIFY(login);
+    nav->replaceNamed(u"/preferences"_s);
+    QTRY_COMPARE(nav->routes(), QStringList{u"/preferences"_s});
+    QTRY_VERIFY(login.isNull());
 }
 
-void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
+// The main page is made while the form waits: unseen, it must neither take the keys from the
+// form nor be clicked, yet be laid out for the navigator already. Once signed in, that very page is
+// shown, takes the keys and follows the window; it goes when it is left.
+void TestFrame::mainPageMadeAheadWaitsUnseenThenTakesOver()
 {
     AppHarness app;
     app.open();
@@ -255,38 +258,30 @@ void TestFrame::preparedPageWaitsUnseenAndKeepsTheFormsFocus()
     QTRY_COMPARE(nav->currentRoute(), u"/"_s);
     QQuickItem *userId = nullptr;
     QTRY_VERIFY((userId = app.find<QQuickItem>(u"userIdField"_s)));
-    userId->forceActiveFocus();
     QTRY_VERIFY(userId->hasActiveFocus());
     auto *stack = app.find<QQuickItem>(u"navigator"_s);
     QVERIFY(stack);
 
-    // The main page asks for focus when it is made; waiting, it must neither take it from the
-    // form nor be seen or clicked, yet be laid out for the navigator already.
-    nav->prepare(u"/home"_s);
-    QQuickItem *page = nullptr;
-    QTRY_VERIFY((page = qobject_cast<QQuickItem *>(app.frame()
-                                                       ->property("preparedPages")
-                                                       .value<QJSValue>()
-                                                       .property(u"/home"_s)
-                                                       .property(u"object"_s)
-                                                       .toQObject())));
-    QTRY_COMPARE(
-        app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s).property(u"status"_s).toInt(), 1);
+    QPointer<QQuickItem> page;
+    QTRY_VERIFY((page = app.find<QQuickItem>(u"mainPage"_s)));
     QCOMPARE(page->size(), stack->size());
     QVERIFY(!page->isEnabled());
     QCOMPARE(page->parentItem()->opacity(), 0.0);
-    QVERIFY(userId->hasActiveFocus());
     for (const char key : {'d', 'e', 'm', 'o'})
         QTest::keyClick(window, key);
+    QVERIFY(userId->hasActiveFocus());
     QCOMPARE(userId->property("text").toString(), u"demo"_s);
 
-    // Shown, it is the page itself, usable, and follows the window from then on.
     nav->replaceNamed(u"/home"_s);
-    QTRY_COMPARE(app.currentPage(), page);
+    QTRY_COMPARE(nav->routes(), QStringList{u"/home"_s});
+    QCOMPARE(app.currentPage(), page.data());
     QVERIFY(page->isEnabled());
     QTRY_VERIFY(page->hasActiveFocus());
     window->resize(window->width() + 120, window->height() + 80);
     QTRY_COMPARE(page->size(), stack->size());
+
+    nav->replaceNamed(u"/preferences"_s);
+    QTRY_VERIFY(page.isNull());
 }
 
 void TestFrame::localDataOpensOnceTheFirstFrameIsOut()

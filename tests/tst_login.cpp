@@ -44,7 +44,7 @@ private slots:
     void twoSignInsAtOnceCountTwice();
     void lostCounterAnswerIsToldNotResent();
     void readsGoSideBySide();
-    void mainPageWaitsBuiltAndReadsNothingBeforeTheCheck();
+    void mainPageWaitsMadeAndReadsNothingBeforeTheCheck();
     void keyboardAloneSignsIn();
     void shortWindowScrollsToTheForm_data();
     void shortWindowScrollsToTheForm();
@@ -182,7 +182,7 @@ void TestLogin::successCountsStoresAndHandsOver()
         QCOMPARE(opacityAtFirstFrame, 1.0);
         QCOMPARE(xAtFirstFrame, 0.0);
         QVERIFY(!app.find<QQuickItem>(u"loginPage"_s));
-        QCOMPARE(statuses.count(), 3); // Authenticating..., Loading Coin Data..., Success
+        QCOMPARE(statuses.count(), 3); // Authenticating, LoadingCatalogue, SignedIn
         QCOMPARE(app.state().session()->status(), Session::SignedIn);
         QCOMPARE(app.state().session()->error(), u""_s);
         QCOMPARE(app.state().session()->userId(), u"demo"_s);
@@ -676,14 +676,14 @@ void TestLogin::readsGoSideBySide()
     QTRY_COMPARE_WITH_TIMEOUT(app.state().navigatorKey()->currentRoute(), u"/home"_s, 10000);
 }
 
-void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
+void TestLogin::mainPageWaitsMadeAndReadsNothingBeforeTheCheck()
 {
     FirestoreTestServer server;
     QVERIFY(server.start());
     QVERIFY(server.store()->seedIfEmpty(QString::fromLatin1(kDemoCataloguePath)));
     QStringList asked;
     recordRequests(server, asked);
-    const QString settingsFile = m_dir.filePath(u"prebuilt.ini"_s);
+    const QString settingsFile = m_dir.filePath(u"remembered.ini"_s);
     {
         // Someone signed in on this machine before: the field starts with their User ID.
         QSettings settings(settingsFile, QSettings::IniFormat);
@@ -698,14 +698,10 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     QVERIFY(window);
     QTRY_VERIFY(app.find<QQuickItem>(u"signInFormArea"_s)->isVisible());
 
-    // The main page is built, unseen, while the form waits; nothing is read for the remembered
+    // The main page is made, unseen, while the form waits; nothing is read for the remembered
     // User ID meanwhile.
-    const auto prepared = [&app]() -> QObject * {
-        const QJSValue incubator = app.frame()->property("preparedPages").value<QJSValue>().property(u"/home"_s);
-        return incubator.property(u"status"_s).toInt() == 1 ? incubator.property(u"object"_s).toQObject() : nullptr;
-    };
-    QTRY_VERIFY(prepared());
-    const QPointer<QObject> early = prepared();
+    QPointer<QObject> early;
+    QTRY_VERIFY((early = app.find(u"mainPage"_s)));
     // A read of the app's own, answered: what the page had asked for would have come first.
     QCOMPARE(StoreTest::getDocument(*app.state().store(), u"general"_s, u"settings"_s).error.code, 0);
     QCOMPARE(asked, QStringList{u"general/settings"_s});
@@ -718,7 +714,7 @@ void TestLogin::mainPageWaitsBuiltAndReadsNothingBeforeTheCheck()
     QTRY_VERIFY(!app.state().session()->error().isEmpty());
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()), (QSet<QString>{u"users/demo"_s, u"login/demo"_s}));
 
-    // Once the user is known, it is, beside the catalogue, and the page built early is the one shown.
+    // Once the user is known, it is, beside the catalogue, and the page made early is the one shown.
     asked.clear();
     server.setFault(FirestoreTestServer::Fault::None);
     clickLogin(app);

@@ -112,37 +112,65 @@ Item {
         navigator.setRoutes(routes)
     }
 
-    // Pages built ahead of their route wait here: laid out at the navigator's size, their photos
-    // already asked for, but unseen, untouchable and without focus, so that showing one is only
-    // its move onto the stack.
-    FocusScope {
-        id: parking
+    // The page of each route.
+    readonly property var pages: ({
+        "/": loginPage,
+        "/home": mainPage,
+        "/preferences": preferencesPage,
+        "/credits": creditsPage,
+        "/rarity": rarityPage,
+        "detail": photoDetailPage,
+        "wiz": drnWizard,
+        "filters": filtersWizard,
+        "collections": collectionsPage
+    })
+    Component { id: loginPage; LoginPage {} }
+    Component { id: mainPage; MainPage {} }
+    Component { id: preferencesPage; PreferencesPage {} }
+    Component { id: creditsPage; CreditsPage {} }
+    Component { id: rarityPage; RarityPage {} }
+    Component { id: photoDetailPage; PhotoDetailPage {} }
+    Component { id: drnWizard; DRNWizardDialog {} }
+    Component { id: filtersWizard; FiltersWizardDialog {} }
+    Component { id: collectionsPage; CollectionsPage {} }
+
+    function pageOf(route) {
+        const page = root.pages[route]
+        if (!page)
+            console.warn("No page for the route", route)
+        return page
+    }
+
+    // The main page comes after every sign-in: it is made while the form waits, in pieces between
+    // frames once the sign-in page is out, laid out at the navigator's size but unseen and unable
+    // to take the keys, so that "Login" is left only to move it onto the stack.
+    Loader {
+        id: mainPageAhead
+        objectName: "mainPageAhead"
         anchors.fill: stack
         opacity: 0
         enabled: false
+        asynchronous: true
+        active: false
+        sourceComponent: mainPage
     }
-
-    // Pages built ahead of their route (route: incubator), and those of them now on the stack,
-    // which the stack does not own: each is destroyed when the stack lets it go.
-    property var preparedPages: ({})
-    property var adoptedPages: []
-
-    function preparedPage(route) {
-        const incubator = root.preparedPages[route]
-        if (!incubator)
+    Connections {
+        target: root.Window.window
+        enabled: stack.depth > 0 && !mainPageAhead.active
+        function onFrameSwapped() { mainPageAhead.active = root.navigator.currentRoute === "/" }
+    }
+    // The page made ahead for the route, finished at once if still in pieces; the loader, not the
+    // stack, owns it, and lets it go when it leaves the stack.
+    function madeAhead(route) {
+        if (route !== "/home" || !mainPageAhead.active)
             return null
-        delete root.preparedPages[route]
-        if (incubator.status === Component.Loading)
-            incubator.forceCompletion()
-        if (incubator.status !== Component.Ready)
+        mainPageAhead.asynchronous = false
+        const page = mainPageAhead.item
+        if (!page)
             return null
-        const page = incubator.object
-        root.adoptedPages.push(page)
         page.StackView.removed.connect(() => {
-            // Also called as the window closes, when this frame may already be gone.
-            if (root)
-                root.adoptedPages = root.adoptedPages.filter(p => p !== page)
-            page.destroy()
+            mainPageAhead.active = false
+            mainPageAhead.asynchronous = true
         })
         return page
     }
@@ -156,48 +184,24 @@ Item {
 
     Connections {
         target: root.navigator
-        function onPushRequested(route, page, properties) {
+        function onPushRequested(route, properties) {
+            const page = root.pageOf(route)
+            if (!page)
+                return
             const item = root.Window.window ? root.Window.window.activeFocusItem : null
             root.focusBelow.push({ item: item, visual: root.showsFocus(item) })
-            stack.push(root.preparedPage(route) || page, properties)
+            stack.push(page, properties)
             root.publishRoutes()
         }
         // A replace starts afresh (the sign-in gives way to the main page): the new page is shown
         // whole at once, not slid in over one that is gone for good.
-        function onReplaceRequested(route, page, properties) {
-            root.focusBelow = []
-            stack.replace(null, root.preparedPage(route) || page, properties, StackView.Immediate)
-            root.publishRoutes()
-        }
-        function onPrepareRequested(route, page) {
-            if (root.preparedPages[route])
+        function onReplaceRequested(route, properties) {
+            const page = root.pageOf(route)
+            if (!page)
                 return
-            const component = Qt.createComponent(page, Component.Asynchronous)
-            const incubate = () => {
-                // The window may have closed while the page was compiling.
-                if (!root || component.status !== Component.Ready || root.preparedPages[route])
-                    return
-                // Shown in the parking place, owned by no item: the page is destroyed when the
-                // stack lets it go, not with the parking place.
-                const incubator = component.incubateObject(null, {
-                    parent: parking, width: parking.width, height: parking.height
-                }, Qt.Asynchronous)
-                // Sized like the navigator from the start, and following it from then on, here and
-                // on the stack alike.
-                const follow = () => {
-                    incubator.object.width = Qt.binding(() => parking.width)
-                    incubator.object.height = Qt.binding(() => parking.height)
-                }
-                if (incubator.status === Component.Ready)
-                    follow()
-                else
-                    incubator.onStatusChanged = (status) => { if (status === Component.Ready) follow() }
-                root.preparedPages[route] = incubator
-            }
-            if (component.status === Component.Loading)
-                component.statusChanged.connect(incubate)
-            else
-                incubate()
+            root.focusBelow = []
+            stack.replace(null, root.madeAhead(route) || page, properties, StackView.Immediate)
+            root.publishRoutes()
         }
         function onPopRequested() {
             const before = root.focusBelow.pop()

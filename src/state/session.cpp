@@ -338,11 +338,8 @@ void Session::loadCatalogue(std::function<void(bool)> done)
         takeCoins();
     });
     setStatus(LoadingCatalogue);
-    // The user is known by now: their collection is read beside the catalogue. The main page,
-    // usually built while the form waited, is otherwise built now; it needs neither answer to be
-    // made.
+    // The user is known by now: their collection is read beside the catalogue.
     m_app->userCollectionProvider()->setUser(m_userId);
-    m_app->navigatorKey()->prepare(u"/home"_s);
 }
 
 QString Session::demoUnknownUserMessage(const QStringList &userIds)

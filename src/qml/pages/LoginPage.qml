@@ -34,13 +34,7 @@ Page {
     Connections {
         target: root.Window.window
         enabled: !root.splashShown
-        function onFrameSwapped() {
-            root.splashShown = true
-            // The main page comes next after every sign-in: built from now on, unseen and off the
-            // first frame, while the splash shows and the user types, so that "Login" is left only
-            // to fill it.
-            AppState.navigatorKey.prepare("/home")
-        }
+        function onFrameSwapped() { root.splashShown = true }
     }
 
     SplashScreen {
