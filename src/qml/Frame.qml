@@ -169,6 +169,9 @@ Item {
         if (!page)
             return null
         page.StackView.removed.connect(() => {
+            // Also called as the window closes, when the loader may already be gone.
+            if (!mainPageAhead)
+                return
             mainPageAhead.active = false
             mainPageAhead.asynchronous = true
         })
