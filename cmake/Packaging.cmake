@@ -29,6 +29,8 @@ set(CM_RUNTIME_PACKAGES
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
     qml6-module-qtquick-templates qml6-module-qtquick-controls
+    # My Collection's export and import dialogs, whose file list is a folder list model.
+    qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     # Two outlined icons (the moon of the strip views, the circled one) are symbols of this font.
     fonts-dejavu-core)
 list(JOIN CM_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
