@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             rarityNumber(year.getRarityStr(variety));
             for (const QString &line : notes.coinInfoTextLines(date, variety))
                 parseStyledText(line);
-            for (const QString &line : CoinNotes::_getDefaultCoinInfoList(year, variety))
+            for (const QString &line : CoinNotes::defaultCoinInfoList(year, variety))
                 parseStyledText(line);
             collection.addGrade(date, variety, qint64(variety.size()) * 7 - 3);
         }
